@@ -1,0 +1,21 @@
+#include "platform/ExecutableFolder.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace talvik {
+
+std::string ExecutableFolder()
+{
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
+        return {};
+    path.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace talvik
