@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace talvik {
+
+// Text colours of the list, as colour values 0x00BBGGRR.
+constexpr std::uint32_t ColourBlack = 0;
+constexpr std::uint32_t ColourRed = 255;
+// The number cell of a folder row is grey; that is how a folder row is told apart on screen.
+constexpr std::uint32_t ColourGrey = 0x808080;
+
+// The status of a row that has just been listed.
+inline constexpr const char* StatusNotTranslated = "未翻译";
+
+// One row of the file list, as a copy handed out by FileList. The texts hold the bytes the file
+// system gave: a file name need not be valid UTF-8.
+struct FileEntry {
+    std::size_t Number = 0; // 1 for the first row added, then 2, 3, ...
+    std::string Status;
+    std::uint32_t StatusColour = ColourBlack;
+    std::string Directory; // a file's folder; a folder row's own full path
+    std::string OldName; // a file's name without its final "." and extension
+    std::string Extension; // without the dot; empty for a folder row
+    std::string TranslatedName;
+    bool IsFolder = false;
+};
+
+// A row to append: the fields a collection knows. It starts as "未翻译" in black.
+struct NewRow {
+    std::string Directory;
+    std::string OldName;
+    std::string Extension;
+    bool IsFolder = false;
+};
+
+// The cells of a row the user may edit.
+enum class FileColumn { Status, Directory, OldName, Extension, TranslatedName };
+
+} // namespace talvik

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/FileEntry.h"
+#include "engine/TextPool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvik {
+
+// What a change notice reports.
+enum class ListChangeKind {
+    Reset, // the list was cleared or replaced as a whole; Count is its new size
+    RowsAdded, // rows FirstRow..LastRow were appended
+    RowsChanged, // cells of rows FirstRow..LastRow changed
+};
+
+struct ListChange {
+    ListChangeKind Kind = ListChangeKind::Reset;
+    std::uint64_t Generation = 0;
+    std::size_t FirstRow = 0;
+    std::size_t LastRow = 0;
+    std::size_t Count = 0; // rows in the list after the change
+};
+
+// One result the translation worker writes into a row.
+struct RowUpdate {
+    std::size_t Row = 0;
+    std::string Status;
+    std::uint32_t StatusColour = ColourBlack;
+    std::optional<std::string> TranslatedName; // left as it is when absent
+};
+
+// The file list: the one store of rows that the grid shows, the collection fills, the translation
+// worker and the renaming read and write. Rows are numbered 1..Count() and never move.
+//
+// Every method takes the store's own lock and hands out copies, never references, so the worker
+// thread and the user-interface thread can share it. The generation changes whenever the list is
+// cleared or replaced; writers name the generation they work on and are refused (false) once it
+// has changed, so a row of a newer list is never touched by a step that started on an older one.
+//
+// The listener is called after each change, outside the lock, on the thread that made the change.
+// It must not block and must not call back into the store's writers.
+class FileList {
+public:
+    using Listener = std::function<void(const ListChange&)>;
+
+    FileList();
+    ~FileList();
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+
+    void SetListener(Listener listener);
+
+    std::uint64_t Generation() const;
+    std::size_t Count() const;
+
+    std::optional<FileEntry> Read(std::size_t row) const;
+    // The row as it is in the given generation; empty when the list changed or the row is gone.
+    std::optional<FileEntry> Read(std::uint64_t generation, std::size_t row) const;
+    std::optional<std::string> ReadOldName(std::uint64_t generation, std::size_t row) const;
+
+    bool WriteStatus(
+        std::uint64_t generation, std::size_t row, std::string_view status, std::uint32_t colour);
+    // Status, colour and translation in one step, so a row never shows the new status with the
+    // old translation.
+    bool WriteTranslation(std::uint64_t generation, std::size_t row, std::string_view status,
+        std::uint32_t colour, std::string_view translatedName);
+    // A block of results: all written, or none when the generation changed or a row is missing.
+    bool WriteRows(std::uint64_t generation, std::span<const RowUpdate> updates);
+
+    // A user's edit of one cell. Editing Status keeps the row's colour.
+    bool SetCell(
+        std::uint64_t generation, std::size_t row, FileColumn column, std::string_view text);
+
+    // Empties the list and starts a new generation, which it returns; appends name it.
+    std::uint64_t Clear();
+    // Appends rows as "未翻译" in black with one notice for the block. Returns false (and appends
+    // nothing) when the generation changed.
+    bool AppendRows(std::uint64_t generation, std::span<const NewRow> rows);
+    // Replaces the whole list; the entries are renumbered 1..N. Returns the new generation.
+    std::uint64_t Replace(std::span<const FileEntry> entries);
+
+private:
+    // A row in 56 bytes: folders and statuses are numbers into pools, and the three names of the
+    // row share one text (old name, extension, translation, one after the other).
+    struct StoredRow {
+        std::string Names;
+        std::uint32_t OldNameLength = 0;
+        std::uint32_t ExtensionLength = 0;
+        std::uint32_t DirectoryId = 0;
+        std::uint32_t StatusId = 0;
+        std::uint32_t StatusColour = ColourBlack;
+        bool IsFolder = false;
+    };
+
+    bool Valid(std::uint64_t generation, std::size_t row) const;
+    FileEntry Copy(std::size_t row) const;
+    void SetNames(StoredRow& stored, std::string_view oldName, std::string_view extension,
+        std::string_view translatedName);
+    void StoreUpdate(const RowUpdate& update);
+    void ResetLocked();
+
+    mutable std::mutex Lock;
+    std::vector<StoredRow> Rows;
+    TextPool Directories;
+    TextPool Statuses;
+    std::uint64_t CurrentGeneration = 1;
+    std::shared_ptr<const Listener> ChangeListener;
+};
+
+} // namespace talvik
