@@ -1,0 +1,118 @@
+#include "engine/Collection.h"
+
+#include "engine/NameSplit.h"
+#include "engine/PathText.h"
+#include "platform/FolderListing.h"
+
+namespace talvik {
+
+namespace {
+
+// Gathers rows and hands them to the list a block at a time, so that a walk of a million
+// entries takes the lock and notifies the front a few hundred times, not a million.
+class RowBlock {
+public:
+    RowBlock(FileList& list, std::uint64_t generation)
+        : List(list)
+        , Generation(generation)
+    {
+    }
+    ~RowBlock() { Flush(); }
+
+    void Add(std::string directory, std::string oldName, std::string extension, bool isFolder)
+    {
+        Rows.push_back(
+            { std::move(directory), std::move(oldName), std::move(extension), isFolder });
+        if (Rows.size() >= BlockSize)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (!Rows.empty())
+            List.AppendRows(Generation, Rows);
+        Rows.clear();
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 4096;
+    FileList& List;
+    std::uint64_t Generation;
+    std::vector<NewRow> Rows;
+};
+
+bool Listable(const FolderEntry& entry)
+{
+    return !IsHiddenName(entry.Name) && entry.Kind != EntryKind::Special;
+}
+
+} // namespace
+
+void CollectFolder(FileList& list, std::uint64_t generation, const std::string& path,
+    bool includeSubfolders, bool includeFolderRows)
+{
+    RowBlock rows(list, generation);
+    // Folders still to visit, the next one last. An explicit stack, so that a deep tree cannot
+    // exhaust the call stack.
+    std::vector<std::string> pending { TrimTrailingSlashes(path) };
+    std::vector<FolderEntry> entries;
+    std::vector<std::string> subfolders;
+    bool top = true;
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        if (includeFolderRows)
+            rows.Add(folder, folder == "/" ? std::string() : LastPathPart(folder), {}, true);
+        const FinalLink finalLink = top ? FinalLink::Follow : FinalLink::Refuse;
+        top = false;
+        if (ListFolder(folder, finalLink, entries) != 0 && entries.empty())
+            continue;
+        subfolders.clear();
+        for (const FolderEntry& entry : entries) {
+            if (!Listable(entry))
+                continue;
+            if (entry.Kind == EntryKind::Folder) {
+                if (includeSubfolders)
+                    subfolders.push_back(JoinPath(folder, entry.Name));
+                continue;
+            }
+            SplitName name = SplitFileName(entry.Name);
+            rows.Add(folder, std::move(name.OldName), std::move(name.Extension), false);
+        }
+        for (auto subfolder = subfolders.rbegin(); subfolder != subfolders.rend(); ++subfolder)
+            pending.push_back(std::move(*subfolder));
+    }
+}
+
+std::size_t AddEntryRow(FileList& list, std::uint64_t generation, const std::string& directory,
+    const std::string& oldName, const std::string& extension, bool isFolder)
+{
+    const NewRow row { directory, oldName, extension, isFolder };
+    if (!list.AppendRows(generation, std::span(&row, 1)))
+        return 0;
+    return list.Count();
+}
+
+void ChooseSourceFolder(
+    FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows)
+{
+    if (path.empty())
+        return;
+    const std::uint64_t generation = list.Clear();
+    CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
+}
+
+void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
+    bool includeSubfolders, bool includeFolderRows)
+{
+    const std::uint64_t generation = list.Clear();
+    for (const std::string& path : paths)
+        CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
+}
+
+void ClearList(FileList& list)
+{
+    list.Clear();
+}
+
+} // namespace talvik
