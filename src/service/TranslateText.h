@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "app/AppSettings.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct ServiceAccess {
     std::string Endpoint = TranslateEndpoint;
     long ConnectTimeoutMs = 10000;
     long TransferTimeoutMs = 60000;
+    // A redirect chain longer than this, or a reply body larger than this, ends the transfer as
+    // failed: a misbehaving server can neither keep a worker busy forever nor exhaust memory.
+    long MaxRedirects = 5;
+    std::size_t MaxReplyBytes = 16 * 1024 * 1024;
 
     static ServiceAccess From(const AppSettings& settings)
     {
@@ -35,7 +40,7 @@ struct ServiceAccess {
 // signed GET request. Empties results first. On success returns true with one text per element
 // of the reply's "trans_result"; on failure returns false with exactly one message text appended.
 // Safe to call from any thread; nothing is shared between calls. Never throws.
-bool TranslateText(const ServiceAccess& access, const std::string& sourceText,
-                   std::vector<std::string>& results);
+bool TranslateText(
+    const ServiceAccess& access, const std::string& sourceText, std::vector<std::string>& results);
 
 } // namespace talvik

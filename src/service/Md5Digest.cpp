@@ -1,0 +1,24 @@
+#include "service/Md5Digest.h"
+
+#include <openssl/evp.h>
+
+namespace talvik {
+
+bool Md5Hex(const std::string& bytes, std::string& hex)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        return false;
+
+    static constexpr char Digits[] = "0123456789abcdef";
+    hex.clear();
+    hex.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(Digits[digest[i] >> 4]);
+        hex.push_back(Digits[digest[i] & 0x0F]);
+    }
+    return true;
+}
+
+} // namespace talvik

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+// Failure texts of our own, for replies that the service's documented form does not cover.
+inline constexpr const char* InvalidErrorCodeMessage = "错误码无效";
+inline constexpr const char* MalformedReplyMessage = "翻译结果格式错误";
+
+// Reads the body of a status-200 reply of the translation service. Replaces results with one
+// text per element of "trans_result" and returns true, or with exactly one failure text and
+// returns false: "JSON对象创建失败" for a body that is no JSON object or array, the service's
+// message for a non-zero "error_code", "源语言相同" when "from" equals "to", and the two texts
+// above for an error code that is no 32-bit number or for members of the wrong kind. Translated
+// texts lose one trailing "." and then one trailing "!". Never throws.
+bool ReadReply(const std::string& body, std::vector<std::string>& results);
+
+} // namespace talvik

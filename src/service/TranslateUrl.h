@@ -1,0 +1,24 @@
+#pragma once
+
+#include "service/TranslateText.h"
+
+#include <string>
+
+namespace talvik {
+
+// The salt of every request. The service only needs it to differ from nothing; a fixed one keeps
+// the signature of a given text reproducible.
+inline constexpr const char* RequestSalt = "zx815062947";
+
+// The request signature: MD5 of appId + text + salt + key (the text unencoded, with its CR LF
+// pairs), as 32 lowercase hexadecimal digits. The key leaves the program only inside this digest.
+bool SignRequest(
+    const std::string& appId, const std::string& text, const std::string& key, std::string& sign);
+
+// The full GET address for one block of text: the endpoint, then appid, q, from, to, salt and
+// sign in that order. Only q is percent-encoded; the other values go in as held. False when the
+// text cannot be signed or encoded.
+bool BuildTranslateUrl(
+    const ServiceAccess& access, const std::string& sourceText, std::string& url);
+
+} // namespace talvik
