@@ -1,9 +1,11 @@
 #include "ui/rg_qdl.h"
 
+#include "service/ServiceVocabularies.h"
 #include "ui/Prompts.h"
 #include "ui/rg_wdzhchk.h"
 
 talvik::AppSettings rg_qdl::AppSettings;
+std::optional<talvik::ConfigLocation> rg_qdl::ConfigOverride;
 
 namespace {
 
@@ -18,7 +20,11 @@ void ShowStartFailure(const QString& text)
 
 } // namespace
 
-rg_qdl::rg_qdl(int& argc, char** argv) : QApplication(argc, argv), Window(std::make_unique<rg_wdzhchk>()) {}
+rg_qdl::rg_qdl(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , Window(std::make_unique<rg_wdzhchk>())
+{
+}
 
 rg_qdl::~rg_qdl() = default;
 
@@ -29,10 +35,10 @@ bool rg_qdl::Start()
     return true;
 }
 
-int rg_qdl::Run()
+std::optional<int> rg_qdl::GuardStart(const std::function<void()>& start)
 {
     try {
-        Start();
+        start();
     } catch (const StartError& error) {
         ShowStartFailure(QString::fromUtf8("俘获到异常,代码值为: %1, 描述为: %2")
                              .arg(error.Code)
@@ -42,7 +48,53 @@ int rg_qdl::Run()
         ShowStartFailure(QString::fromUtf8("程序在运行时抛出了未被管理的异常"));
         return -1;
     }
+    return std::nullopt;
+}
+
+int rg_qdl::Run()
+{
+    if (const std::optional<int> failed = GuardStart([this] { Start(); }))
+        return *failed;
     if (!Window->isVisible())
         return 0;
     return exec();
+}
+
+talvik::ConfigLocation rg_qdl::ConfigPlace()
+{
+    // Looked up anew for every use, so it follows the executable wherever it runs from.
+    return ConfigOverride ? *ConfigOverride : talvik::ConfigLocation::Default();
+}
+
+void rg_qdl::UseConfigLocation(std::optional<talvik::ConfigLocation> location)
+{
+    ConfigOverride = std::move(location);
+}
+
+void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
+{
+    talvik::ConfigValues values = talvik::LoadConfig(ConfigPlace());
+    AppSettings.AppId = std::move(values.AppId);
+    AppSettings.AppKey = std::move(values.AppKey);
+    AppSettings.NameTemplate = std::move(values.NameTemplate);
+    fromText = std::move(values.FromText);
+    toText = std::move(values.ToText);
+}
+
+bool rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
+    const std::string& nameTemplate, const std::string& fromText, const std::string& toText,
+    std::string& error)
+{
+    return talvik::SaveConfig(
+        ConfigPlace(), { appId, appKey, nameTemplate, fromText, toText }, error);
+}
+
+std::string rg_qdl::ServiceErrorMessage(std::int32_t code)
+{
+    return talvik::ServiceErrorMessage(code);
+}
+
+talvik::ServiceAccess rg_qdl::RunSettings()
+{
+    return talvik::ServiceAccess::From(AppSettings);
 }

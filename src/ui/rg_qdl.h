@@ -1,10 +1,15 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/ConfigFile.h"
+#include "service/TranslateText.h"
 
 #include <QApplication>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +23,8 @@ public:
     // An error raised while starting, with a code and a description, shown by the start guard.
     struct StartError : std::runtime_error {
         StartError(int code, const std::string& description)
-            : std::runtime_error(description), Code(code)
+            : std::runtime_error(description)
+            , Code(code)
         {
         }
         int Code;
@@ -33,10 +39,37 @@ public:
     // Runs Start under the error guard and then the event loop; returns the process exit code.
     int Run();
 
+    // The error guard: runs the start step; if it throws, shows the error and gives the exit
+    // code -1. Nothing when the step returned.
+    static std::optional<int> GuardStart(const std::function<void()>& start);
+
     rg_wdzhchk* MainWindow() const { return Window.get(); }
+
+    // Reads cfg.ini into AppId, AppKey and NameTemplate and hands back the stored list
+    // positions of the two language lists as text.
+    static void LoadConfig(std::string& fromText, std::string& toText);
+
+    // Writes the values that are not empty to cfg.ini; empty ones leave their entries alone.
+    // False with an error text when the file could not be written; it is then unchanged.
+    static bool SaveConfig(const std::string& appId, const std::string& appKey,
+        const std::string& nameTemplate, const std::string& fromText, const std::string& toText,
+        std::string& error);
+
+    static std::string ServiceErrorMessage(std::int32_t code);
+
+    // The settings a translation run works with, copied when it starts, so that loading or
+    // saving the configuration during the run never changes them under it.
+    static talvik::ServiceAccess RunSettings();
+
+    // Points the configuration at another file and key folder, for tests; nothing (the
+    // default) means cfg.ini beside the executable and the user's own key folder.
+    static void UseConfigLocation(std::optional<talvik::ConfigLocation> location);
 
     static talvik::AppSettings AppSettings;
 
 private:
+    static talvik::ConfigLocation ConfigPlace();
+
+    static std::optional<talvik::ConfigLocation> ConfigOverride;
     std::unique_ptr<rg_wdzhchk> Window;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace talvik {
+
+// Whole-file reads and writes for small files such as the configuration file.
+
+// "<what> <path>: <system's text for error>", the form of every file error we report.
+std::string FileErrorText(const std::string& what, const std::string& path, int error);
+
+// Writes all bytes to an open file, going on after interruptions and short writes.
+bool WriteAllBytes(int descriptor, std::string_view bytes);
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+// Reads the whole file. Missing when nothing exists at the path; Failed (with an error text) when
+// something is there that cannot be read as a file: a folder, no access, or more than maxBytes.
+ReadOutcome ReadWholeFile(
+    const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
+
+// Writes the bytes, flushed to the disk, to a new file of the given mode beside path (named
+// path + ".XXXXXX") and hands back its name. On failure nothing is left behind.
+bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
+    std::string& temporary, std::string& error);
+
+// Replaces the file's contents all at once: writes a temporary file in the same folder, flushes
+// it to the disk and renames it over the old one, so a crash or a full disk leaves either the
+// old file or the new one, never a mix. A symbolic link is followed and its target replaced. The
+// old file's permission bits are kept; a new file gets 0666 less the umask. On failure the old
+// file is untouched and false comes back with an error text.
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+} // namespace talvik
