@@ -16,6 +16,20 @@ std::filesystem::path BytesPath(const std::string& path)
     return std::filesystem::path(path);
 }
 
+// Each missing folder of `path` in turn (std::filesystem's own gives up on long paths).
+void MakeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0777);
+    mkdir(path.c_str(), 0777);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
 } // namespace
 
 TempFolder::TempFolder()
@@ -47,8 +61,7 @@ std::string TempFolder::operator/(std::string_view relative) const
 std::string TempFolder::MakeFile(std::string_view relative, std::string_view contents) const
 {
     const std::string path = *this / relative;
-    std::error_code error;
-    std::filesystem::create_directories(BytesPath(path).parent_path(), error);
+    MakeFolders(FolderOf(path));
     std::ofstream out(BytesPath(path), std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     return path;
@@ -57,16 +70,14 @@ std::string TempFolder::MakeFile(std::string_view relative, std::string_view con
 std::string TempFolder::MakeFolder(std::string_view relative) const
 {
     const std::string path = *this / relative;
-    std::error_code error;
-    std::filesystem::create_directories(BytesPath(path), error);
+    MakeFolders(path);
     return path;
 }
 
 std::string TempFolder::MakeLink(std::string_view relative, std::string_view target) const
 {
     const std::string path = *this / relative;
-    std::error_code error;
-    std::filesystem::create_directories(BytesPath(path).parent_path(), error);
+    MakeFolders(FolderOf(path));
     if (symlink(std::string(target).c_str(), path.c_str()) != 0)
         return {};
     return path;

@@ -1,0 +1,120 @@
+#include "engine/NameSplit.h"
+#include "engine/NameTemplate.h"
+#include "engine/PathText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace talvik {
+namespace {
+
+struct SplitCase {
+    std::string Name;
+    std::string OldName;
+    std::string Extension;
+};
+
+class NameSplitting : public testing::TestWithParam<SplitCase> { };
+
+TEST_P(NameSplitting, CutsAtTheLastDot)
+{
+    const SplitName split = SplitFileName(GetParam().Name);
+    EXPECT_EQ(split.OldName, GetParam().OldName);
+    EXPECT_EQ(split.Extension, GetParam().Extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameSplitting,
+    testing::Values(SplitCase { "report.docx", "report", "docx" },
+        SplitCase { "README", "README", "" }, SplitCase { ".profile", "", "profile" },
+        SplitCase { "archive.tar.gz", "archive.tar", "gz" },
+        SplitCase { "a.txt.txt", "a.txt", "txt" }, SplitCase { "trailing.", "trailing", "" },
+        SplitCase { "报告.文档", "报告", "文档" },
+        SplitCase { std::string("\xb1\xa8.\xff", 4), "\xb1\xa8", "\xff" },
+        SplitCase { "line\nbreak.txt", "line\nbreak", "txt" }));
+
+struct TemplateCase {
+    std::string Template;
+    std::string Translated;
+    std::string Old;
+    std::string Expected;
+};
+
+class NameComposing : public testing::TestWithParam<TemplateCase> { };
+
+TEST_P(NameComposing, FillsThePlaceholders)
+{
+    const TemplateCase& c = GetParam();
+    EXPECT_EQ(ComposeNewName(c.Template, c.Translated, c.Old), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, NameComposing,
+    testing::Values(TemplateCase { "{翻}_{原}", "报告", "report", "报告_report" },
+        TemplateCase { "{翻}_{原}", "", "report", "_report" },
+        TemplateCase { "fixed", "报告", "report", "fixed" },
+        TemplateCase { "", "报告", "report", "报告" }, TemplateCase { "", "", "report", "" },
+        TemplateCase { "x", "报告", "report", "x" }, TemplateCase { "{翻", "t", "o", "{翻" },
+        // A translation that holds "{原}" gets the old name in its place.
+        TemplateCase { "{翻}", "a{原}b", "old", "aoldb" },
+        // The old name is put in once, not scanned again.
+        TemplateCase { "{原}{原}", "t", "{原}", "{原}{原}" },
+        TemplateCase { "{翻}{翻}-{原}", "t", "o", "tt-o" },
+        TemplateCase { "{翻}", "{翻}", "o", "{翻}" },
+        TemplateCase { "{ 翻}{原 }", "t", "o", "{ 翻}{原 }" },
+        TemplateCase { "{翻}", " 带空格 ", "o", " 带空格 " },
+        TemplateCase { "{翻}", "", "old", "" }));
+
+struct PathCase {
+    std::string Path;
+    std::string Expected;
+};
+
+class ParentFolder : public testing::TestWithParam<PathCase> { };
+
+TEST_P(ParentFolder, IsTheTextBeforeTheLastSlash)
+{
+    EXPECT_EQ(ParentFolderOf(GetParam().Path), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ParentFolder,
+    testing::Values(PathCase { "/a/b", "/a" }, PathCase { "/a", "/" }, PathCase { "/", "/" },
+        PathCase { "/a/b/c", "/a/b" }, PathCase { "a/b", "" }, PathCase { "", "" },
+        PathCase { "relative", "" }));
+
+struct LeadingCase {
+    std::string Path;
+    std::string From;
+    std::string To;
+    std::string Expected;
+};
+
+class LeadingFolder : public testing::TestWithParam<LeadingCase> { };
+
+TEST_P(LeadingFolder, IsReplacedOnlyWholeAndExactly)
+{
+    const LeadingCase& c = GetParam();
+    EXPECT_EQ(ReplaceLeadingFolder(c.Path, c.From, c.To), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LeadingFolder,
+    testing::Values(LeadingCase { "/src", "/src", "/dst/src", "/dst/src" },
+        LeadingCase { "/src/a/b", "/src", "/dst/src", "/dst/src/a/b" },
+        LeadingCase { "/src2/a", "/src", "/dst/src", "/src2/a" },
+        LeadingCase { "/SRC/a", "/src", "/dst/src", "/SRC/a" },
+        LeadingCase { "/other/src/a", "/src", "/dst/src", "/other/src/a" },
+        LeadingCase { "/a/b", "/", "/dst", "/dst/a/b" }, LeadingCase { "/", "/", "/dst", "/dst" },
+        LeadingCase { "/src/a", "", "/dst", "/src/a" }));
+
+TEST(PathText, JoinsTrimsAndTakesTheLastPart)
+{
+    EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+    EXPECT_EQ(JoinPath("/", "b"), "/b");
+    EXPECT_EQ(TrimTrailingSlashes("/a/b//"), "/a/b");
+    EXPECT_EQ(TrimTrailingSlashes("///"), "/");
+    EXPECT_EQ(LastPathPart("/a/b"), "b");
+    EXPECT_EQ(LastPathPart("b"), "b");
+    EXPECT_EQ(LastPathPart("/"), "");
+}
+
+} // namespace
+} // namespace talvik

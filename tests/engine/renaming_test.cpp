@@ -1,0 +1,261 @@
+#include "engine/Collection.h"
+#include "engine/Renaming.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+constexpr const char* DefaultTemplate = "{翻}_{原}";
+
+void Translate(FileList& list, std::size_t row, const std::string& translation)
+{
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack, translation));
+}
+
+struct Outcome {
+    std::string Status;
+    std::uint32_t Colour;
+};
+
+Outcome OutcomeOf(const FileList& list, std::size_t row)
+{
+    const auto entry = list.Read(row);
+    EXPECT_TRUE(entry);
+    return entry ? Outcome { entry->Status, entry->StatusColour } : Outcome {};
+}
+
+TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/report.docx", "r");
+    temp.MakeFile("top/sub/a.txt", "a");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", true, true);
+    ASSERT_EQ(list.Count(), 4u); // top, report.docx, sub, a.txt
+    Translate(list, 1, "顶");
+    Translate(list, 2, "报告");
+    Translate(list, 3, "子");
+    Translate(list, 4, "甲");
+    const FileEntry before = *list.Read(2);
+
+    ApplyNamesInPlace(list, DefaultTemplate);
+    for (std::size_t row = 1; row <= 4; ++row) {
+        EXPECT_EQ(OutcomeOf(list, row).Status, "成功") << row;
+        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourBlack) << row;
+    }
+    EXPECT_EQ(temp.ReadFile("顶_top/报告_report.docx"), "r");
+    EXPECT_EQ(temp.ReadFile("顶_top/子_sub/甲_a.txt"), "a");
+    EXPECT_FALSE(temp.Exists("top"));
+    // Only the status changes: the row keeps its old name and folder.
+    const FileEntry after = *list.Read(2);
+    EXPECT_EQ(after.OldName, before.OldName);
+    EXPECT_EQ(after.Directory, before.Directory);
+    EXPECT_EQ(after.Extension, before.Extension);
+    EXPECT_EQ(after.TranslatedName, before.TranslatedName);
+
+    // A second run finds none of the old names.
+    ApplyNamesInPlace(list, DefaultTemplate);
+    for (std::size_t row = 1; row <= 4; ++row)
+        EXPECT_EQ(OutcomeOf(list, row).Status, "失败:2") << row;
+    EXPECT_EQ(OutcomeOf(list, 1).Colour, ColourRed);
+}
+
+TEST(RenamingInPlace, AnUntranslatedRowStillGetsItsTemplateName)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/report.docx");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false);
+    ApplyNamesInPlace(list, DefaultTemplate);
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
+    EXPECT_TRUE(temp.Exists("top/_report.docx"));
+}
+
+TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesOnlyTheLastRow)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/a.txt", "a");
+    temp.MakeFile("top/b.txt", "b");
+    temp.MakeFile("top/c.txt", "c");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false);
+    ApplyNamesInPlace(list, "same");
+    EXPECT_EQ(OutcomeOf(list, 3).Status, "成功");
+    EXPECT_EQ(OutcomeOf(list, 2).Status, "失败:17");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:17");
+    EXPECT_EQ(temp.ReadFile("top/same.txt"), "c");
+    EXPECT_EQ(temp.ReadFile("top/a.txt"), "a");
+    EXPECT_EQ(temp.ReadFile("top/b.txt"), "b");
+}
+
+// One file, one translation, one template: the outcome and what is on disk afterwards.
+struct RowCase {
+    const char* Name;
+    std::string FileName; // made in the folder "top" and listed
+    std::string Translation;
+    std::string Template;
+    std::string ExpectedStatus;
+    std::string ExpectedFileName; // the file's name afterwards
+    std::function<void(const test::TempFolder&)> BeforeRenaming = nullptr;
+};
+
+class RenamingOneRow : public testing::TestWithParam<RowCase> { };
+
+TEST_P(RenamingOneRow, GivesItsResultAndTouchesNothingElse)
+{
+    const RowCase& c = GetParam();
+    test::TempFolder temp;
+    temp.MakeFile("top/" + c.FileName, "contents");
+    temp.MakeFile("top/existing.txt", "existing");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false);
+    std::size_t row = 0;
+    for (std::size_t r = 1; r <= list.Count(); ++r) {
+        if (list.Read(r)->OldName != "existing")
+            row = r;
+    }
+    ASSERT_NE(row, 0u);
+    Translate(list, row, c.Translation);
+    if (c.BeforeRenaming)
+        c.BeforeRenaming(temp);
+
+    ASSERT_TRUE(RenameEntry(list, list.Generation(), row, temp / "top", c.Template));
+    EXPECT_EQ(OutcomeOf(list, row).Status, c.ExpectedStatus);
+    const bool failed = c.ExpectedStatus.starts_with("失败:");
+    if (failed) {
+        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourRed);
+    }
+    if (!c.ExpectedFileName.empty()) {
+        EXPECT_EQ(temp.ReadFile("top/" + c.ExpectedFileName), "contents");
+    }
+    EXPECT_EQ(temp.ReadFile("top/existing.txt"), "existing");
+}
+
+const std::string NotUtf8("\xb1\xa8\xb8\xe6", 4);
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenamingOneRow,
+    testing::Values(
+        RowCase { "Default", "report.docx", "报告", DefaultTemplate, "成功", "报告_report.docx" },
+        RowCase { "NewNameExists", "a.txt", "existing", "{翻}", "失败:17", "a.txt" },
+        RowCase { "SlashInName", "a.txt", "A/B", "{翻}", "失败:22", "a.txt" },
+        RowCase { "NulInName", "a.txt", std::string("A\0B", 3), "{翻}", "失败:22", "a.txt" },
+        RowCase { "Dot", "a", ".", "{翻}", "失败:22", "a" },
+        RowCase { "DotDot", "a", "..", "{翻}", "失败:22", "a" },
+        RowCase { "NameTooLong", "a.txt", std::string(300, 'x'), "{翻}", "失败:36", "a.txt" },
+        RowCase { "EmptyNameSkipsTheRow", "a.txt", "", "", "已翻译", "a.txt" },
+        RowCase { "NotUtf8", NotUtf8 + ".zip", "压缩", DefaultTemplate, "成功",
+            "压缩_" + NotUtf8 + ".zip" },
+        RowCase { "NotUtf8Translation", "a.txt", "\xff\xfe", "{翻}", "成功", "\xff\xfe.txt" },
+        RowCase { "Newlines", "two\nlines.txt", "三\n行", DefaultTemplate, "成功",
+            "三\n行_two\nlines.txt" },
+        RowCase { "Vanished", "gone.txt", "没了", "{翻}", "失败:2", "",
+            [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } }),
+    [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
+
+TEST(RenamingInPlace, ASpecialFileIsRenamedAsItIs)
+{
+    test::TempFolder temp;
+    ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
+    FileEntry entry;
+    entry.Directory = temp.Path();
+    entry.OldName = "pipe";
+    entry.TranslatedName = "管道";
+    FileList list;
+    list.Replace(std::vector<FileEntry> { entry });
+    ApplyNamesInPlace(list, "{翻}");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
+    struct stat info { };
+    ASSERT_EQ(lstat((temp / "管道").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// Rows whose own name or folder could lead the rename elsewhere are refused untouched.
+TEST(RenamingInPlace, RefusesRowsThatDoNotNameOneEntry)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/inner/file", "f");
+    FileEntry escaping;
+    escaping.Directory = temp / "top/inner";
+    escaping.OldName = "../inner";
+    escaping.TranslatedName = "moved";
+    FileEntry relative;
+    relative.Directory = "top/inner";
+    relative.OldName = "file";
+    relative.TranslatedName = "moved";
+    FileEntry root;
+    root.Directory = "/";
+    root.IsFolder = true;
+    root.TranslatedName = "根";
+    FileList list;
+    list.Replace(std::vector<FileEntry> { escaping, relative, root });
+    ApplyNamesInPlace(list, "{翻}");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:22");
+    EXPECT_EQ(OutcomeOf(list, 2).Status, "失败:2");
+    EXPECT_EQ(OutcomeOf(list, 3).Status, "失败:22");
+    EXPECT_EQ(temp.ReadFile("top/inner/file"), "f");
+}
+
+// Root passes permission bits by, so the folder is tried as an ordinary user: the file-system
+// identity of this thread alone is changed for the duration.
+class ActingAsNobody {
+public:
+    ActingAsNobody()
+    {
+        if (geteuid() != 0)
+            return;
+        setfsgid(65534);
+        setfsuid(65534);
+        Changed = true;
+    }
+    ~ActingAsNobody()
+    {
+        if (!Changed)
+            return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+
+private:
+    bool Changed = false;
+};
+
+TEST(RenamingInPlace, AReadOnlyFolderGivesNoAccess)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/a.txt", "a");
+    ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((temp / "top").c_str(), 0555), 0);
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false);
+    {
+        ActingAsNobody nobody;
+        ApplyNamesInPlace(list, "{翻}_{原}");
+    }
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:13");
+    EXPECT_EQ(temp.ReadFile("top/a.txt"), "a");
+    chmod((temp / "top").c_str(), 0755);
+}
+
+TEST(RenamingInPlace, StopsWhenTheListIsReplaced)
+{
+    test::TempFolder temp;
+    temp.MakeFile("top/a.txt");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false);
+    const std::uint64_t old_generation = list.Generation();
+    list.Clear();
+    EXPECT_FALSE(RenameEntry(list, old_generation, 1, temp / "top", "{翻}_{原}"));
+    EXPECT_TRUE(temp.Exists("top/a.txt"));
+}
+
+} // namespace
+} // namespace talvik
