@@ -1,0 +1,146 @@
+// One translation request of 100 realistic names against the local stand-in service, beside a
+// plain libcurl GET of the very same address in the same run. Both open a new connection every
+// time, as the program does; the difference is what the program adds: signing, encoding, its
+// transfer settings and reading the reply.
+#include "service/Network.h"
+#include "service/TranslateText.h"
+#include "service/TranslateUrl.h"
+#include "support/StandInService.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Names = 100;
+constexpr int WarmUp = 20;
+constexpr int Rounds = 400;
+
+// Names as they turn up in download and photo folders: Latin with spaces and symbols, CJK, and
+// both mixed; 20 patterns, numbered to make 100.
+std::string NameBlock()
+{
+    static const char* const Patterns[] = {
+        "Quarterly report (final) v",
+        "会议纪要 2024-03-",
+        "IMG_20230514_1830",
+        "旅行照片 京都 #",
+        "résumé & cover letter ",
+        "Project Plan [draft] 50%+",
+        "家庭相册_春节_",
+        "Song - Artist (Live) ",
+        "新建文件夹 (",
+        "backup 2024-01-01 part ",
+        "Meeting notes: budget/plan ",
+        "年度预算 Q",
+        "scan_0001 copy ",
+        "发票 invoice no. ",
+        "Screenshot 2024-05-06 at 10.42.",
+        "readme (old) ",
+        "课程表 第",
+        "holiday_video~edit ",
+        "Übersicht Straßen ",
+        "照片 😀 ",
+    };
+    std::string block;
+    for (int i = 0; i < Names; ++i)
+        block += Patterns[i % 20] + std::to_string(i / 20 + 1) + "\r\n";
+    return block;
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// The baseline: the same address fetched with the library's defaults and nothing else.
+bool PlainGet(const std::string& url)
+{
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr)
+        return false;
+    std::string body;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    long status = 0;
+    const bool ok = curl_easy_perform(handle) == CURLE_OK
+        && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200
+        && !body.empty();
+    curl_easy_cleanup(handle);
+    return ok;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MicrosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main()
+{
+    talvik::NetworkScope network;
+    if (!network.Ready()) {
+        std::fprintf(stderr, "the HTTP library could not be set up\n");
+        return 1;
+    }
+    talvik::test::StandInService service;
+    const talvik::ServiceAccess access = service.Access("auto", "zh");
+    const std::string block = NameBlock();
+    std::string url;
+    if (!talvik::BuildTranslateUrl(access, block, url)) {
+        std::fprintf(stderr, "the request address could not be built\n");
+        return 1;
+    }
+
+    std::vector<double> plain;
+    std::vector<double> translate;
+    std::vector<std::string> results;
+    for (int round = 0; round < WarmUp + Rounds; ++round) {
+        // Interleaved, so that both see the same state of the machine.
+        auto start = Clock::now();
+        const bool plainOk = PlainGet(url);
+        const double plainTime = MicrosecondsSince(start);
+
+        start = Clock::now();
+        const bool translateOk = talvik::TranslateText(access, block, results);
+        const double translateTime = MicrosecondsSince(start);
+
+        if (!plainOk || !translateOk || results.size() != Names) {
+            std::fprintf(stderr, "round %d failed: plain %d, translate %d (%s)\n", round, plainOk,
+                translateOk, results.empty() ? "" : results.back().c_str());
+            return 1;
+        }
+        if (round >= WarmUp) {
+            plain.push_back(plainTime);
+            translate.push_back(translateTime);
+        }
+    }
+
+    const double plainMedian = Median(plain);
+    const double translateMedian = Median(translate);
+    std::printf("names %d\n", Names);
+    std::printf("block_bytes %zu\n", block.size());
+    std::printf("url_bytes %zu\n", url.size());
+    std::printf("rounds %d\n", Rounds);
+    std::printf("plain_curl_median_us %.1f\n", plainMedian);
+    std::printf("translate_median_us %.1f\n", translateMedian);
+    std::printf("RATIO translate_vs_plain_curl %.3f target 1.1\n", translateMedian / plainMedian);
+    return 0;
+}

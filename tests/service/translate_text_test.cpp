@@ -1,0 +1,489 @@
+#include "service/ReplyReader.h"
+#include "service/TranslateText.h"
+#include "support/LocalSockets.h"
+#include "support/NetworkEnvironment.h"
+#include "support/StandInService.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace talvik::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Strings = std::vector<std::string>;
+
+constexpr std::size_t MiB = 1024 * 1024;
+
+struct Outcome {
+    bool Ok = false;
+    Strings Results;
+};
+
+Outcome Translate(const ServiceAccess& access, const std::string& text)
+{
+    Outcome outcome;
+    outcome.Results = { "stale entry the call must remove" };
+    outcome.Ok = TranslateText(access, text, outcome.Results);
+    return outcome;
+}
+
+Strings Translations(const Strings& lines)
+{
+    Strings translations;
+    for (const std::string& line : lines)
+        translations.push_back(StandInService::TranslationOf(line));
+    return translations;
+}
+
+// One reply the stand-in gives to the block "apple\r\nbanana\r\n", and what the call makes of it.
+struct ReplyCase {
+    std::string Name;
+    StandInAnswer Answer;
+    bool Ok;
+    Strings Results;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplyCase& c)
+{
+    return out << c.Name;
+}
+
+class ReplyTest : public ::testing::TestWithParam<ReplyCase> { };
+
+TEST_P(ReplyTest, EndsInTheExpectedOutcome)
+{
+    StandInService service;
+    service.SetAnswer(GetParam().Answer);
+
+    const Outcome outcome = Translate(service.Access(), "apple\r\nbanana\r\n");
+
+    EXPECT_EQ(outcome.Ok, GetParam().Ok);
+    EXPECT_EQ(outcome.Results, GetParam().Results);
+    EXPECT_GE(service.RequestCount(), 1u);
+}
+
+StandInAnswer Raw(std::string body)
+{
+    return StandInAnswer::RawReply(200, std::move(body));
+}
+
+StandInAnswer Gzipped(StandInAnswer answer)
+{
+    answer.Gzip = true;
+    return answer;
+}
+
+const Strings Translated = Translations({ "apple", "banana" });
+
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest,
+    ::testing::Values(
+        ReplyCase { "Translation", StandInAnswer::Of(StandInKind::Translate), true, Translated },
+        ReplyCase { "TwoElements",
+            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"b."},{"dst":"d"}]})"), true,
+            { "b", "d" } },
+        ReplyCase { "ErrorCodeAsText", StandInAnswer::Error("54001", true), false, { "签名错误" } },
+        ReplyCase { "ErrorCodeAsNumber", StandInAnswer::Error("90107", false), false,
+            { "认证未通过或未生效" } },
+        ReplyCase { "ErrorCodeTextWithBlankAndSign", StandInAnswer::Error(" +58001", true), false,
+            { "译文语言方向不支持" } },
+        ReplyCase { "ErrorCodeTextThenLetters", StandInAnswer::Error("52001x", true), false,
+            { "请求超时" } },
+        ReplyCase { "UnknownErrorCode", StandInAnswer::Error("54002", false), false, { "" } },
+        ReplyCase { "ErrorCodeZeroAsText",
+            Raw(R"({"error_code":"0","from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
+            { "x" } },
+        ReplyCase { "ErrorCodeZeroAsNumber",
+            Raw(R"({"error_code":0,"from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
+            { "x" } },
+        ReplyCase { "ErrorCodeNull",
+            Raw(R"({"error_code":null,"from":"en","to":"zh","trans_result":[]})"), true, {} },
+        ReplyCase { "ErrorCodeTrueIsOne", Raw(R"({"error_code":true,"from":"en","to":"zh"})"),
+            false, { "" } },
+        ReplyCase { "ErrorCodeFalseIsZero",
+            Raw(R"({"error_code":false,"from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
+            { "x" } },
+        ReplyCase { "ErrorCodeBeyond32BitsAsNumber", StandInAnswer::Error("99999999999", false),
+            false, { InvalidErrorCodeMessage } },
+        ReplyCase { "ErrorCodeBeyond32BitsAsText", StandInAnswer::Error("99999999999", true), false,
+            { InvalidErrorCodeMessage } },
+        ReplyCase { "ErrorCodeFraction", StandInAnswer::Error("54001.5", false), false,
+            { InvalidErrorCodeMessage } },
+        ReplyCase { "ErrorCodeObject", Raw(R"({"error_code":{"code":54001}})"), false,
+            { InvalidErrorCodeMessage } },
+        ReplyCase { "ErrorCodeBeforeSameLanguage",
+            Raw(R"({"error_code":"54003","from":"en","to":"en"})"), false, { "访问频率受限" } },
+        ReplyCase {
+            "SameLanguage", StandInAnswer::Of(StandInKind::SameLanguage), false, { "源语言相同" } },
+        ReplyCase {
+            "NoLanguagesAtAll", Raw(R"({"trans_result":[{"dst":"x"}]})"), false, { "源语言相同" } },
+        ReplyCase { "ArrayRootHasNoMembers", Raw("[1,2,3]"), false, { "源语言相同" } },
+        ReplyCase { "NoTransResult", StandInAnswer::Of(StandInKind::NoTransResult), true, {} },
+        ReplyCase { "TransResultNotAnArray",
+            Raw(R"({"from":"en","to":"zh","trans_result":{"dst":"x"}})"), true, {} },
+        ReplyCase {
+            "TransResultText", Raw(R"({"from":"en","to":"zh","trans_result":"x"})"), true, {} },
+        ReplyCase { "MissingAndNullDst",
+            Raw(R"({"from":"en","to":"zh","trans_result":[{"src":"a"},{"dst":null}]})"), true,
+            { "", "" } },
+        ReplyCase { "ElementNotAnObject",
+            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"a"},"b"]})"), false,
+            { MalformedReplyMessage } },
+        ReplyCase { "DstNotAText", Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":12}]})"),
+            false, { MalformedReplyMessage } },
+        ReplyCase {
+            "FromNotAText", Raw(R"({"from":["en"],"to":"zh"})"), false, { MalformedReplyMessage } },
+        ReplyCase { "StopAndExclamationRemovedOnceInOrder",
+            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"x."},{"dst":"x!"},)"
+                R"({"dst":"x!."},{"dst":"x.!"},{"dst":"x.."},{"dst":"x!!"},)"
+                R"({"dst":"x\u3002"},{"dst":"x\uff01"},{"dst":"."},{"dst":"!."},)"
+                R"({"dst":""},{"dst":"x. "}]})"),
+            true, { "x", "x", "x", "x.", "x.", "x!", "x。", "x！", "", "", "", "x. " } },
+        ReplyCase { "EscapedTextOutsideTheBasicPlane",
+            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"\ud83d\ude00\u6587"}]})"), true,
+            { "😀文" } },
+        ReplyCase { "NotFound", StandInAnswer::RawReply(404, R"({"from":"en","to":"zh"})"), false,
+            { "网络访问错误:404" } },
+        ReplyCase { "ServerError", StandInAnswer::RawReply(500, "oops", "text/plain"), false,
+            { "网络访问错误:500" } },
+        ReplyCase { "EmptyBody", Raw(""), false, { "JSON对象创建失败" } },
+        ReplyCase { "HtmlPage",
+            StandInAnswer::RawReply(
+                200, "<!DOCTYPE html><html><body>维护中</body></html>", "text/html; charset=utf-8"),
+            false, { "JSON对象创建失败" } },
+        ReplyCase { "BareJsonText", Raw(R"("apple")"), false, { "JSON对象创建失败" } },
+        ReplyCase { "BareNumber", Raw("42"), false, { "JSON对象创建失败" } },
+        ReplyCase { "BareWord", Raw("apple"), false, { "JSON对象创建失败" } },
+        ReplyCase { "TruncatedJson", Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"a"})"),
+            false, { "JSON对象创建失败" } },
+        ReplyCase { "NestedBeyondTheReadersDepth", Raw(std::string(5000, '[')), false,
+            { "JSON对象创建失败" } },
+        ReplyCase { "GzipTranslation", Gzipped(StandInAnswer::Of(StandInKind::Translate)), true,
+            Translated },
+        ReplyCase {
+            "GzipError", Gzipped(StandInAnswer::Error("52003", true)), false, { "未授权用户" } },
+        ReplyCase { "Redirected", StandInAnswer::Of(StandInKind::Redirect), true, Translated }),
+    [](const auto& info) { return info.param.Name; });
+
+// Names that need encoding: each must reach the service byte for byte, signed in its plain form.
+struct NameCase {
+    std::string Name;
+    std::string Text;
+    std::string EncodedQ;
+};
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c)
+{
+    return out << c.Name;
+}
+
+class NameTest : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(NameTest, ReachesTheServiceIntactAndSigned)
+{
+    StandInService service;
+    const std::string block = GetParam().Text + "\r\n";
+
+    const Outcome outcome = Translate(service.Access(), block);
+
+    // The stand-in translates only what it could verify against its own key.
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre(StandInService::TranslationOf(GetParam().Text)));
+    ASSERT_EQ(service.RequestCount(), 1u);
+    const RecordedRequest request = service.Requests().front();
+    EXPECT_EQ(request.Param("q"), block);
+    EXPECT_THAT(request.RawQuery, HasSubstr("&q=" + GetParam().EncodedQ + "%0D%0A&from="));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameTest,
+    ::testing::Values(NameCase { "Spaces", "my holiday photo", "my%20holiday%20photo" },
+        NameCase { "Slashes", "a/b\\c", "a%2Fb%5Cc" },
+        NameCase { "PercentSigns", "100% done %41", "100%25%20done%20%2541" },
+        NameCase { "PlusSigns", "C++ notes+1", "C%2B%2B%20notes%2B1" },
+        NameCase { "Ampersands", "salt&pepper&sign=x", "salt%26pepper%26sign%3Dx" },
+        NameCase { "Cjk", "文件", "%E6%96%87%E4%BB%B6" },
+        NameCase { "OutsideTheBasicPlane", "𠀀😀", "%F0%A0%80%80%F0%9F%98%80" },
+        NameCase { "QueryCharacters", "a?b#c;d", "a%3Fb%23c%3Bd" },
+        NameCase { "Unreserved", "A-z_0.9~", "A-z_0.9~" }),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(TranslateTextTest, TranslatesEveryLineOfABlockInOrder)
+{
+    StandInService service;
+    const Strings lines = { "Quarterly report (final)", "会议纪要 2024-03", "IMG_0042", "😀 emoji" };
+    std::string block;
+    for (const std::string& line : lines)
+        block += line + "\r\n";
+
+    const Outcome outcome = Translate(service.Access("auto", "zh"), block);
+
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_EQ(outcome.Results, Translations(lines));
+}
+
+TEST(TranslateTextTest, SendsOneSignedGetWithTheKeysInOrderAndNeverTheKey)
+{
+    StandInService service;
+    const ServiceAccess access = service.Access("auto", "jp");
+
+    ASSERT_TRUE(Translate(access, "apple\r\n").Ok);
+
+    ASSERT_EQ(service.RequestCount(), 1u);
+    const RecordedRequest request = service.Requests().front();
+    EXPECT_EQ(request.Method, "GET");
+    EXPECT_EQ(request.Path, StandInService::TranslatePath);
+    Strings keys;
+    for (const auto& param : request.Params)
+        keys.push_back(param.first);
+    EXPECT_THAT(keys, ElementsAre("appid", "q", "from", "to", "salt", "sign"));
+    EXPECT_EQ(request.Param("appid"), access.AppId);
+    EXPECT_EQ(request.Param("from"), "auto");
+    EXPECT_EQ(request.Param("to"), "jp");
+    EXPECT_EQ(request.Param("salt"), "zx815062947");
+    EXPECT_THAT(request.Param("sign"), ::testing::MatchesRegex("[0-9a-f]{32}"));
+    EXPECT_THAT(request.Everything(), Not(HasSubstr(access.AppKey)));
+    EXPECT_THAT(request.Header("Accept-Encoding"), HasSubstr("gzip"));
+    EXPECT_THAT(request.Header("Accept-Encoding"), HasSubstr("deflate"));
+    EXPECT_THAT(request.Header("Cookie"), IsEmpty());
+    EXPECT_THAT(request.Header("Authorization"), IsEmpty());
+}
+
+TEST(TranslateTextTest, EmptyTextStillSendsARequestWithAnEmptyQ)
+{
+    StandInService service;
+
+    const Outcome outcome = Translate(service.Access(), "");
+
+    ASSERT_EQ(service.RequestCount(), 1u);
+    const RecordedRequest request = service.Requests().front();
+    EXPECT_THAT(request.RawQuery, HasSubstr("&q=&from="));
+    EXPECT_TRUE(request.HasParam("q"));
+    // Like the real service, the stand-in refuses an empty q with its "parameter empty" code.
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre("必填参数为空"));
+}
+
+TEST(TranslateTextTest, WrongKeyOrIdAreRefusedByTheService)
+{
+    StandInService service;
+    ServiceAccess wrongKey = service.Access();
+    wrongKey.AppKey += "x";
+    ServiceAccess wrongId = service.Access();
+    wrongId.AppId = "20249999999999999";
+
+    EXPECT_THAT(Translate(wrongKey, "apple\r\n").Results, ElementsAre("签名错误"));
+    EXPECT_THAT(Translate(wrongId, "apple\r\n").Results, ElementsAre("未授权用户"));
+}
+
+TEST(TranslateTextTest, EveryCallOpensItsOwnConnection)
+{
+    StandInService service;
+
+    EXPECT_TRUE(Translate(service.Access(), "apple\r\n").Ok);
+    EXPECT_TRUE(Translate(service.Access(), "banana\r\n").Ok);
+
+    EXPECT_EQ(service.RequestCount(), 2u);
+    EXPECT_EQ(service.ConnectionCount(), 2u);
+}
+
+TEST(TranslateTextTest, CallsFromSeveralThreadsShareNothing)
+{
+    StandInService service;
+    const ServiceAccess access = service.Access();
+    constexpr int Threads = 4;
+    constexpr int CallsPerThread = 5;
+    std::vector<Strings> failures(Threads);
+
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int call = 0; call < CallsPerThread; ++call) {
+                const std::string line
+                    = "thread " + std::to_string(t) + " call " + std::to_string(call);
+                const Outcome outcome = Translate(access, line + "\r\n");
+                if (!outcome.Ok
+                    || outcome.Results != Strings { StandInService::TranslationOf(line) })
+                    failures[t].push_back(line);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (const Strings& failed : failures)
+        EXPECT_THAT(failed, IsEmpty());
+    EXPECT_EQ(service.RequestCount(), std::size_t(Threads * CallsPerThread));
+}
+
+// Failures of the transfer itself: every one ends with status 0.
+TEST(TranslateTextTest, RefusedConnectionIsStatusZero)
+{
+    ServiceAccess access;
+    access.Endpoint
+        = "http://127.0.0.1:" + std::to_string(RefusedLocalPort()) + StandInService::TranslatePath;
+
+    const Outcome outcome = Translate(access, "apple\r\n");
+
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre("网络访问错误:0"));
+}
+
+TEST(TranslateTextTest, UnknownHostIsStatusZero)
+{
+    ServiceAccess access;
+    access.Endpoint = "http://talvik-stand-in.invalid/api/trans/vip/translate";
+    access.ConnectTimeoutMs = 5000;
+
+    const Outcome outcome = Translate(access, "apple\r\n");
+
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre("网络访问错误:0"));
+}
+
+TEST(TranslateTextTest, HttpsServerWithAnUntrustedCertificateIsStatusZero)
+{
+    StandInService service(StandInTransport::SelfSignedHttps);
+
+    const Outcome outcome = Translate(service.Access(), "apple\r\n");
+
+    // Had the peer not been verified, the stand-in would have translated the request.
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre("网络访问错误:0"));
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+TEST(TranslateTextTest, ConnectLimitEndsAConnectionThatNeverCompletes)
+{
+    FullBacklogListener listener;
+    ASSERT_TRUE(listener.Ready());
+    ServiceAccess access;
+    access.Endpoint
+        = "http://127.0.0.1:" + std::to_string(listener.Port()) + StandInService::TranslatePath;
+    access.ConnectTimeoutMs = 200;
+    access.TransferTimeoutMs = 120000;
+
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = Translate(access, "apple\r\n");
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_THAT(outcome.Results, ElementsAre("网络访问错误:0"));
+    // Not a speed check: only the connect limit, not the two-minute transfer limit, may end it.
+    EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+TEST(TranslateTextTest, TransferLimitEndsAReplyThatNeverComes)
+{
+    StandInService service;
+    service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
+    ServiceAccess access = service.Access();
+    access.TransferTimeoutMs = 300;
+
+    const Outcome outcome = Translate(access, "apple\r\n");
+
+    // Had the limit not worked, the held request would have been answered with a translation.
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_THAT(outcome.Results, ElementsAre("网络访问错误:0"));
+    EXPECT_TRUE(service.WaitForHeld(1, std::chrono::seconds(10)));
+}
+
+TEST(TranslateTextTest, BodyCutOffAfterStatus200IsStatusZero)
+{
+    StandInService service;
+    service.SetAnswer(StandInAnswer::Of(StandInKind::StallBody));
+    ServiceAccess access = service.Access();
+    access.TransferTimeoutMs = 300;
+
+    EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
+
+    // The same with the connection dropped half-way instead of held.
+    service.SetHoldLimit(std::chrono::milliseconds(0));
+    access.TransferTimeoutMs = 30000;
+    EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
+}
+
+TEST(TranslateTextTest, RedirectChainBeyondTheBoundIsStatusZero)
+{
+    StandInService service;
+    service.SetAnswer(StandInAnswer::Of(StandInKind::RedirectLoop));
+    ServiceAccess access = service.Access();
+    access.MaxRedirects = 3;
+
+    EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
+    EXPECT_EQ(service.RequestCount(), 4u);
+}
+
+TEST(TranslateTextTest, RedirectIsFollowedOnlyToHttpAndHttps)
+{
+    StandInService service;
+    StandInAnswer toFtp = StandInAnswer::RawReply(302, "");
+    toFtp.Headers = { { "Location", "ftp://127.0.0.1:" + std::to_string(service.Port()) + "/x" } };
+    service.SetAnswer(toFtp);
+
+    EXPECT_THAT(Translate(service.Access(), "apple\r\n").Results, ElementsAre("网络访问错误:0"));
+}
+
+// A reply body may have up to MaxReplyBytes bytes after decoding; one byte more ends the transfer.
+struct SizeCase {
+    std::string Name;
+    std::size_t Limit;
+    std::size_t BodyBytes;
+    bool Gzip;
+    bool Ok;
+};
+
+std::ostream& operator<<(std::ostream& out, const SizeCase& c)
+{
+    return out << c.Name;
+}
+
+class ReplySizeTest : public ::testing::TestWithParam<SizeCase> { };
+
+TEST_P(ReplySizeTest, LargerThanTheLimitIsStatusZero)
+{
+    StandInService service;
+    StandInAnswer answer = StandInAnswer::Of(StandInKind::Translate);
+    answer.PadTo = GetParam().BodyBytes;
+    answer.Gzip = GetParam().Gzip;
+    service.SetAnswer(answer);
+    ServiceAccess access = service.Access();
+    access.MaxReplyBytes = GetParam().Limit;
+
+    const Outcome outcome = Translate(access, "apple\r\n");
+
+    EXPECT_EQ(outcome.Ok, GetParam().Ok);
+    EXPECT_EQ(
+        outcome.Results, GetParam().Ok ? Translations({ "apple" }) : Strings { "网络访问错误:0" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplySizeTest,
+    ::testing::Values(SizeCase { "AtTheLimit", 4096, 4096, false, true },
+        SizeCase { "OneByteOver", 4096, 4097, false, false },
+        SizeCase { "CompressedAtTheLimit", 4096, 4096, true, true },
+        SizeCase { "CompressedOneByteOver", 4096, 4097, true, false },
+        SizeCase { "OverTheDefault", ServiceAccess().MaxReplyBytes,
+            ServiceAccess().MaxReplyBytes + 1, false, false },
+        SizeCase {
+            "CompressedBombOverTheDefault", ServiceAccess().MaxReplyBytes, 64 * MiB, true, false }),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(ServiceAccessTest, DefaultsAreTheBuiltInEndpointAndSaneLimits)
+{
+    const ServiceAccess access;
+    EXPECT_EQ(access.Endpoint, TranslateEndpoint);
+    EXPECT_EQ(access.ConnectTimeoutMs, 10000);
+    EXPECT_EQ(access.TransferTimeoutMs, 60000);
+    EXPECT_EQ(access.MaxRedirects, 5);
+    EXPECT_EQ(access.MaxReplyBytes, 16 * MiB);
+}
+
+} // namespace
+} // namespace talvik::test

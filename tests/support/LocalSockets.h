@@ -1,0 +1,29 @@
+#pragma once
+
+namespace talvik::test {
+
+// A port on 127.0.0.1 that nothing listens on (it was free a moment ago), so a connection to it
+// is refused.
+int RefusedLocalPort();
+
+// A listening socket on 127.0.0.1 whose accept queue is already full: the system drops further
+// connection attempts without an answer, so they hang until the client gives up.
+class FullBacklogListener {
+public:
+    FullBacklogListener();
+    ~FullBacklogListener();
+    FullBacklogListener(const FullBacklogListener&) = delete;
+    FullBacklogListener& operator=(const FullBacklogListener&) = delete;
+
+    int Port() const { return ListenPort; }
+    // False when the socket or the connection that fills the queue could not be made.
+    bool Ready() const { return IsReady; }
+
+private:
+    int Listening = -1;
+    int Filler = -1;
+    int ListenPort = 0;
+    bool IsReady = false;
+};
+
+} // namespace talvik::test
