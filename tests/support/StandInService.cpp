@@ -13,6 +13,16 @@
 #include <atomic>
 #include <stdexcept>
 
+#if defined(__SANITIZE_THREAD__)
+// The HTTP server library is a prebuilt, uninstrumented system library: ThreadSanitizer cannot
+// see its internal ordering (for one, function-local statics read on the lock-free path), and
+// reports the memory functions it calls as races. Checks of our own code stay as they are.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+
 namespace talvik::test {
 
 namespace {
