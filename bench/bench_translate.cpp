@@ -2,7 +2,9 @@
 // plain libcurl GET of the very same address in the same run. Both open a new connection every
 // time, as the program does; the difference is what the program adds: signing, encoding, its
 // transfer settings and reading the reply.
+#include "service/HttpGet.h"
 #include "service/Network.h"
+#include "service/ReplyReader.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
 #include "support/StandInService.h"
@@ -113,15 +115,21 @@ int main()
     std::vector<double> translate;
     std::vector<std::string> results;
     for (int round = 0; round < WarmUp + Rounds; ++round) {
-        // Interleaved, so that both see the same state of the machine.
-        auto start = Clock::now();
-        const bool plainOk = PlainGet(url);
-        const double plainTime = MicrosecondsSince(start);
-
-        start = Clock::now();
-        const bool translateOk = talvik::TranslateText(access, block, results);
-        const double translateTime = MicrosecondsSince(start);
-
+        // Interleaved, with the order swapped every round, so that both see the same machine.
+        double plainTime = 0;
+        double translateTime = 0;
+        bool plainOk = false;
+        bool translateOk = false;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            if ((turn + round) % 2 == 0) {
+                plainOk = PlainGet(url);
+                plainTime = MicrosecondsSince(start);
+            } else {
+                translateOk = talvik::TranslateText(access, block, results);
+                translateTime = MicrosecondsSince(start);
+            }
+        }
         if (!plainOk || !translateOk || results.size() != Names) {
             std::fprintf(stderr, "round %d failed: plain %d, translate %d (%s)\n", round, plainOk,
                 translateOk, results.empty() ? "" : results.back().c_str());
@@ -133,6 +141,15 @@ int main()
         }
     }
 
+    // Reading the reply on its own, to show how much of the difference it accounts for.
+    const talvik::HttpReply reply = talvik::HttpGet(url, talvik::HttpLimits());
+    std::vector<double> reading;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto start = Clock::now();
+        talvik::ReadReply(reply.Body, results);
+        reading.push_back(MicrosecondsSince(start));
+    }
+
     const double plainMedian = Median(plain);
     const double translateMedian = Median(translate);
     std::printf("names %d\n", Names);
@@ -141,6 +158,8 @@ int main()
     std::printf("rounds %d\n", Rounds);
     std::printf("plain_curl_median_us %.1f\n", plainMedian);
     std::printf("translate_median_us %.1f\n", translateMedian);
+    std::printf("reply_bytes %zu\n", reply.Body.size());
+    std::printf("read_reply_median_us %.1f\n", Median(reading));
     std::printf("RATIO translate_vs_plain_curl %.3f target 1.1\n", translateMedian / plainMedian);
     return 0;
 }
