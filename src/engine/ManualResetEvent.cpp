@@ -37,6 +37,10 @@ void ManualResetEvent::Wait() const
 bool ManualResetEvent::WaitFor(std::chrono::milliseconds timeout) const
 {
     std::unique_lock guard(Lock);
+    // A wait with a deadline already past still goes through the kernel and costs tens of
+    // microseconds; the worker looks without waiting before every row when told to.
+    if (State || timeout <= std::chrono::milliseconds::zero())
+        return State;
     return Signalled.wait_for(guard, timeout, [this] { return State; });
 }
 
