@@ -1,5 +1,7 @@
 #include "app/AtomicFile.h"
 
+#include "platform/TemporaryEntry.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -104,10 +106,16 @@ ReadOutcome ReadWholeFile(
 bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
     std::string& temporary, std::string& error)
 {
-    temporary = path + ".XXXXXX";
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        error = FileErrorText("无法在其所在文件夹中写入", path, errno);
+    int descriptor = -1;
+    const int created = CreateTemporaryBeside(
+        path,
+        [&descriptor](const std::string& name) {
+            descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return descriptor < 0 ? errno : 0;
+        },
+        temporary);
+    if (created != 0) {
+        error = FileErrorText("无法在其所在文件夹中写入", path, created);
         temporary.clear();
         return false;
     }

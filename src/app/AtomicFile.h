@@ -22,8 +22,8 @@ enum class ReadOutcome { Read, Missing, Failed };
 ReadOutcome ReadWholeFile(
     const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
 
-// Writes the bytes, flushed to the disk, to a new file of the given mode beside path (named
-// path + ".XXXXXX") and hands back its name. On failure nothing is left behind.
+// Writes the bytes, flushed to the disk, to a new file of the given mode under a fresh hidden
+// name in path's folder, and hands back that name. On failure nothing is left behind.
 bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
     std::string& temporary, std::string& error);
 

@@ -18,9 +18,15 @@ bool DecodeBase64(std::string_view text, std::string& bytes)
     bytes.clear();
     if (text.size() % 4 != 0)
         return false;
-    // EVP_DecodeBlock skips surrounding blanks and accepts them inside; we want none at all.
-    if (text.find_first_of(" \t\r\n\v\f") != std::string_view::npos)
+    // EVP_DecodeBlock is lenient (blanks, stray padding); accept only the canonical form.
+    const std::size_t padding = text.size() - text.find_last_not_of('=') - 1;
+    if (padding > 2 || text.find('=') < text.size() - padding)
         return false;
+    for (const char c : text.substr(0, text.size() - padding)) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '/')
+            return false;
+    }
     if (text.empty())
         return true;
     std::string decoded(text.size() / 4 * 3, '\0');
@@ -29,11 +35,6 @@ bool DecodeBase64(std::string_view text, std::string& bytes)
     if (length < 0)
         return false;
     // EVP_DecodeBlock counts the padding as zero bytes; take them off again.
-    std::size_t padding = 0;
-    if (text.ends_with("=="))
-        padding = 2;
-    else if (text.ends_with('='))
-        padding = 1;
     decoded.resize(static_cast<std::size_t>(length) - padding);
     bytes = std::move(decoded);
     return true;

@@ -1,0 +1,304 @@
+#include "app/ConfigFile.h"
+#include "app/DecimalText.h"
+#include "app/KeyProtection.h"
+#include "app/Utf16Bytes.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace talvik {
+namespace {
+
+using test::TempFolder;
+using test::Utf16LeFile;
+
+const std::string ServiceKey = "s3cretServiceKey_1234";
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    ConfigLocation Place() const { return { Temp / "cfg.ini", Temp / "keys" }; }
+    std::string FileText() const { return Temp.ReadFile("cfg.ini"); }
+    ConfigValues Load() const { return LoadConfig(Place()); }
+    void Save(const ConfigValues& values)
+    {
+        std::string error;
+        ASSERT_TRUE(SaveConfig(Place(), values, error)) << error;
+    }
+
+    static void ExpectDefaults(const ConfigValues& values)
+    {
+        EXPECT_EQ(values.AppId, "");
+        EXPECT_EQ(values.AppKey, "");
+        EXPECT_EQ(values.NameTemplate, "{翻}_{原}");
+        EXPECT_EQ(values.FromText, "auto");
+        EXPECT_EQ(values.ToText, "zh");
+        EXPECT_EQ(ReadDecimal(values.FromText), 0);
+        EXPECT_EQ(ReadDecimal(values.ToText), 0);
+    }
+
+    TempFolder Temp;
+};
+
+TEST_F(ConfigFileTest, NoFileGivesDefaults)
+{
+    ExpectDefaults(Load());
+    EXPECT_FALSE(Temp.Exists("cfg.ini"));
+}
+
+TEST_F(ConfigFileTest, FirstSaveWritesEntriesInTableOrder)
+{
+    Save({ "app-id", ServiceKey, "{原}-{翻}", "3", "-1" });
+    const std::string text = FileText();
+    const std::size_t keyStart = text.find("KEY=") + 4;
+    const std::string storedKey = text.substr(keyStart, text.find("\r\n", keyStart) - keyStart);
+    EXPECT_TRUE(storedKey.starts_with(ProtectedKeyMark)) << storedKey;
+    EXPECT_EQ(text,
+        "[API]\r\nID=app-id\r\nKEY=" + storedKey
+            + "\r\n[CONFIG]\r\nSAVE={原}-{翻}\r\nFROM=3\r\nTO=-1\r\n");
+
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppId, "app-id");
+    EXPECT_EQ(loaded.AppKey, ServiceKey);
+    EXPECT_EQ(loaded.NameTemplate, "{原}-{翻}");
+    EXPECT_EQ(ReadDecimal(loaded.FromText), 3);
+    EXPECT_EQ(ReadDecimal(loaded.ToText), -1);
+}
+
+TEST_F(ConfigFileTest, KeyNeverInTheClearAfterSave)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=app-id\r\nKEY=" + ServiceKey + "\r\n");
+    EXPECT_EQ(Load().AppKey, ServiceKey);
+
+    // What the settings window's confirm sends: the three fields, no list positions.
+    Save({ "app-id", Load().AppKey, "{翻}_{原}", "", "" });
+    EXPECT_EQ(FileText().find(ServiceKey), std::string::npos) << FileText();
+    EXPECT_EQ(Load().AppKey, ServiceKey);
+}
+
+TEST_F(ConfigFileTest, EmptyValuesLeaveTheirEntriesAlone)
+{
+    Save({ "app-id", ServiceKey, "{原}", "2", "5" });
+    const std::string before = FileText();
+
+    Save({ "", "", "", "7", "" });
+    std::string expected = before;
+    expected.replace(expected.find("FROM=2"), 6, "FROM=7");
+    EXPECT_EQ(FileText(), expected);
+
+    Save({ "", "", "", "", "9" });
+    expected.replace(expected.find("TO=5"), 4, "TO=9");
+    EXPECT_EQ(FileText(), expected);
+
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppId, "app-id");
+    EXPECT_EQ(loaded.AppKey, ServiceKey);
+    EXPECT_EQ(loaded.NameTemplate, "{原}");
+}
+
+TEST_F(ConfigFileTest, NothingToSaveTouchesNothing)
+{
+    Save({ "", "", "", "", "" });
+    EXPECT_FALSE(Temp.Exists("cfg.ini"));
+    EXPECT_FALSE(Temp.Exists("keys"));
+}
+
+TEST_F(ConfigFileTest, LanguageSaveNeedsNoKeyFolder)
+{
+    const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
+    std::string error;
+    ASSERT_TRUE(SaveConfig(place, { "", "", "", "4", "" }, error)) << error;
+    EXPECT_EQ(FileText(), "[CONFIG]\r\nFROM=4\r\n");
+}
+
+TEST_F(ConfigFileTest, PresentButEmptyEntriesLoadEmpty)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=\r\nKEY=\r\n[CONFIG]\r\nSAVE=\r\nFROM=\r\nTO=\r\n");
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppId, "");
+    EXPECT_EQ(loaded.AppKey, "");
+    EXPECT_EQ(loaded.NameTemplate, "");
+    EXPECT_EQ(loaded.FromText, "");
+    EXPECT_EQ(loaded.ToText, "");
+}
+
+TEST_F(ConfigFileTest, ReadsFileAsTheWindowsBuildWritesIt)
+{
+    // GB18030 with CR LF, names in other letter case, a quoted value.
+    Temp.MakeFile("cfg.ini",
+        "[api]\r\nid=\"20240101000001\"\r\nkey=plainKey\r\n[Config]\r\n"
+        "Save={\xB7\xAD}_{\xD4\xAD}\r\nfrom=27\r\nTo=26\r\n");
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppId, "20240101000001");
+    EXPECT_EQ(loaded.AppKey, "plainKey");
+    EXPECT_EQ(loaded.NameTemplate, "{翻}_{原}");
+    EXPECT_EQ(ReadDecimal(loaded.FromText), 27);
+    EXPECT_EQ(ReadDecimal(loaded.ToText), 26);
+}
+
+TEST_F(ConfigFileTest, Utf16FileStaysUtf16)
+{
+    Temp.MakeFile("cfg.ini", Utf16LeFile(u"[API]\r\nID=x\r\n[CONFIG]\r\nSAVE={翻}\r\n"));
+    Save({ "", "", "", "1", "" });
+    EXPECT_EQ(FileText(), Utf16LeFile(u"[API]\r\nID=x\r\n[CONFIG]\r\nSAVE={翻}\r\nFROM=1\r\n"));
+    EXPECT_EQ(Load().NameTemplate, "{翻}");
+}
+
+TEST_F(ConfigFileTest, KeyOfAnotherUserLoadsEmpty)
+{
+    Save({ "app-id", ServiceKey, "", "", "" });
+    const ConfigValues other = LoadConfig({ Temp / "cfg.ini", Temp / "other-user-keys" });
+    EXPECT_EQ(other.AppId, "app-id");
+    EXPECT_EQ(other.AppKey, "");
+}
+
+struct BadFile {
+    std::string Name;
+    void (*Make)(const TempFolder& temp);
+    bool SaveWorks; // whether a save may replace it (it can be read) or must refuse
+};
+
+void PrintTo(const BadFile& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class BadFileTest : public ::testing::TestWithParam<BadFile> {
+protected:
+    ConfigLocation Place() const { return { Temp / "cfg.ini", Temp / "keys" }; }
+    TempFolder Temp;
+};
+
+std::string Garbage()
+{
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += static_cast<char>((i * 7919 + 13) % 256);
+    return bytes;
+}
+
+TEST_P(BadFileTest, LoadsDefaultsForWhatItCannotReadAndSaveKeepsTheRest)
+{
+    GetParam().Make(Temp);
+    // Opening a pipe to read would wait for a writer; only regular files are compared.
+    const auto contents = [this] {
+        return std::filesystem::is_regular_file(Temp / "cfg.ini") ? Temp.ReadFile("cfg.ini")
+                                                                  : std::string();
+    };
+    const std::string before = contents();
+    const ConfigValues loaded = LoadConfig(Place());
+    EXPECT_EQ(loaded.NameTemplate, "{翻}_{原}");
+    EXPECT_EQ(loaded.FromText, "auto");
+
+    std::string error;
+    const bool saved = SaveConfig(Place(), { "", "", "", "5", "" }, error);
+    EXPECT_EQ(saved, GetParam().SaveWorks) << error;
+    if (!saved) {
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(Temp.Exists("cfg.ini"));
+        return;
+    }
+    const std::string after = Temp.ReadFile("cfg.ini");
+    // Everything that was there is still there, byte for byte (a half UTF-16 unit at the end
+    // aside), with the new entry added.
+    EXPECT_TRUE(after.starts_with(before.substr(0, before.size() - 1))) << GetParam().Name;
+    EXPECT_EQ(LoadConfig(Place()).FromText, "5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
+    ::testing::Values(
+        BadFile { "Folder", [](const TempFolder& t) { t.MakeFolder("cfg.ini"); }, false },
+        BadFile {
+            "Pipe", [](const TempFolder& t) { mkfifo((t / "cfg.ini").c_str(), 0600); }, false },
+        BadFile { "Garbage", [](const TempFolder& t) { t.MakeFile("cfg.ini", Garbage()); }, true },
+        BadFile { "GiganticLine",
+            [](const TempFolder& t) {
+                t.MakeFile("cfg.ini", "[CONFIG]\r\nX=" + std::string(8 << 20, 'x') + "\r\n");
+            },
+            true },
+        BadFile { "TooLargeToBeAConfigFile",
+            [](const TempFolder& t) {
+                t.MakeFile("cfg.ini", std::string(MaxConfigFileBytes + 1, '\n'));
+            },
+            false },
+        BadFile { "LinesWithoutEquals",
+            [](const TempFolder& t) { t.MakeFile("cfg.ini", "[CONFIG]\r\nSAVE\r\nFROM 3\r\n"); },
+            true },
+        BadFile { "KeysBeforeAnySection",
+            [](const TempFolder& t) { t.MakeFile("cfg.ini", "SAVE=x\r\nFROM=3\r\n"); }, true },
+        BadFile { "TruncatedUtf16",
+            [](const TempFolder& t) {
+                const std::string full = Utf16LeFile(u"[API]\r\nSAVE\r\nID=xy");
+                t.MakeFile("cfg.ini", full.substr(0, full.size() - 1));
+            },
+            true }),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.Name; });
+
+TEST_F(ConfigFileTest, ValueCutAtLimitWhenLoaded)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=" + std::string(20000, 'i') + "\r\n");
+    EXPECT_EQ(Load().AppId, std::string(10239, 'i'));
+}
+
+TEST_F(ConfigFileTest, FailedSaveLeavesOldFileAndReportsIt)
+{
+    Save({ "app-id", ServiceKey, "{原}", "1", "2" });
+    const std::string before = FileText();
+
+    // The key folder cannot be made: nothing is written at all, not even the id.
+    std::string error;
+    const ConfigLocation noKeys { Temp / "cfg.ini", Temp / "cfg.ini/keys" };
+    EXPECT_FALSE(SaveConfig(noKeys, { "new-id", "newKey", "", "", "" }, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("newKey"), std::string::npos) << error;
+    EXPECT_EQ(FileText(), before);
+
+    // A value that would break the file's lines.
+    error.clear();
+    EXPECT_FALSE(SaveConfig(Place(), { "", "", "a\r\n[API]\r\nID=evil", "", "" }, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(ConfigFileTest, SaveToImpossiblePlaceIsReported)
+{
+    Temp.MakeFile("file");
+    for (const std::string& path :
+        { Temp / "file/cfg.ini", Temp / "missing/cfg.ini", std::string("/proc/self/cfg.ini") }) {
+        std::string error;
+        EXPECT_FALSE(SaveConfig({ path, Temp / "keys" }, { "id", "", "", "", "" }, error)) << path;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ConfigFilePath, BesideTheExecutableWhateverTheWorkingFolder)
+{
+    const std::string path = ConfigFilePath();
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(path, executable.substr(0, executable.rfind('/')) + "/cfg.ini");
+
+    TempFolder temp;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    EXPECT_EQ(ConfigFilePath(), path);
+    std::filesystem::current_path(old);
+}
+
+TEST(ConfigEntries, OneTableForLoadAndSave)
+{
+    ASSERT_EQ(ConfigEntries.size(), 5u);
+    const char* expected[5][3] = { { "API", "ID", "" }, { "API", "KEY", "" },
+        { "CONFIG", "SAVE", "{翻}_{原}" }, { "CONFIG", "FROM", "auto" }, { "CONFIG", "TO", "zh" } };
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(ConfigEntries[i].Section, expected[i][0]);
+        EXPECT_STREQ(ConfigEntries[i].Key, expected[i][1]);
+        EXPECT_STREQ(ConfigEntries[i].Default, expected[i][2]);
+    }
+}
+
+} // namespace
+} // namespace talvik

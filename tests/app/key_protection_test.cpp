@@ -1,0 +1,295 @@
+#include "app/Base64.h"
+#include "app/CipherKeyFile.h"
+#include "app/KeyProtection.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <latch>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+using test::TempFolder;
+
+const std::string ServiceKey = "s3cretServiceKey_1234";
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status { };
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::string Protected(const std::string& plain, const std::string& folder)
+{
+    std::string stored, error;
+    EXPECT_TRUE(ProtectKey(plain, folder, stored, error)) << error;
+    return stored;
+}
+
+TEST(KeyProtection, RoundTripThroughMarkedPrintableText)
+{
+    TempFolder temp;
+    const std::string folder = temp / "config/talvik";
+    for (const std::string& plain :
+        { ServiceKey, std::string("中文密钥"), std::string(5000, 'k') }) {
+        const std::string stored = Protected(plain, folder);
+        EXPECT_TRUE(stored.starts_with(ProtectedKeyMark)) << stored;
+        EXPECT_EQ(stored.find(plain), std::string::npos);
+        for (const char c : stored)
+            EXPECT_TRUE(c > ' ' && c < 0x7F) << "not printable: " << int(c);
+        EXPECT_EQ(UnprotectKey(stored, folder), plain);
+    }
+}
+
+TEST(KeyProtection, SameKeyTwiceGivesDifferentTexts)
+{
+    TempFolder temp;
+    const std::string first = Protected(ServiceKey, temp.Path());
+    const std::string second = Protected(ServiceKey, temp.Path());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(UnprotectKey(second, temp.Path()), ServiceKey);
+}
+
+TEST(KeyProtection, KeyFileOnlyForTheUser)
+{
+    TempFolder temp;
+    const std::string folder = temp / "home/.config/talvik";
+    Protected(ServiceKey, folder);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(temp / "home/.config"), 0700u);
+    EXPECT_EQ(ModeOf(CipherKeyPath(folder)), 0600u);
+    EXPECT_EQ(std::filesystem::file_size(CipherKeyPath(folder)), CipherKeySize);
+    // Nothing but the key file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                  std::filesystem::directory_iterator()),
+        1);
+}
+
+TEST(KeyProtection, OpenFolderIsClosedToOthers)
+{
+    TempFolder temp;
+    const std::string folder = temp.MakeFolder("talvik");
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    Protected(ServiceKey, folder);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+}
+
+TEST(KeyProtection, ValueInTheClearIsUsedAsItIs)
+{
+    TempFolder temp;
+    EXPECT_EQ(UnprotectKey(ServiceKey, temp.Path()), ServiceKey);
+    EXPECT_EQ(UnprotectKey("", temp.Path()), "");
+    // Reading never makes a key file.
+    EXPECT_FALSE(std::filesystem::exists(CipherKeyPath(temp.Path())));
+}
+
+struct DamageCase {
+    std::string Name;
+    std::string (*Damage)(const std::string& stored);
+};
+
+void PrintTo(const DamageCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class DamagedValueTest : public ::testing::TestWithParam<DamageCase> { };
+
+TEST_P(DamagedValueTest, LoadsAsEmpty)
+{
+    TempFolder temp;
+    const std::string stored = Protected(ServiceKey, temp.Path());
+    EXPECT_EQ(UnprotectKey(GetParam().Damage(stored), temp.Path()), "");
+}
+
+std::string Body(const std::string& stored)
+{
+    return stored.substr(std::strlen(ProtectedKeyMark));
+}
+
+std::string Sealed(const std::string& stored)
+{
+    std::string bytes;
+    EXPECT_TRUE(DecodeBase64(Body(stored), bytes));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedValueTest,
+    ::testing::Values(
+        DamageCase { "MarkOnly", [](const std::string&) { return std::string(ProtectedKeyMark); } },
+        DamageCase { "LastCharacterDropped",
+            [](const std::string& s) { return s.substr(0, s.size() - 1); } },
+        DamageCase {
+            "NotBase64", [](const std::string& s) { return s.substr(0, s.size() - 4) + "!!!!"; } },
+        DamageCase { "BlankInside",
+            [](const std::string& s) {
+                return s.substr(0, s.size() - 8) + " " + s.substr(s.size() - 7);
+            } },
+        DamageCase { "CipherByteFlipped",
+            [](const std::string& s) {
+                std::string sealed = Sealed(s);
+                sealed[14] = static_cast<char>(sealed[14] ^ 1);
+                return ProtectedKeyMark + EncodeBase64(sealed);
+            } },
+        DamageCase { "TagByteFlipped",
+            [](const std::string& s) {
+                std::string sealed = Sealed(s);
+                sealed.back() = static_cast<char>(sealed.back() ^ 0x80);
+                return ProtectedKeyMark + EncodeBase64(sealed);
+            } },
+        DamageCase { "NonceChanged",
+            [](const std::string& s) {
+                std::string sealed = Sealed(s);
+                sealed[0] = static_cast<char>(sealed[0] ^ 0x10);
+                return ProtectedKeyMark + EncodeBase64(sealed);
+            } },
+        DamageCase { "TooShortForTag",
+            [](const std::string& s) {
+                return ProtectedKeyMark + EncodeBase64(Sealed(s).substr(0, 20));
+            } }),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.Name; });
+
+TEST(KeyProtection, AnotherUsersValueLoadsAsEmpty)
+{
+    TempFolder temp;
+    const std::string stored = Protected(ServiceKey, temp / "alice");
+    Protected("other", temp / "bob");
+    EXPECT_EQ(UnprotectKey(stored, temp / "bob"), "");
+    EXPECT_EQ(UnprotectKey(stored, temp / "nobody"), "");
+    EXPECT_EQ(UnprotectKey(stored, temp / "alice"), ServiceKey);
+}
+
+TEST(KeyProtection, DamagedKeyFileIsNeitherUsedNorReplaced)
+{
+    TempFolder temp;
+    const std::string stored = Protected(ServiceKey, temp.Path());
+    const std::string keyPath = CipherKeyPath(temp.Path());
+    const std::string shortKey = temp.ReadFile("cfg.key").substr(0, 31);
+    temp.MakeFile("cfg.key", shortKey);
+    EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
+    std::string again, error;
+    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
+    EXPECT_NE(error.find(keyPath), std::string::npos) << error;
+    EXPECT_EQ(temp.ReadFile("cfg.key"), shortKey);
+}
+
+TEST(KeyProtection, UnusableFolderFailsWithoutShowingTheKey)
+{
+    TempFolder temp;
+    temp.MakeFile("file");
+    for (const std::string& folder : { temp / "file/talvik", std::string(),
+             std::string("relative/talvik"), std::string("/proc/self/talvik") }) {
+        std::string stored, error;
+        EXPECT_FALSE(ProtectKey(ServiceKey, folder, stored, error)) << folder;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
+        EXPECT_TRUE(stored.empty());
+    }
+}
+
+TEST(CipherKeyFile, ProcessesStartingTogetherShareOneKey)
+{
+    TempFolder temp;
+    const std::string folder = temp / "talvik";
+    constexpr int Count = 8;
+    std::vector<std::string> keys(Count);
+    std::vector<bool> ok(Count);
+    std::latch start(Count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Count; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            std::string error;
+            ok[i] = ObtainCipherKey(folder, keys[i], error);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < Count; ++i) {
+        EXPECT_TRUE(ok[i]) << i;
+        EXPECT_EQ(keys[i], keys[0]) << i;
+    }
+    EXPECT_EQ(keys[0].size(), CipherKeySize);
+    std::string reread;
+    ASSERT_TRUE(ReadCipherKey(folder, reread));
+    EXPECT_EQ(reread, keys[0]);
+}
+
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value)
+        : Name(name)
+    {
+        if (const char* old = std::getenv(name))
+            Old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentVariable()
+    {
+        if (Old)
+            setenv(Name, Old->c_str(), 1);
+        else
+            unsetenv(Name);
+    }
+
+private:
+    const char* Name;
+    std::optional<std::string> Old;
+};
+
+TEST(CipherKeyFile, DefaultFolderFollowsXdgThenHome)
+{
+    {
+        EnvironmentVariable xdg("XDG_CONFIG_HOME", "/x/config");
+        EnvironmentVariable home("HOME", "/h");
+        EXPECT_EQ(DefaultKeyFolder(), "/x/config/talvik");
+    }
+    {
+        EnvironmentVariable xdg("XDG_CONFIG_HOME", "relative");
+        EnvironmentVariable home("HOME", "/h");
+        EXPECT_EQ(DefaultKeyFolder(), "/h/.config/talvik");
+    }
+    {
+        EnvironmentVariable xdg("XDG_CONFIG_HOME", nullptr);
+        EnvironmentVariable home("HOME", nullptr);
+        const std::string folder = DefaultKeyFolder();
+        EXPECT_TRUE(folder.starts_with("/")) << folder;
+        EXPECT_TRUE(folder.ends_with("/.config/talvik")) << folder;
+    }
+}
+
+struct Base64Case {
+    std::string Bytes;
+    std::string Text;
+};
+
+TEST(Base64, EncodesAndDecodesPadding)
+{
+    for (const Base64Case& c :
+        { Base64Case { "", "" }, Base64Case { "f", "Zg==" }, Base64Case { "fo", "Zm8=" },
+            Base64Case { "foo", "Zm9v" }, Base64Case { std::string("\0\xFF\x10", 3), "AP8Q" } }) {
+        EXPECT_EQ(EncodeBase64(c.Bytes), c.Text);
+        std::string decoded;
+        EXPECT_TRUE(DecodeBase64(c.Text, decoded)) << c.Text;
+        EXPECT_EQ(decoded, c.Bytes);
+    }
+    std::string ignored;
+    for (const char* bad : { "Zg=", "Zm9v!", "Zm 9", "Z===", "****", "Zg==Zg==", "Z=g=", "====" })
+        EXPECT_FALSE(DecodeBase64(bad, ignored)) << bad;
+}
+
+} // namespace
+} // namespace talvik
