@@ -197,13 +197,14 @@ TEST(KeyProtection, UnusableFolderFailsWithoutShowingTheKey)
     }
 }
 
-TEST(CipherKeyFile, ProcessesStartingTogetherShareOneKey)
+TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
 {
     TempFolder temp;
     const std::string folder = temp / "talvik";
     constexpr int Count = 8;
     std::vector<std::string> keys(Count);
-    std::vector<bool> ok(Count);
+    // Not vector<bool>: its packed bits would be shared between the threads.
+    std::vector<int> ok(Count, 0);
     std::latch start(Count);
     std::vector<std::thread> threads;
     for (int i = 0; i < Count; ++i) {
