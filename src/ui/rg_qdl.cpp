@@ -94,6 +94,11 @@ std::string rg_qdl::ServiceErrorMessage(std::int32_t code)
     return talvik::ServiceErrorMessage(code);
 }
 
+bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::string>& results)
+{
+    return talvik::TranslateText(RunSettings(), sourceText, results);
+}
+
 talvik::ServiceAccess rg_qdl::RunSettings()
 {
     return talvik::ServiceAccess::From(AppSettings);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class rg_wdzhchk;
 
@@ -56,6 +57,10 @@ public:
         std::string& error);
 
     static std::string ServiceErrorMessage(std::int32_t code);
+
+    // One translation request with the settings as they are now. A translation run uses its
+    // own copy instead (RunSettings), taken when it starts.
+    static bool TranslateText(const std::string& sourceText, std::vector<std::string>& results);
 
     // The settings a translation run works with, copied when it starts, so that loading or
     // saving the configuration during the run never changes them under it.
