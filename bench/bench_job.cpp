@@ -11,6 +11,7 @@
 #include "service/Network.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
+#include "support/BenchClock.h"
 #include "support/PlainGet.h"
 #include "support/StandInService.h"
 
@@ -24,7 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using talvik::test::BenchClock;
+using talvik::test::Median;
+using talvik::test::MillisecondsSince;
 using namespace std::chrono_literals;
 
 constexpr std::size_t Names = 10000;
@@ -96,22 +99,11 @@ bool RequestCalls(const talvik::ServiceAccess& access, const std::vector<std::st
     std::vector<talvik::TranslatedLine> lines;
     std::string failure;
     for (const std::string& block : blocks) {
-        if (!talvik::TranslateLines(access, block, talvik::JobBlockRows, lines, failure)
+        if (!talvik::TranslateLines(access, block, lines, failure)
             || lines.size() != talvik::JobBlockRows)
             return false;
     }
     return true;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::size_t TranslatedRows(const talvik::FileList& list)
@@ -158,7 +150,7 @@ int main()
     std::vector<double> run;
     for (int round = 0; round < Rounds; ++round) {
         // Interleaved, so that both see the same state of the machine.
-        auto start = Clock::now();
+        auto start = BenchClock::now();
         std::string body;
         for (const std::string& url : urls) {
             if (!talvik::test::PlainGet(url, body)
@@ -169,7 +161,7 @@ int main()
         }
         plain.push_back(MillisecondsSince(start));
 
-        start = Clock::now();
+        start = BenchClock::now();
         if (!RequestCalls(access, blocks)) {
             std::fprintf(stderr, "round %d: a request call failed\n", round);
             return 1;
@@ -179,7 +171,7 @@ int main()
         list->Replace(MakeEntries(names));
         const std::size_t requestsBefore = service.RequestCount();
         progress = 0;
-        start = Clock::now();
+        start = BenchClock::now();
         if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
             std::fprintf(stderr, "round %d: the run did not start or end\n", round);
             return 1;

@@ -7,19 +7,19 @@
 #include "service/ReplyReader.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
+#include "support/BenchClock.h"
+#include "support/PlainGet.h"
 #include "support/StandInService.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using talvik::test::BenchClock;
+using talvik::test::Median;
+using talvik::test::MicrosecondsSince;
 
 constexpr int Names = 100;
 constexpr int WarmUp = 20;
@@ -57,42 +57,6 @@ std::string NameBlock()
     return block;
 }
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body)
-{
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
-// The baseline: the same address fetched with the library's defaults and nothing else.
-bool PlainGet(const std::string& url)
-{
-    CURL* handle = curl_easy_init();
-    if (handle == nullptr)
-        return false;
-    std::string body;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    long status = 0;
-    const bool ok = curl_easy_perform(handle) == CURLE_OK
-        && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200
-        && !body.empty();
-    curl_easy_cleanup(handle);
-    return ok;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MicrosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
 } // namespace
 
 int main()
@@ -114,6 +78,7 @@ int main()
     std::vector<double> plain;
     std::vector<double> translate;
     std::vector<std::string> results;
+    std::string plainBody;
     for (int round = 0; round < WarmUp + Rounds; ++round) {
         // Interleaved, with the order swapped every round, so that both see the same machine.
         double plainTime = 0;
@@ -121,9 +86,9 @@ int main()
         bool plainOk = false;
         bool translateOk = false;
         for (int turn = 0; turn < 2; ++turn) {
-            const auto start = Clock::now();
+            const auto start = BenchClock::now();
             if ((turn + round) % 2 == 0) {
-                plainOk = PlainGet(url);
+                plainOk = talvik::test::PlainGet(url, plainBody);
                 plainTime = MicrosecondsSince(start);
             } else {
                 translateOk = talvik::TranslateText(access, block, results);
@@ -144,9 +109,11 @@ int main()
     // Reading the reply on its own, to show how much of the difference it accounts for.
     const talvik::HttpReply reply = talvik::HttpGet(url, talvik::HttpLimits());
     std::vector<double> reading;
+    std::vector<talvik::TranslatedLine> lines;
+    std::string failure;
     for (int round = 0; round < Rounds; ++round) {
-        const auto start = Clock::now();
-        talvik::ReadReply(reply.Body, results);
+        const auto start = BenchClock::now();
+        talvik::ReadReply(reply.Body, lines, failure);
         reading.push_back(MicrosecondsSince(start));
     }
 

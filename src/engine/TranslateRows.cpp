@@ -33,7 +33,7 @@ std::vector<RowUpdate> Request(const TranslationBlock& block, const ServiceAcces
         return block.Translated({});
     std::vector<TranslatedLine> lines;
     std::string failure;
-    if (!TranslateLines(access, block.Text(), block.SentLines(), lines, failure))
+    if (!TranslateLines(access, block.Text(), lines, failure))
         return block.Failed(failure);
     return block.Translated(lines);
 }

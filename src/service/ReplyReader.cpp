@@ -1,6 +1,5 @@
 #include "service/ReplyReader.h"
 
-#include "service/FailureText.h"
 #include "service/ReplyErrorCode.h"
 #include "service/ServiceVocabularies.h"
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace talvik {
 
@@ -56,50 +56,67 @@ bool Parse(const std::string& body, Json::Value& root)
     return root.isObject() || root.isArray();
 }
 
-bool ReadTranslations(const Json::Value& root, std::vector<std::string>& results)
+// The source line is only a hint for matching; one of the wrong kind reads as none.
+std::string ReadSource(const Json::Value& element)
+{
+    const Json::Value& source = Member(element, "src");
+    return source.isString() ? source.asString() : std::string();
+}
+
+// The failure text of the reply, or nothing when it carries translations.
+std::optional<std::string> ReadTranslations(
+    const Json::Value& root, std::vector<TranslatedLine>& lines)
 {
     std::int32_t code = 0;
     if (!ReadErrorCode(Member(root, "error_code"), code))
-        return FailWith(results, InvalidErrorCodeMessage);
+        return InvalidErrorCodeMessage;
     if (code != 0)
-        return FailWith(results, ServiceErrorMessage(code));
+        return ServiceErrorMessage(code);
 
     std::string to;
     std::string from;
     if (!ReadText(root, "to", to) || !ReadText(root, "from", from))
-        return FailWith(results, MalformedReplyMessage);
+        return MalformedReplyMessage;
     if (from == to)
-        return FailWith(results, "源语言相同");
+        return "源语言相同";
 
-    std::vector<std::string> translations;
     const Json::Value& elements = Member(root, "trans_result");
-    if (elements.isArray()) {
-        translations.reserve(elements.size());
-        for (const Json::Value& element : elements) {
-            std::string text;
-            if (!element.isObject() || !ReadText(element, "dst", text))
-                return FailWith(results, MalformedReplyMessage);
-            TrimTranslation(text);
-            translations.push_back(std::move(text));
-        }
+    if (!elements.isArray())
+        return std::nullopt;
+    lines.reserve(elements.size());
+    for (const Json::Value& element : elements) {
+        TranslatedLine line;
+        if (!element.isObject() || !ReadText(element, "dst", line.Translation))
+            return MalformedReplyMessage;
+        TrimTranslation(line.Translation);
+        line.Source = ReadSource(element);
+        lines.push_back(std::move(line));
     }
-    results = std::move(translations);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
 
-bool ReadReply(const std::string& body, std::vector<std::string>& results)
+bool ReadReply(const std::string& body, std::vector<TranslatedLine>& lines, std::string& failure)
 {
+    lines.clear();
+    failure.clear();
+    std::optional<std::string> failed;
     try {
         Json::Value root;
-        if (!Parse(body, root))
-            return FailWith(results, "JSON对象创建失败");
-        return ReadTranslations(root, results);
+        if (Parse(body, root))
+            failed = ReadTranslations(root, lines);
+        else
+            failed = "JSON对象创建失败";
     } catch (const std::exception&) {
         // jsoncpp reports some faults, such as nesting beyond its depth limit, by throwing.
-        return FailWith(results, "JSON对象创建失败");
+        failed = "JSON对象创建失败";
     }
+    if (!failed)
+        return true;
+    lines.clear();
+    failure = std::move(*failed);
+    return false;
 }
 
 } // namespace talvik

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "app/AppSettings.h"
+#include "service/ReplyReader.h"
 
 #include <cstddef>
 #include <string>
@@ -43,19 +44,11 @@ struct ServiceAccess {
 bool TranslateText(
     const ServiceAccess& access, const std::string& sourceText, std::vector<std::string>& results);
 
-// One element of a translation reply: the line as the service reports it ("src") and its
-// translation ("dst", trimmed like TranslateText's results).
-struct TranslatedLine {
-    std::string Source;
-    std::string Translation;
-};
-
-// TranslateText for a caller that has to know which line each translation answers. When the
-// reply holds exactly sentLines translations they belong to the lines in order and Source stays
-// empty; otherwise (the service skipped lines, or added some) each element's "src" is read into
-// Source as well, empty when it has none. Same request, checks and failures as TranslateText:
-// on failure returns false with no lines and the one message in failure. Never throws.
+// TranslateText for a caller that has to know which line each translation answers: each entry
+// carries the element's "src" beside its translation. Same request, checks and failures as
+// TranslateText: on failure returns false with no lines and the one message in failure.
+// Never throws.
 bool TranslateLines(const ServiceAccess& access, const std::string& sourceText,
-    std::size_t sentLines, std::vector<TranslatedLine>& lines, std::string& failure);
+    std::vector<TranslatedLine>& lines, std::string& failure);
 
 } // namespace talvik
