@@ -1,6 +1,7 @@
 #include "app/AtomicFile.h"
 
 #include "platform/TemporaryEntry.h"
+#include "platform/WriteAll.h"
 
 #include <cerrno>
 #include <climits>
@@ -44,20 +45,6 @@ mode_t NewFileMode()
 std::string FileErrorText(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);
-}
-
-bool WriteAllBytes(int descriptor, std::string_view bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 ReadOutcome ReadWholeFile(
@@ -119,7 +106,7 @@ bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t 
         temporary.clear();
         return false;
     }
-    const bool written = fchmod(descriptor, mode) == 0 && WriteAllBytes(descriptor, bytes)
+    const bool written = fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes) == 0
         && fsync(descriptor) == 0;
     const int writeError = errno;
     const bool closed = close(descriptor) == 0;

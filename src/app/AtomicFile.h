@@ -12,9 +12,6 @@ namespace talvik {
 // "<what> <path>: <system's text for error>", the form of every file error we report.
 std::string FileErrorText(const std::string& what, const std::string& path, int error);
 
-// Writes all bytes to an open file, going on after interruptions and short writes.
-bool WriteAllBytes(int descriptor, std::string_view bytes);
-
 enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads the whole file. Missing when nothing exists at the path; Failed (with an error text) when

@@ -1,6 +1,7 @@
 #include "platform/FileCopy.h"
 
 #include "platform/TemporaryEntry.h"
+#include "platform/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,21 +19,6 @@ bool SameEntry(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int WriteAll(int target, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(target, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 int CopyByReading(int source, int target)
 {
     std::vector<char> buffer(1 << 17);
@@ -45,7 +31,8 @@ int CopyByReading(int source, int target)
         }
         if (got == 0)
             return 0;
-        if (const int error = WriteAll(target, buffer.data(), static_cast<std::size_t>(got)))
+        if (const int error
+            = WriteAll(target, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
             return error;
     }
 }
