@@ -129,18 +129,19 @@ bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& e
         return true;
     if (!MakeFolder(folder, error))
         return false;
-    struct stat status { };
-    if (lstat(CipherKeyPath(folder).c_str(), &status) == 0) {
-        // Something is in the way that is no key we can read; we do not delete what we did not
-        // make, so the user gets to look at it.
-        error = FileErrorText("密钥文件已损坏", CipherKeyPath(folder), EINVAL);
-        return false;
-    }
+    // Another caller may be making the key at this very moment: the link step keeps whichever key
+    // came first, and everyone reads that one back.
     if (!CreateCipherKey(folder, error))
         return false;
     if (ReadCipherKey(folder, key))
         return true;
-    error = FileErrorText("无法读取密钥文件", CipherKeyPath(folder), EIO);
+    // Something is in the way that is no key we can read; we do not delete what we did not make,
+    // so the user gets to look at it.
+    struct stat status { };
+    if (lstat(CipherKeyPath(folder).c_str(), &status) == 0)
+        error = FileErrorText("密钥文件已损坏", CipherKeyPath(folder), EINVAL);
+    else
+        error = FileErrorText("无法读取密钥文件", CipherKeyPath(folder), EIO);
     return false;
 }
 
