@@ -24,6 +24,20 @@ std::array<const std::string*, ConfigEntries.size()> InTableOrder(const ConfigVa
         &values.ToText };
 }
 
+// A key typed into the file in the clear is enciphered by whatever save comes next, so no save
+// leaves it readable. Where it cannot be enciphered (no key folder), the save goes on and the
+// entry stays as the user wrote it.
+void ProtectKeyInTheClear(ProfileText& profile, const ConfigLocation& location)
+{
+    const ConfigEntry& entry = ConfigEntries[KeyEntry];
+    const std::string stored = profile.Read(entry.Section, entry.Key, "");
+    if (stored.empty() || stored.starts_with(ProtectedKeyMark))
+        return;
+    std::string protectedValue, error;
+    if (ProtectKey(stored, location.KeyFolder, protectedValue, error))
+        profile.Write(entry.Section, entry.Key, protectedValue, error);
+}
+
 } // namespace
 
 ConfigLocation ConfigLocation::Default()
@@ -71,6 +85,8 @@ bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std:
         return false;
     ProfileText profile = ProfileText::Parse(bytes);
 
+    if (fields[KeyEntry]->empty())
+        ProtectKeyInTheClear(profile, location);
     for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
         if (fields[i]->empty())
             continue;

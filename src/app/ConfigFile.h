@@ -52,7 +52,8 @@ std::string ConfigFilePath();
 ConfigValues LoadConfig(const ConfigLocation& location);
 
 // Writes every value that is not empty, the key enciphered, in one atomic replacement of the
-// file; empty values leave their entries as they are. On failure the file is untouched and
+// file; empty values leave their entries as they are, except that a key found in the clear is
+// stored enciphered. On failure the file is untouched and
 // false comes back with an error text.
 bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std::string& error);
 

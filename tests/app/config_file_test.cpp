@@ -79,6 +79,30 @@ TEST_F(ConfigFileTest, KeyNeverInTheClearAfterSave)
     EXPECT_EQ(Load().AppKey, ServiceKey);
 }
 
+TEST_F(ConfigFileTest, LanguageSaveAlsoProtectsAKeyInTheClear)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=app-id\r\nKEY=\"" + ServiceKey + "\"\r\n");
+
+    Save({ "", "", "", "6", "" });
+
+    EXPECT_EQ(FileText().find(ServiceKey), std::string::npos) << FileText();
+    EXPECT_NE(FileText().find(std::string("KEY=") + ProtectedKeyMark), std::string::npos);
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppKey, ServiceKey);
+    EXPECT_EQ(ReadDecimal(loaded.FromText), 6);
+}
+
+TEST_F(ConfigFileTest, KeyInTheClearStaysWhenItCannotBeProtected)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nKEY=" + ServiceKey + "\r\n");
+    const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
+
+    std::string error;
+    ASSERT_TRUE(SaveConfig(place, { "", "", "", "", "2" }, error)) << error;
+
+    EXPECT_EQ(FileText(), "[API]\r\nKEY=" + ServiceKey + "\r\n[CONFIG]\r\nTO=2\r\n");
+}
+
 TEST_F(ConfigFileTest, EmptyValuesLeaveTheirEntriesAlone)
 {
     Save({ "app-id", ServiceKey, "{原}", "2", "5" });
