@@ -96,23 +96,32 @@ int CopyFileReplacing(const std::string& from, const std::string& to)
     if (flags >= 0)
         fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
 
-    int target = -1;
+    // Where nothing is in the way the copy is written in place and removed again if it fails.
+    // Only an existing file needs the detour through a temporary name, so that it stays whole
+    // until its replacement is complete.
+    int target = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     std::string temporary;
-    int error = CreateTemporaryBeside(
-        to,
-        [&target](const std::string& path) {
-            target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return target < 0 ? errno : 0;
-        },
-        temporary);
+    int error = 0;
+    if (target < 0 && errno == EEXIST) {
+        error = CreateTemporaryBeside(
+            to,
+            [&target](const std::string& path) {
+                target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                return target < 0 ? errno : 0;
+            },
+            temporary);
+    } else if (target < 0) {
+        error = errno;
+    }
     if (error == 0) {
+        const std::string& written = temporary.empty() ? to : temporary;
         error = CopyOpenFile(source, info, target);
         if (close(target) != 0 && error == 0)
             error = errno;
-        if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0)
+        if (error == 0 && !temporary.empty() && rename(temporary.c_str(), to.c_str()) != 0)
             error = errno;
         if (error != 0)
-            unlink(temporary.c_str());
+            unlink(written.c_str());
     }
     close(source);
     return error;

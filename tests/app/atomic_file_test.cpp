@@ -1,19 +1,19 @@
 #include "app/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvik {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempFolder;
 
 std::set<std::string> NamesIn(const std::string& folder)
@@ -141,29 +141,6 @@ INSTANTIATE_TEST_SUITE_P(Places, ReplaceFailureTest,
         FailingPlace {
             "ProcFolder", [](const TempFolder&) { return std::string("/proc/self/cfg.ini"); } }),
     [](const ::testing::TestParamInfo<FailingPlace>& info) { return info.param.Name; });
-
-// A file size limit makes write() fail part-way, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        Applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    bool Applied = false;
-
-private:
-    rlimit Saved {};
-    void (*OldHandler)(int) = nullptr;
-};
 
 TEST(ReplaceFileAtomically, WriteCutShortLeavesOldFile)
 {

@@ -1,6 +1,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderListing.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,27 @@ TEST(FileCopyReplacing, AFailedCopyLeavesNeitherAHalfFileNorATemporaryOne)
     EXPECT_EQ(temp.ReadFile("to/inside"), "kept");
     EXPECT_EQ(Names(temp.Path()), (std::vector<std::string> { "from", "to" }));
     EXPECT_EQ(CopyFileReplacing(from, temp / "missing/to"), ENOENT);
+}
+
+// A copy cut short (here by a file size limit, as by a full disk) leaves no half file behind:
+// a new target is removed again, an existing one keeps its old contents.
+TEST(FileCopyReplacing, ACopyCutShortLeavesNoHalfFile)
+{
+    test::TempFolder temp;
+    const std::string from = temp.MakeFile("from", std::string(200000, 'x'));
+    temp.MakeFile("existing", "old contents");
+    int toNew = 0;
+    int toExisting = 0;
+    {
+        test::FileSizeLimit limit(65536);
+        ASSERT_TRUE(limit.Applied);
+        toNew = CopyFileReplacing(from, temp / "new");
+        toExisting = CopyFileReplacing(from, temp / "existing");
+    }
+    EXPECT_EQ(toNew, EFBIG);
+    EXPECT_EQ(toExisting, EFBIG);
+    EXPECT_EQ(temp.ReadFile("existing"), "old contents");
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string> { "existing", "from" }));
 }
 
 TEST(LinkCopy, MakesTheSameLinkReplacingAFile)
