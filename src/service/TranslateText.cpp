@@ -14,16 +14,6 @@ namespace {
 // For a request that could not even be put together (the digest unavailable, memory exhausted).
 constexpr const char* RequestFailedMessage = "翻译请求失败";
 
-HttpLimits LimitsOf(const ServiceAccess& access)
-{
-    HttpLimits limits;
-    limits.ConnectTimeoutMs = access.ConnectTimeoutMs;
-    limits.TransferTimeoutMs = access.TransferTimeoutMs;
-    limits.MaxRedirects = access.MaxRedirects;
-    limits.MaxBodyBytes = access.MaxReplyBytes;
-    return limits;
-}
-
 // Sends the request and reads the reply; on failure the one message is in failure.
 bool Translate(const ServiceAccess& access, const std::string& sourceText,
     std::vector<TranslatedLine>& lines, std::string& failure)
@@ -35,7 +25,7 @@ bool Translate(const ServiceAccess& access, const std::string& sourceText,
             failure = RequestFailedMessage;
             return false;
         }
-        const HttpReply reply = HttpGet(url, LimitsOf(access));
+        const HttpReply reply = HttpGet(url, access.Limits);
         if (reply.Status != 200) {
             failure = "网络访问错误:" + std::to_string(reply.Status);
             return false;

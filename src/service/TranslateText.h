@@ -2,9 +2,9 @@
 
 #include "BuildSettings.h"
 #include "app/AppSettings.h"
+#include "service/HttpGet.h"
 #include "service/ReplyReader.h"
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,12 +19,9 @@ struct ServiceAccess {
     std::string ToLang;
     // The program always uses the built-in endpoint; tests point it at a local server.
     std::string Endpoint = TranslateEndpoint;
-    long ConnectTimeoutMs = 10000;
-    long TransferTimeoutMs = 60000;
-    // A redirect chain longer than this, or a reply body larger than this, ends the transfer as
-    // failed: a misbehaving server can neither keep a worker busy forever nor exhaust memory.
-    long MaxRedirects = 5;
-    std::size_t MaxReplyBytes = 16 * 1024 * 1024;
+    // Time, redirect and size bounds: a misbehaving server can neither keep a worker busy
+    // forever nor exhaust memory.
+    HttpLimits Limits;
 
     static ServiceAccess From(const AppSettings& settings)
     {

@@ -570,7 +570,7 @@ TEST_F(TranslationJobTest, ServiceThatStopsAnsweringFailsItsBlockAndTheRunEnds)
     Service.Script(
         { StandInAnswer::Of(StandInKind::Translate), StandInAnswer::Of(StandInKind::Hold) });
     ServiceAccess access = Service.Access();
-    access.TransferTimeoutMs = 300;
+    access.Limits.TransferTimeoutMs = 300;
     auto job = MakeJob();
     RunToEnd(*job, access);
 

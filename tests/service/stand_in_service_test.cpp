@@ -110,7 +110,7 @@ TEST(StandInServiceTest, DelayedAnswerStillComesAndCanOutlastTheClient)
     tooLate.Delay = std::chrono::minutes(5);
     service.Script({ delayed, tooLate });
     ServiceAccess access = service.Access();
-    access.TransferTimeoutMs = 500;
+    access.Limits.TransferTimeoutMs = 500;
 
     EXPECT_THAT(Translate(access, "a\r\n").Results, ElementsAre(T("a")));
     EXPECT_THAT(Translate(access, "b\r\n").Results, ElementsAre("网络访问错误:0"));
@@ -138,7 +138,7 @@ TEST(StandInServiceTest, StoppingEndsHeldRequestsPromptly)
     service->SetAnswer(StandInAnswer::Of(StandInKind::Hold));
     service->SetHoldLimit(std::chrono::minutes(5));
     ServiceAccess access = service->Access();
-    access.TransferTimeoutMs = 5 * 60 * 1000;
+    access.Limits.TransferTimeoutMs = 5 * 60 * 1000;
     Outcome outcome;
     std::thread client([&] { outcome = Translate(access, "a\r\n"); });
 

@@ -341,7 +341,7 @@ TEST(TranslateTextTest, UnknownHostIsStatusZero)
 {
     ServiceAccess access;
     access.Endpoint = "http://talvik-stand-in.invalid/api/trans/vip/translate";
-    access.ConnectTimeoutMs = 5000;
+    access.Limits.ConnectTimeoutMs = 5000;
 
     const Outcome outcome = Translate(access, "apple\r\n");
 
@@ -368,8 +368,8 @@ TEST(TranslateTextTest, ConnectLimitEndsAConnectionThatNeverCompletes)
     ServiceAccess access;
     access.Endpoint
         = "http://127.0.0.1:" + std::to_string(listener.Port()) + StandInService::TranslatePath;
-    access.ConnectTimeoutMs = 200;
-    access.TransferTimeoutMs = 120000;
+    access.Limits.ConnectTimeoutMs = 200;
+    access.Limits.TransferTimeoutMs = 120000;
 
     const auto started = std::chrono::steady_clock::now();
     const Outcome outcome = Translate(access, "apple\r\n");
@@ -385,7 +385,7 @@ TEST(TranslateTextTest, TransferLimitEndsAReplyThatNeverComes)
     StandInService service;
     service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
     ServiceAccess access = service.Access();
-    access.TransferTimeoutMs = 300;
+    access.Limits.TransferTimeoutMs = 300;
 
     const Outcome outcome = Translate(access, "apple\r\n");
 
@@ -400,13 +400,13 @@ TEST(TranslateTextTest, BodyCutOffAfterStatus200IsStatusZero)
     StandInService service;
     service.SetAnswer(StandInAnswer::Of(StandInKind::StallBody));
     ServiceAccess access = service.Access();
-    access.TransferTimeoutMs = 300;
+    access.Limits.TransferTimeoutMs = 300;
 
     EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
 
     // The same with the connection dropped half-way instead of held.
     service.SetHoldLimit(std::chrono::milliseconds(0));
-    access.TransferTimeoutMs = 30000;
+    access.Limits.TransferTimeoutMs = 30000;
     EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
 }
 
@@ -415,7 +415,7 @@ TEST(TranslateTextTest, RedirectChainBeyondTheBoundIsStatusZero)
     StandInService service;
     service.SetAnswer(StandInAnswer::Of(StandInKind::RedirectLoop));
     ServiceAccess access = service.Access();
-    access.MaxRedirects = 3;
+    access.Limits.MaxRedirects = 3;
 
     EXPECT_THAT(Translate(access, "apple\r\n").Results, ElementsAre("网络访问错误:0"));
     EXPECT_EQ(service.RequestCount(), 4u);
@@ -431,7 +431,8 @@ TEST(TranslateTextTest, RedirectIsFollowedOnlyToHttpAndHttps)
     EXPECT_THAT(Translate(service.Access(), "apple\r\n").Results, ElementsAre("网络访问错误:0"));
 }
 
-// A reply body may have up to MaxReplyBytes bytes after decoding; one byte more ends the transfer.
+// A reply body may have up to Limits.MaxBodyBytes bytes after decoding; one byte more ends the
+// transfer.
 struct SizeCase {
     std::string Name;
     std::size_t Limit;
@@ -455,7 +456,7 @@ TEST_P(ReplySizeTest, LargerThanTheLimitIsStatusZero)
     answer.Gzip = GetParam().Gzip;
     service.SetAnswer(answer);
     ServiceAccess access = service.Access();
-    access.MaxReplyBytes = GetParam().Limit;
+    access.Limits.MaxBodyBytes = GetParam().Limit;
 
     const Outcome outcome = Translate(access, "apple\r\n");
 
@@ -469,20 +470,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReplySizeTest,
         SizeCase { "OneByteOver", 4096, 4097, false, false },
         SizeCase { "CompressedAtTheLimit", 4096, 4096, true, true },
         SizeCase { "CompressedOneByteOver", 4096, 4097, true, false },
-        SizeCase { "OverTheDefault", ServiceAccess().MaxReplyBytes,
-            ServiceAccess().MaxReplyBytes + 1, false, false },
-        SizeCase {
-            "CompressedBombOverTheDefault", ServiceAccess().MaxReplyBytes, 64 * MiB, true, false }),
+        SizeCase { "OverTheDefault", ServiceAccess().Limits.MaxBodyBytes,
+            ServiceAccess().Limits.MaxBodyBytes + 1, false, false },
+        SizeCase { "CompressedBombOverTheDefault", ServiceAccess().Limits.MaxBodyBytes, 64 * MiB,
+            true, false }),
     [](const auto& info) { return info.param.Name; });
 
 TEST(ServiceAccessTest, DefaultsAreTheBuiltInEndpointAndSaneLimits)
 {
     const ServiceAccess access;
     EXPECT_EQ(access.Endpoint, TranslateEndpoint);
-    EXPECT_EQ(access.ConnectTimeoutMs, 10000);
-    EXPECT_EQ(access.TransferTimeoutMs, 60000);
-    EXPECT_EQ(access.MaxRedirects, 5);
-    EXPECT_EQ(access.MaxReplyBytes, 16 * MiB);
+    EXPECT_EQ(access.Limits.ConnectTimeoutMs, 10000);
+    EXPECT_EQ(access.Limits.TransferTimeoutMs, 60000);
+    EXPECT_EQ(access.Limits.MaxRedirects, 5);
+    EXPECT_EQ(access.Limits.MaxBodyBytes, 16 * MiB);
 }
 
 } // namespace

@@ -245,8 +245,8 @@ ServiceAccess StandInService::Access(const std::string& from, const std::string&
     access.FromLang = from;
     access.ToLang = to;
     access.Endpoint = Endpoint();
-    access.ConnectTimeoutMs = 5000;
-    access.TransferTimeoutMs = 30000;
+    access.Limits.ConnectTimeoutMs = 5000;
+    access.Limits.TransferTimeoutMs = 30000;
     return access;
 }
 
