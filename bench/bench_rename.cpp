@@ -32,7 +32,7 @@ int main()
                 "tree/folder" + std::to_string(folder) + "/file " + std::to_string(file) + ".txt");
     talvik::FileList list;
     talvik::ChooseSourceFolder(list, temp / "tree", true, false);
-    const std::uint64_t generation = list.Generation();
+    const talvik::ListGeneration generation = list.Generation();
     std::vector<std::string> paths;
     std::vector<std::string> renamed;
     for (std::size_t row = list.Count(); row >= 1; --row) {

@@ -51,7 +51,7 @@ int main()
     std::size_t storeBytes = 0;
     {
         talvik::FileList list;
-        const std::uint64_t generation = list.Clear();
+        const talvik::ListGeneration generation = list.Clear();
         std::vector<talvik::NewRow> block;
         for (std::size_t i = 0; i < Rows; ++i) {
             block.push_back(RowNumber(i));

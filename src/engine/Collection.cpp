@@ -12,7 +12,7 @@ namespace {
 // entries takes the lock and notifies the front a few hundred times, not a million.
 class RowBlock {
 public:
-    RowBlock(FileList& list, std::uint64_t generation)
+    RowBlock(FileList& list, ListGeneration generation)
         : List(list)
         , Generation(generation)
     {
@@ -37,7 +37,7 @@ public:
 private:
     static constexpr std::size_t BlockSize = 4096;
     FileList& List;
-    std::uint64_t Generation;
+    ListGeneration Generation;
     std::vector<NewRow> Rows;
 };
 
@@ -48,7 +48,7 @@ bool Listable(const FolderEntry& entry)
 
 } // namespace
 
-void CollectFolder(FileList& list, std::uint64_t generation, const std::string& path,
+void CollectFolder(FileList& list, ListGeneration generation, const std::string& path,
     bool includeSubfolders, bool includeFolderRows)
 {
     RowBlock rows(list, generation);
@@ -84,7 +84,7 @@ void CollectFolder(FileList& list, std::uint64_t generation, const std::string& 
     }
 }
 
-std::size_t AddEntryRow(FileList& list, std::uint64_t generation, const std::string& directory,
+std::size_t AddEntryRow(FileList& list, ListGeneration generation, const std::string& directory,
     const std::string& oldName, const std::string& extension, bool isFolder)
 {
     const NewRow row { directory, oldName, extension, isFolder };
@@ -98,14 +98,14 @@ void ChooseSourceFolder(
 {
     if (path.empty())
         return;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
 }
 
 void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
     bool includeSubfolders, bool includeFolderRows)
 {
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     for (const std::string& path : paths)
         CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
 }

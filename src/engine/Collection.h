@@ -18,12 +18,12 @@ namespace talvik {
 // no row and are not entered; links get a row of their own and are never followed. The folder
 // itself is entered even when `path` leads to it through a link. A folder that cannot be listed
 // adds nothing from its contents. Rows are appended in blocks, one change notice per block.
-void CollectFolder(FileList& list, std::uint64_t generation, const std::string& path,
+void CollectFolder(FileList& list, ListGeneration generation, const std::string& path,
     bool includeSubfolders, bool includeFolderRows);
 
 // Appends one row and returns the new row count (0 when the list has moved on to another
 // generation).
-std::size_t AddEntryRow(FileList& list, std::uint64_t generation, const std::string& directory,
+std::size_t AddEntryRow(FileList& list, ListGeneration generation, const std::string& directory,
     const std::string& oldName, const std::string& extension, bool isFolder);
 
 // The folder button: an empty path (a cancelled picker) leaves the list as it is; any other path

@@ -30,7 +30,7 @@ void FileList::SetListener(Listener listener)
     ChangeListener = std::move(shared);
 }
 
-std::uint64_t FileList::Generation() const
+ListGeneration FileList::Generation() const
 {
     std::lock_guard guard(Lock);
     return CurrentGeneration;
@@ -50,7 +50,7 @@ std::optional<FileEntry> FileList::Read(std::size_t row) const
     return Copy(row);
 }
 
-std::optional<FileEntry> FileList::Read(std::uint64_t generation, std::size_t row) const
+std::optional<FileEntry> FileList::Read(ListGeneration generation, std::size_t row) const
 {
     std::lock_guard guard(Lock);
     if (!Valid(generation, row))
@@ -58,7 +58,7 @@ std::optional<FileEntry> FileList::Read(std::uint64_t generation, std::size_t ro
     return Copy(row);
 }
 
-std::optional<std::string> FileList::ReadOldName(std::uint64_t generation, std::size_t row) const
+std::optional<std::string> FileList::ReadOldName(ListGeneration generation, std::size_t row) const
 {
     std::lock_guard guard(Lock);
     if (!Valid(generation, row))
@@ -68,20 +68,20 @@ std::optional<std::string> FileList::ReadOldName(std::uint64_t generation, std::
 }
 
 bool FileList::WriteStatus(
-    std::uint64_t generation, std::size_t row, std::string_view status, std::uint32_t colour)
+    ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour)
 {
     const RowUpdate update { row, std::string(status), colour, std::nullopt };
     return WriteRows(generation, std::span(&update, 1));
 }
 
-bool FileList::WriteTranslation(std::uint64_t generation, std::size_t row, std::string_view status,
+bool FileList::WriteTranslation(ListGeneration generation, std::size_t row, std::string_view status,
     std::uint32_t colour, std::string_view translatedName)
 {
     const RowUpdate update { row, std::string(status), colour, std::string(translatedName) };
     return WriteRows(generation, std::span(&update, 1));
 }
 
-bool FileList::WriteRows(std::uint64_t generation, std::span<const RowUpdate> updates)
+bool FileList::WriteRows(ListGeneration generation, std::span<const RowUpdate> updates)
 {
     if (updates.empty())
         return true;
@@ -110,7 +110,7 @@ bool FileList::WriteRows(std::uint64_t generation, std::span<const RowUpdate> up
 }
 
 bool FileList::SetCell(
-    std::uint64_t generation, std::size_t row, FileColumn column, std::string_view text)
+    ListGeneration generation, std::size_t row, FileColumn column, std::string_view text)
 {
     if (!FitsInRow(text))
         return false;
@@ -152,7 +152,7 @@ bool FileList::SetCell(
     return true;
 }
 
-std::uint64_t FileList::Clear()
+ListGeneration FileList::Clear()
 {
     ListChange change;
     std::shared_ptr<const Listener> listener;
@@ -167,7 +167,7 @@ std::uint64_t FileList::Clear()
     return change.Generation;
 }
 
-bool FileList::AppendRows(std::uint64_t generation, std::span<const NewRow> rows)
+bool FileList::AppendRows(ListGeneration generation, std::span<const NewRow> rows)
 {
     if (rows.empty())
         return true;
@@ -197,7 +197,7 @@ bool FileList::AppendRows(std::uint64_t generation, std::span<const NewRow> rows
     return true;
 }
 
-std::uint64_t FileList::Replace(std::span<const FileEntry> entries)
+ListGeneration FileList::Replace(std::span<const FileEntry> entries)
 {
     ListChange change;
     std::shared_ptr<const Listener> listener;
@@ -225,7 +225,7 @@ std::uint64_t FileList::Replace(std::span<const FileEntry> entries)
     return change.Generation;
 }
 
-bool FileList::Valid(std::uint64_t generation, std::size_t row) const
+bool FileList::Valid(ListGeneration generation, std::size_t row) const
 {
     return generation == CurrentGeneration && row >= 1 && row <= Rows.size();
 }
@@ -276,7 +276,7 @@ void FileList::ResetLocked()
     Directories.Clear();
     Statuses.Clear();
     Statuses.Intern(StatusNotTranslated);
-    ++CurrentGeneration;
+    CurrentGeneration = CurrentGeneration.Next();
 }
 
 } // namespace talvik

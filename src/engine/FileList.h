@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FileEntry.h"
+#include "engine/ListGeneration.h"
 #include "engine/TextPool.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ enum class ListChangeKind {
 
 struct ListChange {
     ListChangeKind Kind = ListChangeKind::Reset;
-    std::uint64_t Generation = 0;
+    ListGeneration Generation;
     std::size_t FirstRow = 0;
     std::size_t LastRow = 0;
     std::size_t Count = 0; // rows in the list after the change
@@ -60,34 +61,34 @@ public:
 
     void SetListener(Listener listener);
 
-    std::uint64_t Generation() const;
+    ListGeneration Generation() const;
     std::size_t Count() const;
 
     std::optional<FileEntry> Read(std::size_t row) const;
     // The row as it is in the given generation; empty when the list changed or the row is gone.
-    std::optional<FileEntry> Read(std::uint64_t generation, std::size_t row) const;
-    std::optional<std::string> ReadOldName(std::uint64_t generation, std::size_t row) const;
+    std::optional<FileEntry> Read(ListGeneration generation, std::size_t row) const;
+    std::optional<std::string> ReadOldName(ListGeneration generation, std::size_t row) const;
 
     bool WriteStatus(
-        std::uint64_t generation, std::size_t row, std::string_view status, std::uint32_t colour);
+        ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour);
     // Status, colour and translation in one step, so a row never shows the new status with the
     // old translation.
-    bool WriteTranslation(std::uint64_t generation, std::size_t row, std::string_view status,
+    bool WriteTranslation(ListGeneration generation, std::size_t row, std::string_view status,
         std::uint32_t colour, std::string_view translatedName);
     // A block of results: all written, or none when the generation changed or a row is missing.
-    bool WriteRows(std::uint64_t generation, std::span<const RowUpdate> updates);
+    bool WriteRows(ListGeneration generation, std::span<const RowUpdate> updates);
 
     // A user's edit of one cell. Editing Status keeps the row's colour.
     bool SetCell(
-        std::uint64_t generation, std::size_t row, FileColumn column, std::string_view text);
+        ListGeneration generation, std::size_t row, FileColumn column, std::string_view text);
 
     // Empties the list and starts a new generation, which it returns; appends name it.
-    std::uint64_t Clear();
+    ListGeneration Clear();
     // Appends rows as "未翻译" in black with one notice for the block. Returns false (and appends
     // nothing) when the generation changed.
-    bool AppendRows(std::uint64_t generation, std::span<const NewRow> rows);
+    bool AppendRows(ListGeneration generation, std::span<const NewRow> rows);
     // Replaces the whole list; the entries are renumbered 1..N. Returns the new generation.
-    std::uint64_t Replace(std::span<const FileEntry> entries);
+    ListGeneration Replace(std::span<const FileEntry> entries);
 
 private:
     // A row in 56 bytes: folders and statuses are numbers into pools, and the three names of the
@@ -102,7 +103,7 @@ private:
         bool IsFolder = false;
     };
 
-    bool Valid(std::uint64_t generation, std::size_t row) const;
+    bool Valid(ListGeneration generation, std::size_t row) const;
     FileEntry Copy(std::size_t row) const;
     void SetNames(StoredRow& stored, std::string_view oldName, std::string_view extension,
         std::string_view translatedName);
@@ -113,7 +114,7 @@ private:
     std::vector<StoredRow> Rows;
     TextPool Directories;
     TextPool Statuses;
-    std::uint64_t CurrentGeneration = 1;
+    ListGeneration CurrentGeneration { 1 };
     std::shared_ptr<const Listener> ChangeListener;
 };
 

@@ -35,7 +35,7 @@ std::string FolderOfEntry(const FileEntry& entry, const std::string& directory)
 
 } // namespace
 
-bool RenameEntry(FileList& list, std::uint64_t generation, std::size_t row,
+bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
     const std::string& directory, const std::string& nameTemplate)
 {
     const auto entry = list.Read(generation, row);
@@ -53,7 +53,7 @@ bool RenameEntry(FileList& list, std::uint64_t generation, std::size_t row,
 
 void ApplyNamesInPlace(FileList& list, const std::string& nameTemplate)
 {
-    const std::uint64_t generation = list.Generation();
+    const ListGeneration generation = list.Generation();
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
         if (!entry)
@@ -67,7 +67,7 @@ void ApplyNamesInPlace(FileList& list, const std::string& nameTemplate)
 void ApplyNamesToCopy(FileList& list, const std::string& sourceFolder,
     const std::string& chosenFolder, bool includeSubfolders, const std::string& nameTemplate)
 {
-    const std::uint64_t generation = list.Generation();
+    const ListGeneration generation = list.Generation();
     if (list.Count() == 0)
         return;
     const std::string source = TrimTrailingSlashes(sourceFolder);

@@ -17,7 +17,7 @@ inline constexpr const char* StatusFailedPrefix = "失败:";
 // would be "." or "..", is refused with 22 before anything is touched; so is a row whose own name
 // could not be an entry of the folder, and a folder that is not an absolute path (2). An existing
 // entry is never replaced (17). Returns false when the row is gone or the list has moved on.
-bool RenameEntry(FileList& list, std::uint64_t generation, std::size_t row,
+bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
     const std::string& directory, const std::string& nameTemplate);
 
 // "重命名": renames every listed entry where it is, from the last row to the first, so the

@@ -46,7 +46,7 @@ void TranslateRows(JobShared& job, const ServiceAccess& access)
     if (!grid.List)
         return;
     FileList& list = *grid.List;
-    const std::uint64_t generation = grid.Generation;
+    const ListGeneration generation = grid.Generation;
     const std::size_t count = list.Count();
     if (list.Generation() != generation)
         return;

@@ -19,7 +19,7 @@ namespace talvik {
 // platform, the row being its wParam) and drops it when the list has changed since.
 struct JobProgressMessage {
     static constexpr int Number = 888;
-    std::uint64_t Generation = 0;
+    ListGeneration Generation;
     std::size_t LastRow = 0;
 };
 
@@ -42,7 +42,7 @@ struct JobTiming {
 // asked for.
 struct JobGrid {
     std::shared_ptr<FileList> List;
-    std::uint64_t Generation = 0;
+    ListGeneration Generation;
 };
 
 // The part of the job that a worker shares with it. The worker holds a counted reference to it,

@@ -120,7 +120,7 @@ TEST(Collection, ACancelledPickerLeavesTheList)
     temp.MakeFile("top/a.txt");
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
-    const std::uint64_t generation = list.Generation();
+    const ListGeneration generation = list.Generation();
     ChooseSourceFolder(list, "", false, false);
     EXPECT_EQ(list.Generation(), generation);
     EXPECT_EQ(list.Count(), 1u);
@@ -144,7 +144,7 @@ TEST(Collection, DropsAreWalkedInOrderAndReplaceTheList)
     const std::string file = temp.MakeFile("loose.tar.gz");
     FileList list;
     ChooseSourceFolder(list, temp / "one", false, false);
-    const std::uint64_t before = list.Generation();
+    const ListGeneration before = list.Generation();
 
     ImportDroppedPaths(list, { temp / "one", file, temp / "one/inner" }, true, true);
     EXPECT_NE(list.Generation(), before);
@@ -169,11 +169,11 @@ TEST(Collection, ClearEmptiesTheList)
 TEST(Collection, AddEntryRowGivesTheNewCount)
 {
     FileList list;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     EXPECT_EQ(AddEntryRow(list, generation, "/d", "a", "txt", false), 1u);
     EXPECT_EQ(AddEntryRow(list, generation, "/d", "b", "", true), 2u);
     EXPECT_TRUE(list.Read(2)->IsFolder);
-    EXPECT_EQ(AddEntryRow(list, generation + 1, "/d", "c", "", false), 0u);
+    EXPECT_EQ(AddEntryRow(list, generation.Next(), "/d", "c", "", false), 0u);
     EXPECT_EQ(list.Count(), 2u);
 }
 

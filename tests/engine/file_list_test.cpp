@@ -25,7 +25,7 @@ std::vector<NewRow> ThreeRows()
 TEST(FileList, AppendedRowsAreNumberedAndKeepTheirBytes)
 {
     FileList list;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_EQ(list.Count(), 3u);
 
@@ -49,10 +49,10 @@ TEST(FileList, AppendedRowsAreNumberedAndKeepTheirBytes)
 TEST(FileList, ClearAndReplaceStartANewGeneration)
 {
     FileList list;
-    const std::uint64_t first = list.Clear();
+    const ListGeneration first = list.Clear();
     ASSERT_TRUE(list.AppendRows(first, ThreeRows()));
 
-    const std::uint64_t second = list.Clear();
+    const ListGeneration second = list.Clear();
     EXPECT_NE(second, first);
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.Generation(), second);
@@ -65,7 +65,7 @@ TEST(FileList, ClearAndReplaceStartANewGeneration)
     entry.TranslatedName = "甲";
     entry.Number = 99; // renumbered by the store
     const std::vector<FileEntry> entries(2, entry);
-    const std::uint64_t third = list.Replace(entries);
+    const ListGeneration third = list.Replace(entries);
     EXPECT_NE(third, second);
     ASSERT_EQ(list.Count(), 2u);
     const auto second_row = list.Read(third, 2);
@@ -79,9 +79,9 @@ TEST(FileList, ClearAndReplaceStartANewGeneration)
 TEST(FileList, WritersOfAnOlderGenerationAreRefusedAndChangeNothing)
 {
     FileList list;
-    const std::uint64_t old_generation = list.Clear();
+    const ListGeneration old_generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(old_generation, ThreeRows()));
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
     EXPECT_FALSE(list.AppendRows(old_generation, ThreeRows()));
@@ -103,7 +103,7 @@ TEST(FileList, WritersOfAnOlderGenerationAreRefusedAndChangeNothing)
 TEST(FileList, WriteTranslationSetsStatusColourAndNameTogether)
 {
     FileList list;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
     ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", ColourBlack, "报告"));
@@ -127,7 +127,7 @@ TEST(FileList, WriteTranslationSetsStatusColourAndNameTogether)
 TEST(FileList, ABlockIsWrittenWholeOrNotAtAll)
 {
     FileList list;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
     const std::vector<RowUpdate> with_missing_row {
@@ -160,7 +160,7 @@ class FileListCellEdit : public testing::TestWithParam<CellCase> { };
 TEST_P(FileListCellEdit, ChangesOnlyThatCell)
 {
     FileList list;
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", ColourRed, "报告"));
     FileEntry expected = *list.Read(2);
@@ -217,13 +217,13 @@ TEST(FileList, NoticesNameTheGenerationAndTheRows)
         notices.push_back(change);
     });
 
-    const std::uint64_t generation = list.Clear();
+    const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_TRUE(list.WriteRows(
         generation, std::vector<RowUpdate> { { 5, "已翻译", 0, "x" }, { 2, "已翻译", 0, "y" } }));
     ASSERT_TRUE(list.SetCell(generation, 4, FileColumn::Extension, "md"));
-    EXPECT_FALSE(list.WriteStatus(generation + 1, 1, "成功", 0));
+    EXPECT_FALSE(list.WriteStatus(generation.Next(), 1, "成功", 0));
 
     ASSERT_EQ(notices.size(), 5u);
     EXPECT_EQ(notices[0].Kind, ListChangeKind::Reset);
@@ -248,7 +248,7 @@ TEST(FileList, NoticesNameTheGenerationAndTheRows)
 TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
 {
     FileList list;
-    std::uint64_t generation = list.Clear();
+    ListGeneration generation = list.Clear();
     std::vector<NewRow> rows(64, NewRow { "/d", "name", "ext", false });
     ASSERT_TRUE(list.AppendRows(generation, rows));
 
@@ -258,8 +258,8 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
     std::condition_variable wake;
     std::thread writer([&] {
         while (!stop) {
-            const std::uint64_t started_on = list.Generation();
-            const std::string tag = "W" + std::to_string(started_on);
+            const ListGeneration started_on = list.Generation();
+            const std::string tag = "W" + std::to_string(started_on.Value);
             for (std::size_t row = 1; row <= 64 && !stop; ++row) {
                 if (!list.ReadOldName(started_on, row))
                     break;
@@ -293,7 +293,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
             const auto entry = list.Read(generation, row);
             ASSERT_TRUE(entry);
             if (!entry->TranslatedName.empty()) {
-                ASSERT_EQ(entry->TranslatedName, "W" + std::to_string(generation));
+                ASSERT_EQ(entry->TranslatedName, "W" + std::to_string(generation.Value));
             }
         }
     }

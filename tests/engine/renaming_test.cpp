@@ -251,7 +251,7 @@ TEST(RenamingInPlace, StopsWhenTheListIsReplaced)
     temp.MakeFile("top/a.txt");
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
-    const std::uint64_t old_generation = list.Generation();
+    const ListGeneration old_generation = list.Generation();
     list.Clear();
     EXPECT_FALSE(RenameEntry(list, old_generation, 1, temp / "top", "{翻}_{原}"));
     EXPECT_TRUE(temp.Exists("top/a.txt"));

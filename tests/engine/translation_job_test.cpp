@@ -261,7 +261,7 @@ TEST_P(BlockTest, SendsBlocksOfAHundredWithPausesAndProgress)
 {
     const Strings names = NumberedNames(GetParam().Rows);
     Fill(names, "earlier");
-    const std::uint64_t generation = List->Generation();
+    const ListGeneration generation = List->Generation();
     auto job = MakeJob();
     RunToEnd(*job, Service.Access("auto", "zh"));
 
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BlockTest,
 TEST_F(TranslationJobTest, ProgressNamesTheGenerationOfTheRun)
 {
     Fill(NumberedNames(3));
-    const std::uint64_t generation = List->Generation();
+    const ListGeneration generation = List->Generation();
     std::vector<JobProgressMessage> seen;
     std::mutex lock;
     JobTiming timing;
@@ -708,7 +708,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
 {
     const Strings names = NumberedNames(1000);
     Fill(names);
-    const std::uint64_t first = List->Generation();
+    const ListGeneration first = List->Generation();
     std::atomic<std::size_t> notices = 0;
     List->SetListener([&](const ListChange& change) {
         // Like the grid's model: every notice reads the rows it names.
@@ -733,7 +733,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         List->Clear();
         List->Replace(Entries(NumberedNames(5), "新列表"));
         Service.ReleaseHeld();
-        const std::uint64_t last = List->Generation();
+        const ListGeneration last = List->Generation();
         while (job->IsRunning())
             List->SetCell(last, 1, FileColumn::TranslatedName, "edited");
     });
