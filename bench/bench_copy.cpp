@@ -1,6 +1,6 @@
 // Copying the source tree for "另存为", against `cp -a` of the same tree.
-#include "engine/CopyRoots.h"
 #include "engine/FolderCopy.h"
+#include "engine/RootCopies.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderOpening.h"
 #include "support/TempFolder.h"
@@ -31,8 +31,8 @@ talvik::CopyRecord CopyInto(const std::string& source, const std::string& chosen
     if (talvik::CreateFolderPath(chosenFolder)
         || talvik::OpenFolder(chosenFolder, talvik::FinalLink::Follow, chosen))
         return record;
-    std::vector<talvik::RootCopy> roots = talvik::PrepareRoots({ { source, 1 } });
-    talvik::CopyRoots(roots, chosen.Get(), true, record);
+    const talvik::RootCopies roots({ { source, 1 } });
+    roots.Copy(chosen.Get(), true, record);
     return record;
 }
 

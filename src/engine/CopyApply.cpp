@@ -1,14 +1,13 @@
-#include "engine/CopyRoots.h"
 #include "engine/FolderCopy.h"
 #include "engine/RenamePlan.h"
 #include "engine/Renaming.h"
+#include "engine/RootCopies.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
 #include "platform/Result.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -30,14 +29,6 @@ std::error_code OpenChosenFolder(const std::string& chosenFolder, FileDescriptor
             error = OpenFolder(path, FinalLink::Follow, chosen);
     }
     return error;
-}
-
-// The root a row came from: the last one whose first row is not after it.
-const RootCopy* RootOfRow(const std::vector<RootCopy>& roots, std::size_t row)
-{
-    const auto after = std::upper_bound(roots.begin(), roots.end(), row,
-        [](std::size_t r, const RootCopy& root) { return r < root.FirstRow; });
-    return after == roots.begin() ? nullptr : &*std::prev(after);
 }
 
 // The folder inside the chosen one that renames happen in; rows of one folder follow each other,
@@ -162,14 +153,14 @@ CopyApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder
         return FailEveryRow(list, generation, error) ? CopyApplyResult::ChosenFolderFailed
                                                      : CopyApplyResult::ListReplaced;
     }
-    std::vector<RootCopy> copies = PrepareRoots(*roots);
-    if (AnyCopyLandsOnASource(copies, chosen.Get())) {
+    const RootCopies copies(*roots);
+    if (copies.AnyLandsOnASource(chosen.Get())) {
         return FailEveryRow(list, generation, SystemError(EINVAL))
             ? CopyApplyResult::DestinationIsSource
             : CopyApplyResult::ListReplaced;
     }
     CopyRecord record;
-    CopyRoots(copies, chosen.Get(), includeSubfolders, record);
+    copies.Copy(chosen.Get(), includeSubfolders, record);
 
     CopyFolders folders(chosen.Get());
     for (std::size_t row = list.Count(); row >= 1; --row) {
@@ -177,7 +168,7 @@ CopyApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder
         if (!entry)
             return CopyApplyResult::ListReplaced;
         const std::optional<std::error_code> outcome
-            = RenameInCopy(*entry, nameTemplate, RootOfRow(copies, row), record, folders);
+            = RenameInCopy(*entry, nameTemplate, copies.RootOfRow(row), record, folders);
         if (outcome && !WriteRenameOutcome(list, generation, row, *outcome))
             return CopyApplyResult::ListReplaced;
     }

@@ -1,6 +1,7 @@
 #include "engine/Collection.h"
 #include "engine/Renaming.h"
 #include "platform/FolderListing.h"
+#include "support/DescriptorLimit.h"
 #include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
@@ -347,28 +348,35 @@ TEST(CopyFlow, ACopyCutShortFailsItsRowWithTheReason)
     EXPECT_EQ(TreeOf(temp / "out"), (std::vector<std::string> { "src/", "src/T2_small.txt" }));
 }
 
+// On a real full disk: the file that did not fit fails with 28 and leaves nothing behind, an old
+// file of the same name already there is neither replaced nor renamed, and the rest go on.
 TEST(CopyFlow, AFullDiskFailsTheRowsItStopped)
 {
     test::TempFolder temp;
     temp.MakeFile("src/a.bin", std::string(100 * 1024, 'a'));
     temp.MakeFile("src/b.bin", std::string(400 * 1024, 'b'));
     temp.MakeFile("src/c.txt", "c");
+    temp.MakeFile("src/e.bin", std::string(400 * 1024, 'e'));
     temp.MakeFile("src/sub/d.txt", "d");
     const std::string disk = temp.MakeFolder("disk");
     test::SmallFileSystem small(disk, 256);
     if (!small.Mounted())
         GTEST_SKIP() << small.Reason();
+    temp.MakeFile("disk/src/b.bin", "old b");
     FileList list;
-    ChooseSourceFolder(list, temp / "src", true, true); // src, a.bin, b.bin, c.txt, sub, d.txt
+    ChooseSourceFolder(list, temp / "src", true, true); // src, a, b, c, e, sub, d
     TranslateAll(list);
 
     EXPECT_EQ(ApplyNamesToCopy(list, disk, true, DefaultTemplate), CopyApplyResult::Applied);
     EXPECT_EQ(Statuses(list),
-        (std::vector<std::string> { "成功", "成功", "失败:28", "成功", "成功", "成功" }));
+        (std::vector<std::string> {
+            "成功", "成功", "失败:17", "成功", "失败:28", "成功", "成功" }));
+    EXPECT_EQ(list.Read(5)->StatusColour, ColourRed);
     EXPECT_EQ(TreeOf(disk),
         (std::vector<std::string> { "T1_src/", "T1_src/T2_a.bin", "T1_src/T4_c.txt",
-            "T1_src/T5_sub/", "T1_src/T5_sub/T6_d.txt" }));
+            "T1_src/T6_sub/", "T1_src/T6_sub/T7_d.txt", "T1_src/b.bin" }));
     EXPECT_EQ(temp.ReadFile("disk/T1_src/T2_a.bin"), std::string(100 * 1024, 'a'));
+    EXPECT_EQ(temp.ReadFile("disk/T1_src/b.bin"), "old b");
 }
 
 TEST(CopyFlow, NamesEndingInADotOrNotUtf8AreCopiedAndRenamedAsThemselves)
@@ -500,6 +508,29 @@ TEST(CopyFlow, AChosenFolderThatCannotBeUsedFailsEveryRow)
     EXPECT_EQ(temp.ReadFile("taken"), "file");
 }
 
+// A drop of many files holds no descriptor per dropped file.
+TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
+{
+    test::TempFolder temp;
+    std::vector<std::string> dropped;
+    for (int i = 0; i < 300; ++i)
+        dropped.push_back(temp.MakeFile("many/f" + std::to_string(i), std::to_string(i)));
+    FileList list;
+    ImportDroppedPaths(list, dropped, false, true);
+    ASSERT_EQ(list.Count(), 300u);
+    TranslateAll(list);
+    CopyApplyResult result = CopyApplyResult::NothingListed;
+    {
+        test::DescriptorLimit limit(64);
+        ASSERT_TRUE(limit.Applied);
+        result = ApplyNamesToCopy(list, temp / "out", false, "{翻}");
+    }
+    EXPECT_EQ(result, CopyApplyResult::Applied);
+    EXPECT_EQ(Statuses(list), std::vector<std::string>(300, "成功"));
+    for (std::size_t row = 1; row <= 300; ++row)
+        EXPECT_EQ(temp.ReadFile("out/T" + std::to_string(row)), std::to_string(row - 1)) << row;
+}
+
 // Deeper than the copy keeps folders open for: the levels it let go are found again.
 TEST(CopyFlow, CopiesAndRenamesADeepTree)
 {
@@ -515,7 +546,14 @@ TEST(CopyFlow, CopiesAndRenamesADeepTree)
     ChooseSourceFolder(list, temp / "deep", true, false);
     ASSERT_EQ(list.Count(), 151u);
     TranslateAll(list);
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", true, "{翻}"), CopyApplyResult::Applied);
+    CopyApplyResult result = CopyApplyResult::NothingListed;
+    {
+        // Fewer than two descriptors for each level of the tree.
+        test::DescriptorLimit limit(200);
+        ASSERT_TRUE(limit.Applied);
+        result = ApplyNamesToCopy(list, temp / "out", true, "{翻}");
+    }
+    EXPECT_EQ(result, CopyApplyResult::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(151, "成功"));
     EXPECT_EQ(temp.ReadFile("out/" + relative + "/T150.txt"), "149");
     EXPECT_EQ(temp.ReadFile("out/deep/d/T1.txt"), "0");
