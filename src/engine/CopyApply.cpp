@@ -1,3 +1,5 @@
+// "另存为" (ApplyNamesToCopy, declared with the other apply steps in Renaming.h): the roots are
+// copied into the chosen folder first, then the rows are renamed inside those copies only.
 #include "engine/FolderCopy.h"
 #include "engine/RenamePlan.h"
 #include "engine/Renaming.h"
