@@ -12,6 +12,13 @@ namespace talvik {
 // "<what> <path>: <system's text for error>", the form of every file error we report.
 std::string FileErrorText(const std::string& what, const std::string& path, int error);
 
+// The folder a file path names the file in: the text before the last "/", "/" for a file in the
+// root, "." for a bare name.
+std::string FolderOfFile(const std::string& path);
+
+// The file a write to path replaces: the final target of a symbolic link, else path itself.
+std::string WriteTarget(const std::string& path);
+
 enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads the whole file. Missing when nothing exists at the path; Failed (with an error text) when
