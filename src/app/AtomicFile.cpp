@@ -16,6 +16,9 @@ namespace talvik {
 
 namespace {
 
+// As many links as the system follows for one path before it gives up (ELOOP).
+constexpr int MaxLinkHops = 40;
+
 mode_t NewFileMode()
 {
     // umask can only be read by setting it; set it straight back.
@@ -36,10 +39,23 @@ std::string FolderOfFile(const std::string& path)
 
 std::string WriteTarget(const std::string& path)
 {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
+    // Follow the links at the name itself, including a last one whose target does not exist yet:
+    // the user pointed the name there, and replacing the link with a file would undo that.
+    std::string target = path;
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = readlink(target.c_str(), next.data(), next.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= next.size())
+            break;
+        next.resize(static_cast<std::size_t>(length));
+        target = next.starts_with('/') ? next : FolderOfFile(target) + "/" + next;
+    }
+    // One name for one file however its folder is reached, so that its lock is one lock too.
+    char folder[PATH_MAX];
+    if (realpath(FolderOfFile(target).c_str(), folder) == nullptr)
+        return target;
+    const std::string name = target.substr(target.rfind('/') + 1);
+    return std::string(folder) == "/" ? "/" + name : std::string(folder) + "/" + name;
 }
 
 std::string FileErrorText(const std::string& what, const std::string& path, int error)

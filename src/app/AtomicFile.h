@@ -16,7 +16,9 @@ std::string FileErrorText(const std::string& what, const std::string& path, int 
 // root, "." for a bare name.
 std::string FolderOfFile(const std::string& path);
 
-// The file a write to path replaces: the final target of a symbolic link, else path itself.
+// The file a write to path replaces: where the symbolic links at the name lead, even when the
+// last target does not exist yet, else the path itself; its folder written without links, "."
+// or "..".
 std::string WriteTarget(const std::string& path);
 
 enum class ReadOutcome { Read, Missing, Failed };
@@ -33,9 +35,10 @@ bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t 
 
 // Replaces the file's contents all at once: writes a temporary file in the same folder, flushes
 // it to the disk and renames it over the old one, so a crash or a full disk leaves either the
-// old file or the new one, never a mix. A symbolic link is followed and its target replaced. The
-// old file's permission bits are kept; a new file gets 0666 less the umask. On failure the old
-// file is untouched and false comes back with an error text.
+// old file or the new one, never a mix. A symbolic link is followed (WriteTarget) and its target
+// replaced, or made when it does not exist yet. The old file's permission bits are kept; a new
+// file gets 0666 less the umask. On failure the old file is untouched and false comes back with
+// an error text.
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
 } // namespace talvik

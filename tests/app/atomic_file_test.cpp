@@ -105,6 +105,37 @@ TEST(ReplaceFileAtomically, ReplacesTargetOfLinkAndKeepsLink)
     EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new");
 }
 
+TEST(ReplaceFileAtomically, MakesTheMissingTargetOfALinkAndKeepsLink)
+{
+    TempFolder temp;
+    temp.MakeFolder("real");
+    const std::string link = temp.MakeLink("cfg.ini", "real/../real/cfg.ini");
+    std::string error;
+    ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new");
+}
+
+TEST(WriteTarget, FollowsLinksAtTheNameAndNamesTheFolderWithoutLinks)
+{
+    TempFolder temp;
+    const std::string real = temp.MakeFolder("real");
+    temp.MakeLink("folder-link", "real");
+    temp.MakeFile("real/existing", "x");
+    temp.MakeLink("real/first", "second");
+    temp.MakeLink("real/second", temp / "folder-link/existing");
+    temp.MakeLink("real/dangling", "../folder-link/not-yet");
+    temp.MakeLink("real/loop", "loop");
+
+    EXPECT_EQ(WriteTarget(temp / "folder-link/existing"), real + "/existing");
+    EXPECT_EQ(WriteTarget(temp / "real/first"), real + "/existing");
+    EXPECT_EQ(WriteTarget(temp / "folder-link/dangling"), real + "/not-yet");
+    EXPECT_EQ(WriteTarget(temp / "folder-link/./new"), real + "/new");
+    EXPECT_EQ(WriteTarget(temp / "missing-folder/new"), temp / "missing-folder/new");
+    // A loop stays a link, which reading it then refuses.
+    EXPECT_EQ(WriteTarget(temp / "real/loop"), real + "/loop");
+}
+
 struct FailingPlace {
     std::string Name;
     std::string (*Prepare)(const TempFolder& temp);
