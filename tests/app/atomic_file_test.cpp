@@ -95,25 +95,20 @@ TEST(ReplaceFileAtomically, KeepsModeOfReplacedFile)
 
 TEST(ReplaceFileAtomically, ReplacesTargetOfLinkAndKeepsLink)
 {
-    TempFolder temp;
-    temp.MakeFile("real/cfg.ini", "old");
-    const std::string link = temp.MakeLink("cfg.ini", temp / "real/cfg.ini");
-    ASSERT_FALSE(link.empty());
-    std::string error;
-    ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new");
-}
-
-TEST(ReplaceFileAtomically, MakesTheMissingTargetOfALinkAndKeepsLink)
-{
-    TempFolder temp;
-    temp.MakeFolder("real");
-    const std::string link = temp.MakeLink("cfg.ini", "real/../real/cfg.ini");
-    std::string error;
-    ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new");
+    // The target is replaced when it is there and made when the link leads nowhere yet.
+    for (const bool targetThere : { true, false }) {
+        TempFolder temp;
+        temp.MakeFolder("real");
+        if (targetThere)
+            temp.MakeFile("real/cfg.ini", "old");
+        const std::string link = temp.MakeLink(
+            "cfg.ini", targetThere ? temp / "real/cfg.ini" : std::string("real/../real/cfg.ini"));
+        ASSERT_FALSE(link.empty());
+        std::string error;
+        ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << targetThere;
+        EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new") << targetThere;
+    }
 }
 
 TEST(WriteTarget, FollowsLinksAtTheNameAndNamesTheFolderWithoutLinks)
