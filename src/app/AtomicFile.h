@@ -25,12 +25,12 @@ enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads the whole file. Missing when nothing exists at the path; Failed (with an error text) when
 // something is there that cannot be read as a file: a folder, no access, or more than maxBytes.
-ReadOutcome ReadWholeFile(
+[[nodiscard]] ReadOutcome ReadWholeFile(
     const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
 
 // Writes the bytes, flushed to the disk, to a new file of the given mode under a fresh hidden
 // name in path's folder, and hands back that name. On failure nothing is left behind.
-bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
+[[nodiscard]] bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
     std::string& temporary, std::string& error);
 
 // Replaces the file's contents all at once: writes a temporary file in the same folder, flushes
@@ -39,6 +39,7 @@ bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t 
 // replaced, or made when it does not exist yet. The old file's permission bits are kept; a new
 // file gets 0666 less the umask. On failure the old file is untouched and false comes back with
 // an error text.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+[[nodiscard]] bool ReplaceFileAtomically(
+    const std::string& path, const std::string& bytes, std::string& error);
 
 } // namespace talvik
