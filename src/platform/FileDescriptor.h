@@ -4,19 +4,13 @@
 
 namespace talvik {
 
-// Owns one open file descriptor and closes it when it goes, so no way out of a function can
-// leak it. Move-only: one owner at a time.
+// Owns an open file descriptor and closes it when it goes, on every way out of a function.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
     explicit FileDescriptor(int descriptor)
         : Descriptor(descriptor)
     {
-    }
-    ~FileDescriptor()
-    {
-        if (Descriptor >= 0)
-            close(Descriptor);
     }
     FileDescriptor(FileDescriptor&& other) noexcept
         : Descriptor(other.Release())
@@ -25,17 +19,19 @@ public:
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
         if (this != &other) {
-            FileDescriptor old(Descriptor);
+            Close();
             Descriptor = other.Release();
         }
         return *this;
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { Close(); }
 
     int Get() const { return Descriptor; }
     bool Valid() const { return Descriptor >= 0; }
-    // Gives the descriptor up without closing it.
+
+    // Gives up ownership: the caller closes the descriptor now.
     int Release()
     {
         const int descriptor = Descriptor;
@@ -44,6 +40,13 @@ public:
     }
 
 private:
+    void Close()
+    {
+        if (Descriptor >= 0)
+            close(Descriptor);
+        Descriptor = -1;
+    }
+
     int Descriptor = -1;
 };
 

@@ -77,6 +77,8 @@ void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
     AppSettings.AppId = std::move(values.AppId);
     AppSettings.AppKey = std::move(values.AppKey);
     AppSettings.NameTemplate = std::move(values.NameTemplate);
+    AppSettings.RequestsPerSecond = values.RequestsPerSecond;
+    AppSettings.CharactersPerRequest = values.CharactersPerRequest;
     fromText = std::move(values.FromText);
     toText = std::move(values.ToText);
 }
