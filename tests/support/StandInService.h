@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/TranslateText.h"
+#include "service/ServiceAccess.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -129,6 +129,11 @@ public:
     ~StandInService();
     StandInService(const StandInService&) = delete;
     StandInService& operator=(const StandInService&) = delete;
+
+    // Adds 127.0.0.1 and localhost to no_proxy and NO_PROXY, so that a proxy named in the
+    // environment never sees the stand-in's traffic. Call once at the start of a program, before
+    // any thread exists: the environment is not safe to change while others read it.
+    static void KeepOffProxies();
 
     // The address to put into ServiceAccess::Endpoint.
     std::string Endpoint() const;
