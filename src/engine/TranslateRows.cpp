@@ -26,6 +26,8 @@ public:
     }
 
     RunEnd Run();
+    // A stop came before the block's rows got their results: they show what they showed before.
+    RunEnd GiveUpBlock();
 
 private:
     // Sends the block and writes its rows; nothing when the run goes on, else how it ended.
@@ -35,8 +37,6 @@ private:
     TranslationReply Request();
     // Waits as long as planned, or less when a stop comes; true when a stop came.
     bool WaitOrStop(std::chrono::milliseconds planned);
-    // A stop came before the block's rows got their results: they show what they showed before.
-    RunEnd GiveUpBlock();
     void ReportProgress(std::size_t lastRow);
 
     JobShared& Job;
@@ -141,7 +141,17 @@ RunEnd TranslateRows(JobShared& job, const JobGrid& grid, const ServiceAccess& a
 {
     if (!grid.List)
         return RunEnd::Finished;
-    return RowsPass(job, *grid.List, grid.Generation, access).Run();
+    RowsPass pass(job, *grid.List, grid.Generation, access);
+    try {
+        return pass.Run();
+    } catch (...) {
+        // Out of memory in the middle of a block: its rows must not stay at "翻译...".
+        try {
+            pass.GiveUpBlock();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 } // namespace talvik
