@@ -103,5 +103,10 @@ bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::strin
 
 talvik::ServiceAccess rg_qdl::RunSettings()
 {
-    return talvik::ServiceAccess::From(AppSettings);
+    talvik::ServiceAccess access;
+    access.AppId = AppSettings.AppId;
+    access.AppKey = AppSettings.AppKey;
+    access.FromLang = AppSettings.FromLang;
+    access.ToLang = AppSettings.ToLang;
+    return access;
 }
