@@ -108,5 +108,7 @@ talvik::ServiceAccess rg_qdl::RunSettings()
     access.AppKey = AppSettings.AppKey;
     access.FromLang = AppSettings.FromLang;
     access.ToLang = AppSettings.ToLang;
+    access.RequestsPerSecond = AppSettings.RequestsPerSecond;
+    access.CharactersPerRequest = AppSettings.CharactersPerRequest;
     return access;
 }

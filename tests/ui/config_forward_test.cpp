@@ -4,7 +4,7 @@
 #include <QtTest>
 
 // rg_qdl::LoadConfig hands the service plan's values from cfg.ini to the shared settings, replacing
-// what an earlier load gave.
+// what an earlier load gave, and a translation run takes them into its own copy.
 class ConfigForwardTest : public QObject {
     Q_OBJECT
 
@@ -41,6 +41,10 @@ private slots:
         rg_qdl::LoadConfig(fromText, toText);
         QCOMPARE(rg_qdl::AppSettings.RequestsPerSecond, requestsPerSecond);
         QCOMPARE(rg_qdl::AppSettings.CharactersPerRequest, charactersPerRequest);
+
+        const talvik::ServiceAccess run = rg_qdl::RunSettings();
+        QCOMPARE(run.RequestsPerSecond, requestsPerSecond);
+        QCOMPARE(run.CharactersPerRequest, charactersPerRequest);
     }
 };
 
