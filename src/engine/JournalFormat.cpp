@@ -407,17 +407,15 @@ Result<ParsedJournal> ParseJournal(std::string_view text)
 
     JournalReader reader(journal);
     std::size_t lineNumber = 1;
-    for (std::size_t start = firstEnd + 1; start < text.size();) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            journal.Problems.push_back({ lineNumber, "不完整 (被截断), 未使用" });
-            break;
-        }
-        reader.Read(lineNumber, text.substr(start, end - start));
+    std::size_t start = firstEnd + 1;
+    for (std::size_t end = text.find('\n', start); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        reader.Read(++lineNumber, text.substr(start, end - start));
         start = end + 1;
     }
     reader.Close();
+    if (start < text.size())
+        journal.Problems.push_back({ lineNumber + 1, "不完整 (被截断), 未使用" });
     return journal;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvik {
@@ -210,6 +211,12 @@ Result<void> RenameJournal::Finish()
     if (!appended)
         return appended;
     Finished = true;
+    // Gives back the room kept for records that were not needed: cutting a file to its own size
+    // does that. Failing leaves only that room behind.
+    struct stat status { };
+    if (fstat(File.Get(), &status) == 0) {
+        [[maybe_unused]] const int trimmed = ftruncate(File.Get(), status.st_size);
+    }
     const bool synced = fdatasync(File.Get()) == 0;
     const int error = errno;
     File = FileDescriptor();
