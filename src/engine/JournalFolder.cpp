@@ -47,22 +47,53 @@ std::string JournalFileName(std::uint64_t sequence, JournalKind kind)
     return digits + std::string(KindText(kind)) + std::string(NameEnd);
 }
 
-std::optional<std::uint64_t> SequenceOfName(std::string_view name)
+namespace {
+
+struct NameParts {
+    std::uint64_t Sequence = 0;
+    JournalKind Kind = JournalKind::Rename;
+};
+
+// "<digits>-<kind>.txt", and nothing else.
+std::optional<NameParts> SplitName(std::string_view name)
 {
     const std::size_t dash = name.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash > 19 || !name.ends_with(NameEnd))
         return std::nullopt;
-    std::uint64_t sequence = 0;
+    NameParts parts;
     for (const char digit : name.substr(0, dash)) {
         if (digit < '0' || digit > '9')
             return std::nullopt;
-        sequence = sequence * 10 + static_cast<std::uint64_t>(digit - '0');
+        parts.Sequence = parts.Sequence * 10 + static_cast<std::uint64_t>(digit - '0');
     }
     const std::string_view kind = name.substr(dash + 1, name.size() - dash - 1 - NameEnd.size());
-    for (const JournalKind known : { JournalKind::Rename, JournalKind::Copy, JournalKind::Undo })
-        if (kind == KindText(known))
-            return sequence;
+    for (const JournalKind known : { JournalKind::Rename, JournalKind::Copy, JournalKind::Undo }) {
+        if (kind == KindText(known)) {
+            parts.Kind = known;
+            return parts;
+        }
+    }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> SequenceOfName(std::string_view name)
+{
+    const auto parts = SplitName(name);
+    return parts ? std::optional(parts->Sequence) : std::nullopt;
+}
+
+std::optional<JournalKind> KindOfName(std::string_view name)
+{
+    const auto parts = SplitName(name);
+    return parts ? std::optional(parts->Kind) : std::nullopt;
+}
+
+bool IsApplyName(std::string_view name)
+{
+    const auto kind = KindOfName(name);
+    return kind == JournalKind::Rename || kind == JournalKind::Copy;
 }
 
 std::vector<JournalFile> ListJournals(const std::string& folder)
@@ -133,22 +164,20 @@ JournalSummary ReadJournalSummary(const std::string& folder, const std::string& 
 void PruneJournals(const std::string& folder, std::size_t keep)
 {
     const std::vector<JournalFile> journals = ListJournals(folder);
-    std::vector<JournalSummary> summaries;
     std::vector<std::uint64_t> applies;
-    for (const JournalFile& journal : journals) {
-        summaries.push_back(ReadJournalSummary(folder, journal.Name));
-        const auto kind = summaries.back().Kind;
-        if (kind == JournalKind::Rename || kind == JournalKind::Copy)
+    for (const JournalFile& journal : journals)
+        if (IsApplyName(journal.Name))
             applies.push_back(journal.Sequence);
-    }
     if (applies.size() <= keep)
         return;
     const std::uint64_t oldestKept = applies[applies.size() - keep];
-    for (std::size_t i = 0; i < journals.size(); ++i) {
-        const auto undone = SequenceOfName(summaries[i].Undoes);
-        const bool old = journals[i].Sequence < oldestKept
-            || (summaries[i].Kind == JournalKind::Undo && undone && *undone < oldestKept);
-        const std::string path = JournalPath(folder, journals[i].Name);
+    for (const JournalFile& journal : journals) {
+        bool old = journal.Sequence < oldestKept;
+        if (!old && KindOfName(journal.Name) == JournalKind::Undo) {
+            const auto undone = SequenceOfName(ReadJournalSummary(folder, journal.Name).Undoes);
+            old = undone && *undone < oldestKept;
+        }
+        const std::string path = JournalPath(folder, journal.Name);
         if (!old || IsLockedElsewhere(path))
             continue;
         // A journal that cannot be removed now is tried again after the next apply.

@@ -32,6 +32,12 @@ std::string JournalFileName(std::uint64_t sequence, JournalKind kind);
 // The sequence of a journal's file name; empty for any other name (a path included).
 std::optional<std::uint64_t> SequenceOfName(std::string_view name);
 
+// The kind a journal's file name gives; empty for any other name.
+std::optional<JournalKind> KindOfName(std::string_view name);
+
+// True for the journal of an apply ("重命名" or "另存为"), by its file name.
+bool IsApplyName(std::string_view name);
+
 std::string JournalPath(const std::string& folder, const std::string& name);
 
 // Reads and parses a whole journal.

@@ -216,11 +216,9 @@ Result<UndoReport> UndoApply(
 std::optional<std::string> LastApplyName(const std::string& folder)
 {
     const std::vector<JournalFile> journals = ListJournals(folder);
-    for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal) {
-        const auto kind = ReadJournalSummary(folder, journal->Name).Kind;
-        if (kind == JournalKind::Rename || kind == JournalKind::Copy)
+    for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal)
+        if (IsApplyName(journal->Name))
             return journal->Name;
-    }
     return std::nullopt;
 }
 

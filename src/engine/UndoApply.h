@@ -47,7 +47,8 @@ struct UndoReport {
 Result<UndoReport> UndoApply(
     const std::string& folder, const std::string& applyName, const RunProgress& progress = {});
 
-// The newest apply journal in the folder.
+// The newest apply journal in the folder, by its file name: a journal that cannot be read is
+// still the last apply, so its undo fails and says why instead of reaching back to an older one.
 std::optional<std::string> LastApplyName(const std::string& folder);
 
 // Undoes the newest apply; fails when there is none or it was undone already.

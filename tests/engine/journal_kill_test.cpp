@@ -1,0 +1,190 @@
+#include "engine/InterruptedJournals.h"
+#include "engine/JournaledRun.h"
+#include "engine/RenameJournal.h"
+#include "engine/UndoApply.h"
+#include "support/TempFolder.h"
+#include "support/TreeSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+// A child process that does a job, telling the parent through a pipe after each step, and that
+// is killed once the parent has seen a given number of steps. A child that finishes its steps
+// waits to be killed, so it never gets to end its journal.
+class KilledChild {
+public:
+    // Runs `job` in the child; the job calls Step() after each step it completes.
+    KilledChild(std::size_t killAfter, const std::function<void()>& job)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        Child = fork();
+        if (Child == 0) {
+            close(pipeEnds[0]);
+            StepPipe = pipeEnds[1];
+            job();
+            // Done with every step: nothing more may reach the journal.
+            for (;;)
+                pause();
+        }
+        close(pipeEnds[1]);
+        std::size_t seen = 0;
+        char buffer[256];
+        while (seen < killAfter) {
+            const ssize_t count
+                = read(pipeEnds[0], buffer, std::min(sizeof buffer, killAfter - seen));
+            if (count <= 0)
+                break;
+            seen += static_cast<std::size_t>(count);
+        }
+        kill(Child, SIGKILL);
+        int status = 0;
+        waitpid(Child, &status, 0);
+        Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        Seen = seen;
+        close(pipeEnds[0]);
+    }
+
+    // Called by the job in the child after each completed step.
+    static void Step()
+    {
+        const char mark = 's';
+        if (write(StepPipe, &mark, 1) != 1)
+            _exit(3);
+    }
+
+    bool Killed = false;
+    std::size_t Seen = 0;
+
+private:
+    pid_t Child = -1;
+    static inline int StepPipe = -1;
+};
+
+constexpr std::size_t Entries = 10000;
+
+// 10,000 renames in chains, so an entry often takes a name another one had just before:
+// "b i" -> "c i", then "a i" -> "b i". Some names carry line breaks and bytes that are not UTF-8.
+std::vector<PlannedRename> MakeChainedTree(const test::TempFolder& temp, const std::string& tree)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < Entries / 2; ++i) {
+        const std::string tail
+            = i % 7 == 0 ? " \n\xff" + std::to_string(i) : " " + std::to_string(i);
+        for (const char* first : { "a", "b" })
+            temp.MakeFile("tree/" + std::string(first) + tail, first + tail);
+        plan.push_back({ 2 * i + 1, tree, "b" + tail, "c" + tail });
+        plan.push_back({ 2 * i + 2, tree, "a" + tail, "b" + tail });
+    }
+    return plan;
+}
+
+TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
+{
+    test::TempFolder temp;
+    const std::string state = temp / "state";
+    const std::string tree = temp.MakeFolder("tree");
+    const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+    ASSERT_EQ(before.size(), Entries);
+    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
+
+    for (int round = 0; round < 20; ++round) {
+        const std::size_t killAfter = killPoint(random);
+        SCOPED_TRACE("seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed())
+            + ", round " + std::to_string(round) + ", killed after " + std::to_string(killAfter)
+            + " renames");
+        const KilledChild child(killAfter, [&] {
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            if (!journal)
+                _exit(2);
+            const RunReport report = RunPlan(journal.Value(), [](const PlannedRename& rename) {
+                const int error = RenamePlanned(rename);
+                KilledChild::Step();
+                return error;
+            });
+            (void)report;
+        });
+        ASSERT_TRUE(child.Killed);
+        ASSERT_EQ(child.Seen, killAfter);
+        EXPECT_NE(test::SnapshotTree(tree), before);
+
+        const auto found = FindInterruptedJournals(state);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Kind, JournalKind::Rename);
+        EXPECT_EQ(found[0].Planned, Entries);
+        // Each rename is recorded before the next one starts; the last one may be unrecorded.
+        EXPECT_GE(found[0].Done + 1, killAfter);
+
+        auto undone = UndoApply(state, found[0].Apply);
+        ASSERT_TRUE(undone) << undone.Error();
+        EXPECT_EQ(undone.Value().JournalError, "");
+        std::size_t failed = 0;
+        for (const EntryUndo& entry : undone.Value().Entries)
+            failed += entry.Outcome == UndoOutcome::Failed;
+        EXPECT_EQ(failed, 0u);
+        ASSERT_EQ(test::SnapshotTree(tree), before);
+        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    }
+}
+
+TEST(JournalKill, AnUndoKilledAtARandomPointIsFinishedByTheNextUndo)
+{
+    test::TempFolder temp;
+    const std::string state = temp / "state";
+    const std::string tree = temp.MakeFolder("tree");
+    const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + 1);
+    std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
+
+    for (int round = 0; round < 5; ++round) {
+        const std::size_t killAfter = killPoint(random);
+        SCOPED_TRACE("seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed())
+            + ", round " + std::to_string(round) + ", killed after " + std::to_string(killAfter)
+            + " undo steps");
+        std::string apply;
+        {
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            ASSERT_TRUE(journal);
+            apply = journal.Value().Name();
+            ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+        }
+        const test::TreeSnapshot applied = test::SnapshotTree(tree);
+        const KilledChild child(killAfter, [&] {
+            const auto undone
+                = UndoApply(state, apply, [](std::size_t, std::size_t) { KilledChild::Step(); });
+            (void)undone;
+        });
+        ASSERT_TRUE(child.Killed);
+
+        const auto found = FindInterruptedJournals(state);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Kind, JournalKind::Undo);
+        EXPECT_EQ(found[0].Apply, apply);
+
+        auto finished = UndoApply(state, apply);
+        ASSERT_TRUE(finished) << finished.Error();
+        for (const EntryUndo& entry : finished.Value().Entries)
+            ASSERT_EQ(entry.Outcome, UndoOutcome::Undone);
+        ASSERT_EQ(test::SnapshotTree(tree), before);
+        EXPECT_NE(applied, before);
+        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+        EXPECT_FALSE(UndoApply(state, apply));
+    }
+}
+
+} // namespace
+} // namespace talvik
