@@ -90,6 +90,13 @@ std::vector<PlannedRename> MakeChainedTree(const test::TempFolder& temp, const s
     return plan;
 }
 
+// Where a round was killed, and with which seed, so a failing round can be run again.
+std::string RoundText(int round, std::size_t killAfter, const char* steps)
+{
+    return "seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + ", round "
+        + std::to_string(round) + ", killed after " + std::to_string(killAfter) + " " + steps;
+}
+
 TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
 {
     test::TempFolder temp;
@@ -103,9 +110,7 @@ TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
 
     for (int round = 0; round < 20; ++round) {
         const std::size_t killAfter = killPoint(random);
-        SCOPED_TRACE("seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed())
-            + ", round " + std::to_string(round) + ", killed after " + std::to_string(killAfter)
-            + " renames");
+        SCOPED_TRACE(RoundText(round, killAfter, "renames"));
         const KilledChild child(killAfter, [&] {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
             if (!journal)
@@ -152,9 +157,7 @@ TEST(JournalKill, AnUndoKilledAtARandomPointIsFinishedByTheNextUndo)
 
     for (int round = 0; round < 5; ++round) {
         const std::size_t killAfter = killPoint(random);
-        SCOPED_TRACE("seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed())
-            + ", round " + std::to_string(round) + ", killed after " + std::to_string(killAfter)
-            + " undo steps");
+        SCOPED_TRACE(RoundText(round, killAfter, "undo steps"));
         std::string apply;
         {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);

@@ -46,6 +46,18 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// Files "o0", "o1" ... in the folder "tree" of `temp`, each holding its number, and a plan that
+// renames "o<i>" to "n<i>" on row i + 1.
+std::vector<PlannedRename> NumberedEntries(const test::TempFolder& temp, std::size_t count)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < count; ++i) {
+        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
+        plan.push_back({ i + 1, temp / "tree", "o" + std::to_string(i), "n" + std::to_string(i) });
+    }
+    return plan;
+}
+
 struct NamePair {
     std::string Old;
     std::string New;
@@ -132,7 +144,6 @@ TEST(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     const std::vector<Change> changes = {
         { "moved away",
             [](auto& t) { std::rename((t / "tree/n0").c_str(), (t / "moved").c_str()); }, ENOENT },
@@ -145,12 +156,7 @@ TEST(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
         { "unchanged", [](auto&) {}, 0 },
         { "unchanged", [](auto&) {}, 0 },
     };
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), "entry " + std::to_string(i));
-        plan.push_back({ i + 1, tree, "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
-    const std::string apply = ApplyAndForget(state, plan);
+    const std::string apply = ApplyAndForget(state, NumberedEntries(temp, changes.size()));
     for (const Change& change : changes)
         change.Make(temp);
 
@@ -163,12 +169,12 @@ TEST(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
         EXPECT_EQ(report.Entries[i].Error, changes[i].Error) << changes[i].What;
         EXPECT_EQ(report.Entries[i].Rename.Row, i + 1);
     }
-    EXPECT_EQ(temp.ReadFile("moved"), "entry 0");
+    EXPECT_EQ(temp.ReadFile("moved"), "0");
     EXPECT_EQ(temp.ReadFile("tree/o2"), "other");
-    EXPECT_EQ(temp.ReadFile("tree/n2"), "entry 2");
-    EXPECT_EQ(temp.ReadFile("tree/m3"), "entry 3");
-    EXPECT_EQ(temp.ReadFile("tree/o4"), "entry 4");
-    EXPECT_EQ(temp.ReadFile("tree/o5"), "entry 5");
+    EXPECT_EQ(temp.ReadFile("tree/n2"), "2");
+    EXPECT_EQ(temp.ReadFile("tree/m3"), "3");
+    EXPECT_EQ(temp.ReadFile("tree/o4"), "4");
+    EXPECT_EQ(temp.ReadFile("tree/o5"), "5");
 }
 
 TEST(JournalUndo, AnApplyIsUndoneOnlyOnce)
@@ -282,11 +288,7 @@ TEST(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     test::TempFolder temp;
     const std::string state = temp / "state";
     const std::string tree = temp.MakeFolder("tree");
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < 5; ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
-        plan.push_back({ i + 1, tree, "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
+    const std::vector<PlannedRename> plan = NumberedEntries(temp, 5);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     const std::string apply = ApplyAndForget(state, plan);
     std::string cutUndo;
@@ -328,12 +330,7 @@ TEST(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < 4; ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
-        plan.push_back({ i + 1, tree, "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
+    const std::vector<PlannedRename> plan = NumberedEntries(temp, 4);
     const std::string apply = ApplyAndForget(state, plan);
     const std::string path = JournalPath(state, apply);
     std::string text = temp.ReadFile(path.substr(temp.Path().size() + 1));
@@ -355,11 +352,7 @@ TEST(JournalUndo, ACutLastRecordIsNotTakenAsDone)
     test::TempFolder temp;
     const std::string state = temp / "state";
     const std::string tree = temp.MakeFolder("tree");
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < 13; ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
-        plan.push_back({ i + 1, tree, "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
+    const std::vector<PlannedRename> plan = NumberedEntries(temp, 13);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     std::string apply;
     {
