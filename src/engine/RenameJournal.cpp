@@ -18,9 +18,11 @@ namespace talvik {
 
 namespace {
 
-// How often the records reach the disk while renaming: a power cut loses at most about this much
-// of the record, and the undo then judges those entries from the disk.
-constexpr auto SyncInterval = std::chrono::seconds(1);
+// How often the records written so far are sent on to the disk while renaming. Waiting for them
+// (fdatasync) would make the file system commit the renames' own changes with them, which nearly
+// doubled the time of a large apply; so the writing is only started, and the wait is at Finish.
+// Records a power cut loses are judged from the disk by the undo.
+constexpr auto WritebackInterval = std::chrono::seconds(1);
 
 // Room kept on the disk for the records, so a nearly full disk stops an apply before it starts
 // rather than half way. A record line is at most this long.
@@ -143,7 +145,7 @@ Result<RenameJournal> RenameJournal::Create(const std::string& folder, JournalKi
     journal.File = std::move(file.Value());
     journal.Recorded.assign(entries.size(), false);
     journal.Entries = std::move(entries);
-    journal.LastSync = std::chrono::steady_clock::now();
+    journal.LastWriteback = std::chrono::steady_clock::now();
     return journal;
 }
 
@@ -180,12 +182,10 @@ Result<void> RenameJournal::Record(std::size_t position)
         return appended;
     Recorded[position] = true;
     const auto now = std::chrono::steady_clock::now();
-    if (now - LastSync < SyncInterval)
-        return {};
-    LastSync = now;
-    if (fdatasync(File.Get()) != 0) {
-        WriteError = FileErrorText("无法写入重命名日志", Path, errno);
-        return Result<void>::Failure(WriteError);
+    if (now - LastWriteback >= WritebackInterval) {
+        LastWriteback = now;
+        // Only a start: a file system that cannot do it writes the records back in its own time.
+        sync_file_range(File.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     return {};
 }

@@ -16,9 +16,9 @@ namespace talvik {
 // Begin writes the whole plan to a new journal file, flushes it and its folder to the disk, and
 // only then hands the journal back; the caller renames nothing when it fails. Each rename's
 // outcome is then written as it finishes, before the next rename starts, so a killed program
-// loses at most the record of the rename it was doing; the file is flushed to the disk about once
-// a second and at Finish. While the journal is open it holds a lock on its file, which tells a
-// running apply from one whose program has gone.
+// loses at most the record of the rename it was doing; the records are sent on to the disk about
+// once a second and waited for at Finish. While the journal is open it holds a lock on its file,
+// which tells a running apply from one whose program has gone.
 class RenameJournal {
 public:
     // Starts the journal of an apply: the renames in the order they will be done.
@@ -62,7 +62,7 @@ private:
     std::vector<JournalEntry> Entries;
     std::vector<bool> Recorded;
     std::string Line;
-    std::chrono::steady_clock::time_point LastSync;
+    std::chrono::steady_clock::time_point LastWriteback;
     std::string WriteError;
     bool Finished = false;
 };

@@ -95,12 +95,15 @@ StepResult UndoStep(const PlannedRename& applied, UndoAction action)
     const PlannedRename back = Reversed(applied);
     if (const int error = CheckPlanned(back); error != 0)
         return { StepOutcome::Failed, error };
-    const bool oldThere = EntryExists(JoinPath(applied.Folder, applied.From));
-    const bool newThere = EntryExists(JoinPath(applied.Folder, applied.To));
-    if (action == UndoAction::RenameBackIfApplied && (oldThere || !newThere))
-        return { StepOutcome::Skipped, 0 };
-    if (action == UndoAction::RenameBackUnlessBack && oldThere && !newThere)
-        return { StepOutcome::Done, 0 };
+    // Only a rename without a record needs a look at the disk first.
+    if (action != UndoAction::RenameBack) {
+        const bool oldThere = EntryExists(JoinPath(applied.Folder, applied.From));
+        const bool newThere = EntryExists(JoinPath(applied.Folder, applied.To));
+        if (action == UndoAction::RenameBackIfApplied && (oldThere || !newThere))
+            return { StepOutcome::Skipped, 0 };
+        if (action == UndoAction::RenameBackUnlessBack && oldThere && !newThere)
+            return { StepOutcome::Done, 0 };
+    }
     const int error = RenamePlanned(back);
     return error == 0 ? StepResult { StepOutcome::Done, 0 }
                       : StepResult { StepOutcome::Failed, error };
