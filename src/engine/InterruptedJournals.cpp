@@ -14,10 +14,12 @@ namespace {
 
 struct JournalState {
     JournalFile File;
-    std::optional<ParsedJournal> Parsed; // read in full only when its last line is not "end"
+    // Read in full only when its last line is not "end" and no running program is writing it.
+    std::optional<ParsedJournal> Parsed;
     std::optional<JournalKind> Kind;
     std::string Undoes;
     bool Finished = false;
+    bool Running = false;
 };
 
 std::vector<JournalState> ReadStates(const std::string& folder)
@@ -27,7 +29,8 @@ std::vector<JournalState> ReadStates(const std::string& folder)
         const JournalSummary summary = ReadJournalSummary(folder, file.Name);
         JournalState state { file, std::nullopt, summary.Kind, summary.Undoes,
             summary.EndsWithEnd };
-        if (!state.Finished) {
+        state.Running = !state.Finished && IsLockedElsewhere(JournalPath(folder, file.Name));
+        if (!state.Finished && !state.Running) {
             if (auto parsed = ReadJournal(folder, file.Name)) {
                 state.Kind = parsed.Value().Kind;
                 state.Undoes = parsed.Value().Undoes;
@@ -66,7 +69,7 @@ std::vector<InterruptedJournal> FindInterruptedJournals(const std::string& folde
 
     std::vector<InterruptedJournal> found;
     for (const JournalState& state : states) {
-        if (state.Finished || !state.Parsed || !state.Kind)
+        if (state.Finished || state.Running || !state.Parsed || !state.Kind)
             continue;
         const std::string& name = state.File.Name;
         const std::string apply = state.Kind == JournalKind::Undo ? state.Undoes : name;
@@ -75,7 +78,7 @@ std::vector<InterruptedJournal> FindInterruptedJournals(const std::string& folde
         const bool standsForApply
             = undo == latestUndo.end() ? state.Kind != JournalKind::Undo : undo->second == name;
         if (!standsForApply || !applies.contains(apply) || undone.contains(apply)
-            || IsKeptWithoutUndo(folder, name) || IsLockedElsewhere(JournalPath(folder, name)))
+            || IsKeptWithoutUndo(folder, name))
             continue;
         found.push_back({ name, apply, *state.Kind, state.Parsed->Started,
             state.Parsed->Plan.size(), CountDone(*state.Parsed) });
