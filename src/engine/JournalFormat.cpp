@@ -1,5 +1,6 @@
 #include "engine/JournalFormat.h"
 
+#include <array>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
@@ -61,17 +62,35 @@ int HexValue(char digit)
     return -1;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos)
-            return fields;
-        line.remove_prefix(tab + 1);
+// The tab-separated fields of a line. A line with more fields than any record has counts as one
+// field more than that.
+class LineFields {
+public:
+    static constexpr std::size_t MaxFields = 6;
+
+    explicit LineFields(std::string_view line)
+    {
+        for (;;) {
+            if (Count == MaxFields) {
+                ++Count;
+                return;
+            }
+            const std::size_t tab = line.find('\t');
+            Parts[Count++] = line.substr(0, tab);
+            if (tab == std::string_view::npos)
+                return;
+            line.remove_prefix(tab + 1);
+        }
     }
-}
+
+    std::size_t size() const { return Count; }
+    std::string_view front() const { return Parts[0]; }
+    std::string_view operator[](std::size_t index) const { return Parts[index]; }
+
+private:
+    std::array<std::string_view, MaxFields> Parts {};
+    std::size_t Count = 0;
+};
 
 // A decimal number exactly as the writer puts it: digits only, no leading zero.
 std::optional<std::uint64_t> ParseNumber(std::string_view text)
@@ -123,7 +142,7 @@ public:
         Line = lineNumber;
         if (Journal.Finished)
             return Skip("在结束记录之后");
-        const std::vector<std::string_view> fields = SplitFields(line);
+        const LineFields fields(line);
         const std::string_view key = fields.front();
         if (key == "plan")
             return ReadPlan(fields);
@@ -162,7 +181,7 @@ private:
 
     void Skip(std::string reason) { Journal.Problems.push_back({ Line, std::move(reason) }); }
 
-    void ReadHeader(const std::vector<std::string_view>& fields)
+    void ReadHeader(const LineFields& fields)
     {
         const std::string_view key = fields.front();
         if (!IsKnownKey(key))
@@ -188,7 +207,7 @@ private:
         }
     }
 
-    void ReadPlan(const std::vector<std::string_view>& fields)
+    void ReadPlan(const LineFields& fields)
     {
         if (SeenRecord)
             return Skip("位置不对");
@@ -209,7 +228,7 @@ private:
         Journal.Records.emplace_back();
     }
 
-    void ReadRecord(const std::vector<std::string_view>& fields)
+    void ReadRecord(const LineFields& fields)
     {
         SeenRecord = true;
         const std::string_view key = fields.front();
@@ -285,6 +304,19 @@ std::string EscapeName(std::string_view bytes)
 
 std::optional<std::string> UnescapeName(std::string_view text)
 {
+    if (text.find('\\') == std::string_view::npos) {
+        // Without escapes the text is its own bytes, when each of them may stand as it is.
+        for (std::size_t at = 0; at < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const std::size_t length = byte >= 0x20 && byte < 0x7F
+                ? 1
+                : (byte >= 0x80 ? KeptSequenceLength(text, at) : 0);
+            if (length == 0)
+                return std::nullopt;
+            at += length;
+        }
+        return std::string(text);
+    }
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {

@@ -97,7 +97,13 @@ std::string RoundText(int round, std::size_t killAfter, const char* steps)
         + std::to_string(round) + ", killed after " + std::to_string(killAfter) + " " + steps;
 }
 
-TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
+// Twenty killed applies, in four batches of five rounds, so each batch stays well within its
+// time limit under the sanitizers and batches can run side by side.
+constexpr int ApplyRoundsPerBatch = 5;
+
+class JournalKilledApply : public testing::TestWithParam<int> { };
+
+TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
@@ -105,12 +111,12 @@ TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
     const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     ASSERT_EQ(before.size(), Entries);
-    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + GetParam());
     std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
 
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < ApplyRoundsPerBatch; ++round) {
         const std::size_t killAfter = killPoint(random);
-        SCOPED_TRACE(RoundText(round, killAfter, "renames"));
+        SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
         const KilledChild child(killAfter, [&] {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
             if (!journal)
@@ -124,7 +130,6 @@ TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
         });
         ASSERT_TRUE(child.Killed);
         ASSERT_EQ(child.Seen, killAfter);
-        EXPECT_NE(test::SnapshotTree(tree), before);
 
         const auto found = FindInterruptedJournals(state);
         ASSERT_EQ(found.size(), 1u);
@@ -137,15 +142,22 @@ TEST(JournalKill, AnApplyKilledAtARandomPointIsFoundAndUndoneExactly)
         ASSERT_TRUE(undone) << undone.Error();
         EXPECT_EQ(undone.Value().JournalError, "");
         std::size_t failed = 0;
-        for (const EntryUndo& entry : undone.Value().Entries)
+        std::size_t takenBack = 0;
+        for (const EntryUndo& entry : undone.Value().Entries) {
             failed += entry.Outcome == UndoOutcome::Failed;
+            takenBack += entry.Outcome == UndoOutcome::Undone;
+        }
         EXPECT_EQ(failed, 0u);
+        // Every rename the parent saw done is one the undo took back.
+        EXPECT_GE(takenBack, killAfter);
         ASSERT_EQ(test::SnapshotTree(tree), before);
         EXPECT_TRUE(FindInterruptedJournals(state).empty());
     }
 }
 
-TEST(JournalKill, AnUndoKilledAtARandomPointIsFinishedByTheNextUndo)
+INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledApply, testing::Range(0, 4));
+
+TEST(JournalKilledUndo, IsFinishedByTheNextUndo)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
