@@ -18,13 +18,14 @@
 namespace talvik {
 namespace {
 
-// A child process that does a job, telling the parent through a pipe after each step, and that
-// is killed once the parent has seen a given number of steps. A child that finishes its steps
-// waits to be killed, so it never gets to end its journal.
+// A child process that does a job of `steps` steps, telling the parent through a pipe after each
+// one, and that is killed once the parent has seen a given number of them. At its last step the
+// child stops and waits to be killed, so the job never gets to end its journal however far ahead
+// of the parent it runs.
 class KilledChild {
 public:
     // Runs `job` in the child; the job calls Step() after each step it completes.
-    KilledChild(std::size_t killAfter, const std::function<void()>& job)
+    KilledChild(std::size_t steps, std::size_t killAfter, const std::function<void()>& job)
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -33,10 +34,9 @@ public:
         if (Child == 0) {
             close(pipeEnds[0]);
             StepPipe = pipeEnds[1];
+            LastStep = steps;
             job();
-            // Done with every step: nothing more may reach the journal.
-            for (;;)
-                pause();
+            _exit(4); // the job ended without reaching its last step
         }
         close(pipeEnds[1]);
         std::size_t seen = 0;
@@ -62,6 +62,9 @@ public:
         const char mark = 's';
         if (write(StepPipe, &mark, 1) != 1)
             _exit(3);
+        if (++StepsDone == LastStep)
+            for (;;)
+                pause();
     }
 
     bool Killed = false;
@@ -70,6 +73,8 @@ public:
 private:
     pid_t Child = -1;
     static inline int StepPipe = -1;
+    static inline std::size_t StepsDone = 0;
+    static inline std::size_t LastStep = 0;
 };
 
 constexpr std::size_t Entries = 10000;
@@ -117,7 +122,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
     for (int round = 0; round < ApplyRoundsPerBatch; ++round) {
         const std::size_t killAfter = killPoint(random);
         SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
-        const KilledChild child(killAfter, [&] {
+        const KilledChild child(Entries, killAfter, [&] {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
             if (!journal)
                 _exit(2);
@@ -157,19 +162,24 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
 
 INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledApply, testing::Range(0, 4));
 
-TEST(JournalKilledUndo, IsFinishedByTheNextUndo)
+// Five killed undos, one a batch for the same reason.
+constexpr int UndoRoundsPerBatch = 1;
+
+class JournalKilledUndo : public testing::TestWithParam<int> { };
+
+TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
     const std::string tree = temp.MakeFolder("tree");
     const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
-    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + 1);
+    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + 100 + GetParam());
     std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
 
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < UndoRoundsPerBatch; ++round) {
         const std::size_t killAfter = killPoint(random);
-        SCOPED_TRACE(RoundText(round, killAfter, "undo steps"));
+        SCOPED_TRACE(RoundText(GetParam() * UndoRoundsPerBatch + round, killAfter, "undo steps"));
         std::string apply;
         {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
@@ -178,7 +188,7 @@ TEST(JournalKilledUndo, IsFinishedByTheNextUndo)
             ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
         }
         const test::TreeSnapshot applied = test::SnapshotTree(tree);
-        const KilledChild child(killAfter, [&] {
+        const KilledChild child(Entries, killAfter, [&] {
             const auto undone
                 = UndoApply(state, apply, [](std::size_t, std::size_t) { KilledChild::Step(); });
             (void)undone;
@@ -200,6 +210,8 @@ TEST(JournalKilledUndo, IsFinishedByTheNextUndo)
         EXPECT_FALSE(UndoApply(state, apply));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledUndo, testing::Range(0, 5));
 
 } // namespace
 } // namespace talvik
