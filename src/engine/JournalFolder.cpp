@@ -32,23 +32,6 @@ ssize_t ReadAt(int descriptor, char* buffer, std::size_t size, off_t offset)
     return count;
 }
 
-} // namespace
-
-std::string DefaultJournalFolder()
-{
-    const std::string base = UserBaseFolder("XDG_STATE_HOME", "/.local/state");
-    return base.empty() ? std::string() : JoinPath(base, "talvik");
-}
-
-std::string JournalFileName(std::uint64_t sequence, JournalKind kind)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%08llu-", static_cast<unsigned long long>(sequence));
-    return digits + std::string(KindText(kind)) + std::string(NameEnd);
-}
-
-namespace {
-
 struct NameParts {
     std::uint64_t Sequence = 0;
     JournalKind Kind = JournalKind::Rename;
@@ -77,6 +60,19 @@ std::optional<NameParts> SplitName(std::string_view name)
 }
 
 } // namespace
+
+std::string DefaultJournalFolder()
+{
+    const std::string base = UserBaseFolder("XDG_STATE_HOME", "/.local/state");
+    return base.empty() ? std::string() : JoinPath(base, "talvik");
+}
+
+std::string JournalFileName(std::uint64_t sequence, JournalKind kind)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%08llu-", static_cast<unsigned long long>(sequence));
+    return digits + std::string(KindText(kind)) + std::string(NameEnd);
+}
 
 std::optional<std::uint64_t> SequenceOfName(std::string_view name)
 {

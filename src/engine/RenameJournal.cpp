@@ -25,7 +25,7 @@ namespace {
 constexpr auto WritebackInterval = std::chrono::seconds(1);
 
 // Room kept on the disk for the records, so a nearly full disk stops an apply before it starts
-// rather than half way. A record line is at most this long.
+// rather than half way. A record line takes less than this for any plan that fits in memory.
 constexpr off_t RecordRoom = 32;
 
 std::string UtcNow()
