@@ -102,25 +102,35 @@ std::string RoundText(int round, std::size_t killAfter, const char* steps)
         + std::to_string(round) + ", killed after " + std::to_string(killAfter) + " " + steps;
 }
 
-// Twenty killed applies, in four batches of five rounds, so each batch stays well within its
-// time limit under the sanitizers and batches can run side by side.
-constexpr int ApplyRoundsPerBatch = 5;
+// A batch of killed rounds over one chained tree, its journals in "state". Rounds run in
+// batches so each stays well within its time limit under the sanitizers and batches can run side
+// by side; each batch draws its own kill points.
+class KilledRounds : public testing::TestWithParam<int> {
+protected:
+    std::size_t NextKillPoint() { return KillPoint(Random); }
 
-class JournalKilledApply : public testing::TestWithParam<int> { };
-
-TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
-{
     test::TempFolder temp;
     const std::string state = temp / "state";
     const std::string tree = temp.MakeFolder("tree");
     const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
-    ASSERT_EQ(before.size(), Entries);
-    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + GetParam());
-    std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
 
+private:
+    std::mt19937 Random { static_cast<std::mt19937::result_type>(
+        testing::UnitTest::GetInstance()->random_seed() * 100 + GetParam()) };
+    std::uniform_int_distribution<std::size_t> KillPoint { 1, Entries };
+};
+
+// Twenty killed applies, in four batches of five rounds.
+constexpr int ApplyRoundsPerBatch = 5;
+
+class JournalKilledApply : public KilledRounds { };
+
+TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
+{
+    ASSERT_EQ(before.size(), Entries);
     for (int round = 0; round < ApplyRoundsPerBatch; ++round) {
-        const std::size_t killAfter = killPoint(random);
+        const std::size_t killAfter = NextKillPoint();
         SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
         const KilledChild child(Entries, killAfter, [&] {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
@@ -165,20 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledApply, testing::Range(0, 4));
 // Five killed undos, one a batch for the same reason.
 constexpr int UndoRoundsPerBatch = 1;
 
-class JournalKilledUndo : public testing::TestWithParam<int> { };
+class JournalKilledUndo : public KilledRounds { };
 
 TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
-    const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
-    const test::TreeSnapshot before = test::SnapshotTree(tree);
-    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed() + 100 + GetParam());
-    std::uniform_int_distribution<std::size_t> killPoint(1, Entries);
-
     for (int round = 0; round < UndoRoundsPerBatch; ++round) {
-        const std::size_t killAfter = killPoint(random);
+        const std::size_t killAfter = NextKillPoint();
         SCOPED_TRACE(RoundText(GetParam() * UndoRoundsPerBatch + round, killAfter, "undo steps"));
         std::string apply;
         {

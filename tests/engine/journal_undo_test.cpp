@@ -87,13 +87,18 @@ const std::vector<NamePair>& NamesOfEveryKind()
     return names;
 }
 
-class JournalUndo : public testing::TestWithParam<JournalKind> { };
-
-TEST_P(JournalUndo, GivesBackEveryNameByteForByteFromTheJournalAlone)
-{
+// Each test works in a fresh temporary folder: its journals in "state", its entries in "tree".
+class JournalUndo : public testing::Test {
+protected:
     test::TempFolder temp;
     const std::string state = temp / "state";
     const std::string tree = temp.MakeFolder("tree");
+};
+
+class JournalUndoOfKind : public JournalUndo, public testing::WithParamInterface<JournalKind> { };
+
+TEST_P(JournalUndoOfKind, GivesBackEveryNameByteForByteFromTheJournalAlone)
+{
     std::vector<PlannedRename> plan;
     // A folder's contents are renamed before the folder, as the apply steps do.
     temp.MakeFile("tree/照片/内.txt", "inside");
@@ -128,7 +133,7 @@ TEST_P(JournalUndo, GivesBackEveryNameByteForByteFromTheJournalAlone)
     EXPECT_TRUE(FindInterruptedJournals(state).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JournalUndo,
+INSTANTIATE_TEST_SUITE_P(Kinds, JournalUndoOfKind,
     testing::Values(JournalKind::Rename, JournalKind::Copy),
     [](const testing::TestParamInfo<JournalKind>& info) {
         return std::string(KindText(info.param));
@@ -140,10 +145,8 @@ struct Change {
     int Error;
 };
 
-TEST(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
+TEST_F(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
     const std::vector<Change> changes = {
         { "moved away",
             [](auto& t) { std::rename((t / "tree/n0").c_str(), (t / "moved").c_str()); }, ENOENT },
@@ -177,11 +180,8 @@ TEST(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
     EXPECT_EQ(temp.ReadFile("tree/o5"), "5");
 }
 
-TEST(JournalUndo, AnApplyIsUndoneOnlyOnce)
+TEST_F(JournalUndo, AnApplyIsUndoneOnlyOnce)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     temp.MakeFile("tree/a", "a");
     const std::string first = ApplyAndForget(state, { { 1, tree, "a", "b" } });
     ASSERT_TRUE(UndoLastApply(state));
@@ -203,11 +203,8 @@ TEST(JournalUndo, AnApplyIsUndoneOnlyOnce)
     EXPECT_EQ(temp.ReadFile("tree/b"), "new b");
 }
 
-TEST(JournalUndo, OnlyTheRenamesThatWereDoneAreTakenBack)
+TEST_F(JournalUndo, OnlyTheRenamesThatWereDoneAreTakenBack)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     temp.MakeFile("tree/a", "a");
     temp.MakeFile("tree/b", "b");
     temp.MakeFile("tree/taken", "was here before");
@@ -226,11 +223,8 @@ TEST(JournalUndo, OnlyTheRenamesThatWereDoneAreTakenBack)
     EXPECT_NE(applied, test::SnapshotTree(tree));
 }
 
-TEST(JournalUndo, ChainsAndSwapsAreTakenBackInReverse)
+TEST_F(JournalUndo, ChainsAndSwapsAreTakenBackInReverse)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     for (const char* name : { "a", "b", "x", "y" })
         temp.MakeFile("tree/"s + name, name);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
@@ -245,11 +239,8 @@ TEST(JournalUndo, ChainsAndSwapsAreTakenBackInReverse)
 
 // A program killed while renaming leaves renames behind that its journal has no record of: they
 // are judged from the disk when the undo reaches them, last first.
-TEST(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
+TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     for (const char* name : { "a0", "a1", "a2", "p", "o", "a5" })
         temp.MakeFile("tree/"s + name, name);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
@@ -283,11 +274,8 @@ TEST(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
     EXPECT_TRUE(FindInterruptedJournals(state).empty());
 }
 
-TEST(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
+TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 5);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     const std::string apply = ApplyAndForget(state, plan);
@@ -326,10 +314,8 @@ TEST(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     EXPECT_FALSE(UndoApply(state, apply));
 }
 
-TEST(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
+TEST_F(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 4);
     const std::string apply = ApplyAndForget(state, plan);
     const std::string path = JournalPath(state, apply);
@@ -347,11 +333,8 @@ TEST(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
         << report.Problems[0];
 }
 
-TEST(JournalUndo, ACutLastRecordIsNotTakenAsDone)
+TEST_F(JournalUndo, ACutLastRecordIsNotTakenAsDone)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 13);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     std::string apply;
@@ -387,11 +370,9 @@ TEST(JournalUndo, ACutLastRecordIsNotTakenAsDone)
     EXPECT_NE(report.Problems.back().find("截断"), std::string::npos) << report.Problems.back();
 }
 
-TEST(JournalUndo, AJournalCannotMakeTheUndoReachOutsideItsFolder)
+TEST_F(JournalUndo, AJournalCannotMakeTheUndoReachOutsideItsFolder)
 {
-    test::TempFolder temp;
-    const std::string state = temp.MakeFolder("state");
-    const std::string tree = temp.MakeFolder("tree");
+    temp.MakeFolder("state");
     temp.MakeFile("outside", "outside");
     temp.MakeFile("tree/inner/x", "x");
     const std::vector<JournalEntry> entries = {
@@ -424,11 +405,8 @@ TEST(JournalUndo, AJournalCannotMakeTheUndoReachOutsideItsFolder)
     EXPECT_EQ(after, before);
 }
 
-TEST(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
+TEST_F(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
 {
-    test::TempFolder temp;
-    const std::string state = temp / "state";
-    const std::string tree = temp.MakeFolder("tree");
     temp.MakeFile("tree/a", "a");
     const std::string apply = ApplyAndForget(state, { { 1, tree, "a", "b" } });
     const std::string path = JournalPath(state, apply);
@@ -443,10 +421,9 @@ TEST(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
     EXPECT_EQ(report.Problems.size(), 2u);
 }
 
-TEST(JournalUndo, RefusesWhatIsNoAppliesJournal)
+TEST_F(JournalUndo, RefusesWhatIsNoAppliesJournal)
 {
-    test::TempFolder temp;
-    const std::string state = temp.MakeFolder("state");
+    temp.MakeFolder("state");
     EXPECT_FALSE(UndoLastApply(state));
     EXPECT_FALSE(UndoApply(state, "../00000001-rename.txt"));
     EXPECT_FALSE(UndoApply(state, "00000001-rename.txt"));

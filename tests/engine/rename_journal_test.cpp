@@ -3,6 +3,8 @@
 #include "engine/JournaledRun.h"
 #include "engine/RenameJournal.h"
 #include "engine/UndoApply.h"
+#include "support/ActingAsNobody.h"
+#include "support/EnvironmentVariable.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,22 +110,6 @@ TEST(RenameJournal, AnExistingFolderIsClosedToOthers)
     EXPECT_EQ(ModeOf(state), 0700u);
 }
 
-// Root passes permission bits by, so the folder is tried as an ordinary user: the file-system
-// identity of this thread alone is changed for the duration.
-class ActingAsNobody {
-public:
-    ActingAsNobody()
-    {
-        setfsgid(65534);
-        setfsuid(65534);
-    }
-    ~ActingAsNobody()
-    {
-        setfsuid(0);
-        setfsgid(0);
-    }
-};
-
 TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
 {
     test::TempFolder temp;
@@ -142,7 +127,7 @@ TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
     const std::string locked = temp.MakeFolder("locked");
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
     {
-        ActingAsNobody nobody;
+        test::ActingAsNobody nobody;
         refused = RenameJournal::Begin(locked, JournalKind::Rename, SamplePlan("/d"));
     }
     ASSERT_FALSE(refused);
@@ -286,32 +271,6 @@ TEST(RenameJournal, TwoJournalsBegunTogetherGetTheirOwnNames)
     EXPECT_EQ(Read(state, second.Value().Name()).Plan[0].Rename.Folder, "/b");
 }
 
-// Sets an environment variable, or removes it for nullptr, for as long as the object lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            Old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (Old)
-            setenv(Name, Old->c_str(), 1);
-        else
-            unsetenv(Name);
-    }
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 struct FolderCase {
     const char* StateHome;
     const char* Home;
@@ -327,13 +286,13 @@ TEST(RenameJournal, TheStateFolderFollowsTheUsersBaseFolders)
         { "relative/state", "/home/u", "/home/u/.local/state/talvik" },
     };
     for (const FolderCase& entry : cases) {
-        ScopedEnvironment stateHome("XDG_STATE_HOME", entry.StateHome);
-        ScopedEnvironment home("HOME", entry.Home);
+        test::EnvironmentVariable stateHome("XDG_STATE_HOME", entry.StateHome);
+        test::EnvironmentVariable home("HOME", entry.Home);
         EXPECT_EQ(DefaultJournalFolder(), entry.Expected);
     }
     // Without $HOME the account's home folder is used.
-    ScopedEnvironment stateHome("XDG_STATE_HOME", nullptr);
-    ScopedEnvironment home("HOME", nullptr);
+    test::EnvironmentVariable stateHome("XDG_STATE_HOME", nullptr);
+    test::EnvironmentVariable home("HOME", nullptr);
     const std::string folder = DefaultJournalFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
