@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/FolderSync.h"
 #include "platform/Result.h"
 
 #include <cerrno>
@@ -8,6 +9,16 @@
 
 namespace talvik {
 
+namespace {
+
+std::string ParentOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
 std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath)
 {
     failedPath = path;
@@ -15,10 +26,15 @@ std::error_code MakePrivateFolder(const std::string& path, std::string& failedPa
         return SystemError(ENOENT);
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (!part.empty() && part.back() != '/' && mkdir(part.c_str(), 0700) != 0
-            && errno != EEXIST) {
-            failedPath = part;
-            return LastSystemError();
+        if (!part.empty() && part.back() != '/') {
+            if (mkdir(part.c_str(), 0700) == 0) {
+                // The new folder's name reaches the disk too, so what is later flushed inside it
+                // is not lost with it in a power cut. Failing leaves that to the file system.
+                SyncFolder(ParentOf(part));
+            } else if (errno != EEXIST) {
+                failedPath = part;
+                return LastSystemError();
+            }
         }
         if (slash == std::string::npos)
             break;

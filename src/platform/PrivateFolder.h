@@ -6,8 +6,9 @@
 namespace talvik {
 
 // Makes a folder that only its owner may enter (mode 0700), making any missing parent the same
-// way. An existing folder of ours that others may enter is closed to them. On failure the error
-// comes back and `failedPath` names the folder it concerns.
+// way, each new folder flushed into its parent. An existing folder of ours that others may enter
+// is closed to them. On failure the error comes back and `failedPath` names the folder it
+// concerns.
 std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
 
 } // namespace talvik
