@@ -99,6 +99,8 @@ Result<std::string> LinkUnderNextName(
 Result<RenameJournal> RenameJournal::Begin(
     const std::string& folder, JournalKind kind, const std::vector<PlannedRename>& plan)
 {
+    if (kind == JournalKind::Undo)
+        return Result<RenameJournal>::Failure("撤销的日志由 BeginUndo 开始");
     std::vector<JournalEntry> entries;
     entries.reserve(plan.size());
     for (std::size_t position = 0; position < plan.size(); ++position)

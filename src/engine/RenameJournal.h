@@ -21,7 +21,8 @@ namespace talvik {
 // which tells a running apply from one whose program has gone.
 class RenameJournal {
 public:
-    // Starts the journal of an apply: the renames in the order they will be done.
+    // Starts the journal of an apply (kind Rename or Copy): the renames in the order they will
+    // be done.
     [[nodiscard]] static Result<RenameJournal> Begin(
         const std::string& folder, JournalKind kind, const std::vector<PlannedRename>& plan);
 

@@ -121,6 +121,10 @@ TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
 
     refused = RenameJournal::Begin("", JournalKind::Rename, SamplePlan("/d"));
     EXPECT_FALSE(refused);
+    // An undo's journal names its apply; it is not begun as an apply's.
+    refused = RenameJournal::Begin(temp / "state", JournalKind::Undo, SamplePlan("/d"));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(temp.Exists("state"));
 
     if (geteuid() != 0)
         GTEST_SKIP() << "trying a folder of another user needs root (setfsuid)";
