@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,11 @@ struct DamagedLine {
     const char* What;
     std::string Line;
 };
+
+void PrintTo(const DamagedLine& line, std::ostream* out)
+{
+    *out << line.What;
+}
 
 // A damaged line placed after the first record: it alone is left out, with its line number.
 class JournalDamagedLine : public testing::TestWithParam<DamagedLine> { };
