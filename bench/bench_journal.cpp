@@ -118,6 +118,9 @@ int main()
     }
     const double plainMedian = talvik::test::Median(plain);
     const double journaledMedian = talvik::test::Median(journaled);
+    for (int round = 0; round < Rounds; ++round)
+        std::printf("round %d: renameat2_loop_ms %.1f rename_with_journal_ms %.1f\n", round,
+            plain[static_cast<std::size_t>(round)], journaled[static_cast<std::size_t>(round)]);
     std::printf("renames %zu\n", plan.size());
     std::printf("failures %zu\n", failures);
     std::printf("journal_bytes %ld\n", journalBytes);

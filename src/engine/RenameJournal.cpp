@@ -174,15 +174,33 @@ Result<void> RenameJournal::Skipped(std::size_t position)
     return Record(position);
 }
 
+RenameJournal::~RenameJournal()
+{
+    if (File.Valid() && !Finished && WriteError.empty() && !Pending.empty())
+        WriteAll(File.Get(), Pending);
+}
+
 Result<void> RenameJournal::Record(std::size_t position)
 {
     if (position >= Entries.size() || Recorded[position])
         return Result<void>::Failure(
             "重命名日志中没有这一项, 或已记录过: " + std::to_string(position));
-    auto appended = Append(Line);
+    if (auto writable = Writable(); !writable)
+        return writable;
+    Pending += Line;
+    Recorded[position] = true;
+    if (++PendingCount < RecordsPerWrite)
+        return {};
+    return WritePending();
+}
+
+Result<void> RenameJournal::WritePending()
+{
+    auto appended = Append(Pending);
+    Pending.clear();
+    PendingCount = 0;
     if (!appended)
         return appended;
-    Recorded[position] = true;
     const auto now = std::chrono::steady_clock::now();
     if (now - LastWriteback >= WritebackInterval) {
         LastWriteback = now;
@@ -192,12 +210,19 @@ Result<void> RenameJournal::Record(std::size_t position)
     return {};
 }
 
-Result<void> RenameJournal::Append(std::string_view text)
+Result<void> RenameJournal::Writable() const
 {
     if (!WriteError.empty())
         return Result<void>::Failure(WriteError);
     if (Finished || !File.Valid())
         return Result<void>::Failure("重命名日志已结束: " + Path);
+    return {};
+}
+
+Result<void> RenameJournal::Append(std::string_view text)
+{
+    if (auto writable = Writable(); !writable)
+        return writable;
     if (const int error = WriteAll(File.Get(), text); error != 0) {
         // A part of a line may have reached the file: anything written after it could join up
         // with it, so nothing more is.
@@ -209,7 +234,8 @@ Result<void> RenameJournal::Append(std::string_view text)
 
 Result<void> RenameJournal::Finish()
 {
-    auto appended = Append(EndLine);
+    Pending += EndLine;
+    auto appended = WritePending();
     if (!appended)
         return appended;
     Finished = true;

@@ -10,15 +10,19 @@
 
 namespace talvik {
 
+// How many records are written to the journal file at a time.
+inline constexpr std::size_t RecordsPerWrite = 100;
+
 // The record of one apply (or one undo), written before anything is renamed so that a crash or a
 // power cut never leaves a folder half renamed without a record of the old names.
 //
 // Begin writes the whole plan to a new journal file, flushes it and its folder to the disk, and
 // only then hands the journal back; the caller renames nothing when it fails. Each rename's
-// outcome is then written as it finishes, before the next rename starts, so a killed program
-// loses at most the record of the rename it was doing; the records are sent on to the disk about
-// once a second and waited for at Finish. While the journal is open it holds a lock on its file,
-// which tells a running apply from one whose program has gone.
+// outcome is then recorded as it finishes and written to the file with every hundredth record,
+// at Finish, and when the journal is dropped; a killed program loses at most the last hundred
+// records, and the undo judges those renames from the disk. The records are sent on to the disk
+// about once a second and waited for at Finish. While the journal is open it holds a lock on its
+// file, which tells a running apply from one whose program has gone.
 class RenameJournal {
 public:
     // Starts the journal of an apply (kind Rename or Copy): the renames in the order they will
@@ -32,7 +36,9 @@ public:
         const std::string& folder, const std::string& applyName, std::vector<JournalEntry> entries);
 
     RenameJournal(RenameJournal&&) = default;
-    RenameJournal& operator=(RenameJournal&&) = default;
+    RenameJournal& operator=(RenameJournal&&) = delete;
+    // Writes the records not yet written, without an end: the journal stays an interrupted one.
+    ~RenameJournal();
 
     // The journal's file name within its folder.
     const std::string& Name() const { return FileName; }
@@ -41,6 +47,7 @@ public:
 
     // Records the outcome of the rename at `position` of the plan. Each position is recorded at
     // most once. After a failed write nothing more is recorded: the caller stops renaming.
+    // (Records wait in memory until RecordsPerWrite of them are there.)
     [[nodiscard]] Result<void> Done(std::size_t position);
     [[nodiscard]] Result<void> Failed(std::size_t position, int error);
     [[nodiscard]] Result<void> Skipped(std::size_t position);
@@ -55,6 +62,8 @@ private:
     static Result<RenameJournal> Create(const std::string& folder, JournalKind kind,
         const std::string& undoes, std::vector<JournalEntry> entries);
     Result<void> Record(std::size_t position);
+    Result<void> WritePending();
+    Result<void> Writable() const;
     Result<void> Append(std::string_view text);
 
     std::string Path;
@@ -63,6 +72,8 @@ private:
     std::vector<JournalEntry> Entries;
     std::vector<bool> Recorded;
     std::string Line;
+    std::string Pending;
+    std::size_t PendingCount = 0;
     std::chrono::steady_clock::time_point LastWriteback;
     std::string WriteError;
     bool Finished = false;

@@ -20,7 +20,6 @@ enum class UndoAction {
     Settled, // nothing: its outcome is known already
     RenameBack, // the apply recorded it as done
     RenameBackIfApplied, // the apply was cut off before recording it
-    RenameBackUnlessBack, // an earlier undo was cut off before recording it
 };
 
 struct EntryPlan {
@@ -56,11 +55,34 @@ std::vector<EntryPlan> PlanFromApply(const ParsedJournal& apply)
     return plans;
 }
 
+// True when the disk shows an applied rename taken back: its old name is there, its new one gone.
+bool LooksTakenBack(const PlannedRename& applied)
+{
+    return CheckPlanned(applied) == 0 && EntryExists(JoinPath(applied.Folder, applied.From))
+        && !EntryExists(JoinPath(applied.Folder, applied.To));
+}
+
+// An earlier undo renamed in order and stopped somewhere, so of the renames it has no record of,
+// it did those up to the last one the disk shows taken back, and none after. Judging each on its
+// own would go wrong in a chain, where a name taken back can be another entry's new name.
+void TakeInUnrecorded(std::vector<EntryPlan>& plans, const ParsedJournal& apply,
+    const std::vector<std::size_t>& unrecorded)
+{
+    for (std::size_t last = unrecorded.size(); last-- > 0;) {
+        if (!LooksTakenBack(apply.Plan[unrecorded[last]].Rename))
+            continue;
+        for (std::size_t at = 0; at <= last; ++at)
+            plans[unrecorded[at]] = { UndoAction::Settled, UndoOutcome::Undone, 0 };
+        return;
+    }
+}
+
 // Takes in what an earlier undo of the apply, cut off before its end, did.
 void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply,
     const Positions& positions, const std::string& undoName, const ParsedJournal& undo,
     std::vector<std::string>& problems)
 {
+    std::vector<std::size_t> unrecorded;
     for (std::size_t at = 0; at < undo.Plan.size(); ++at) {
         const JournalEntry& entry = undo.Plan[at];
         const auto found = positions.find(entry.Id);
@@ -83,11 +105,13 @@ void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply
             plan = { UndoAction::Settled, UndoOutcome::NotPartOfUndo, 0 };
             break;
         case RecordKind::None:
+            // Renames the apply has no record of are judged as they come, either way.
             if (plan.Action == UndoAction::RenameBack)
-                plan.Action = UndoAction::RenameBackUnlessBack;
+                unrecorded.push_back(found->second);
             break;
         }
     }
+    TakeInUnrecorded(plans, apply, unrecorded);
 }
 
 StepResult UndoStep(const PlannedRename& applied, UndoAction action)
@@ -95,15 +119,13 @@ StepResult UndoStep(const PlannedRename& applied, UndoAction action)
     const PlannedRename back = Reversed(applied);
     if (const int error = CheckPlanned(back); error != 0)
         return { StepOutcome::Failed, error };
-    // Only a rename without a record needs a look at the disk first.
-    if (action != UndoAction::RenameBack) {
-        const bool oldThere = EntryExists(JoinPath(applied.Folder, applied.From));
-        const bool newThere = EntryExists(JoinPath(applied.Folder, applied.To));
-        if (action == UndoAction::RenameBackIfApplied && (oldThere || !newThere))
-            return { StepOutcome::Skipped, 0 };
-        if (action == UndoAction::RenameBackUnlessBack && oldThere && !newThere)
-            return { StepOutcome::Done, 0 };
-    }
+    // A rename the apply has no record of is taken back only when the disk shows it done. Taking
+    // the renames back last first keeps this right in a chain: by the time an entry's turn
+    // comes, the renames done after it have been taken back.
+    if (action == UndoAction::RenameBackIfApplied
+        && (EntryExists(JoinPath(applied.Folder, applied.From))
+            || !EntryExists(JoinPath(applied.Folder, applied.To))))
+        return { StepOutcome::Skipped, 0 };
     const int error = RenamePlanned(back);
     return error == 0 ? StepResult { StepOutcome::Done, 0 }
                       : StepResult { StepOutcome::Failed, error };

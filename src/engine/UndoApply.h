@@ -16,8 +16,8 @@ namespace talvik {
 //
 // Renames the apply's journal has no record of (it was cut off) are judged from the disk when
 // their turn comes: one is taken back only when its old name is free and its new name is there.
-// An undo that was cut off before recording an entry counts that entry as taken back when its
-// old name is back and its new name is gone.
+// Of the renames an undo that was cut off has no record of, those up to the last one the disk
+// shows taken back (old name there, new name gone) count as done, and the rest are taken back.
 
 enum class UndoOutcome {
     Undone, // "已撤销"

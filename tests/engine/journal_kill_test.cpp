@@ -150,8 +150,8 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
         EXPECT_EQ(found[0].Planned, Entries);
-        // Each rename is recorded before the next one starts; the last one may be unrecorded.
-        EXPECT_GE(found[0].Done + 1, killAfter);
+        // Records reach the file a hundred at a time; the rename in flight has none yet.
+        EXPECT_GE(found[0].Done + RecordsPerWrite, killAfter);
 
         auto undone = UndoApply(state, found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();

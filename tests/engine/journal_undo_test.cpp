@@ -314,6 +314,37 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     EXPECT_FALSE(UndoApply(state, apply));
 }
 
+// In a chain a name taken back is another entry's new name, so each rename a cut-off undo has no
+// record of cannot be judged on its own.
+TEST_F(JournalUndo, AChainACutOffUndoLeftWithoutRecordsIsFinished)
+{
+    for (std::size_t takenBack = 0; takenBack <= 4; ++takenBack) {
+        SCOPED_TRACE(std::to_string(takenBack) + " taken back without a record");
+        test::TempFolder chain;
+        const std::string folder = chain.MakeFolder("tree");
+        const std::string journals = chain / "state";
+        for (const char* name : { "a", "b", "x", "y" })
+            chain.MakeFile("tree/"s + name, name);
+        const test::TreeSnapshot before = test::SnapshotTree(folder);
+        const std::vector<PlannedRename> plan = { { 1, folder, "b", "c" }, { 2, folder, "a", "b" },
+            { 3, folder, "y", "z" }, { 4, folder, "x", "y" } };
+        const std::string apply = ApplyAndForget(journals, plan);
+        {
+            std::vector<JournalEntry> entries;
+            for (std::size_t i = plan.size(); i-- > 0;)
+                entries.push_back({ i, { plan[i].Row, folder, plan[i].To, plan[i].From } });
+            auto undo = RenameJournal::BeginUndo(journals, apply, entries);
+            ASSERT_TRUE(undo);
+            for (std::size_t i = 0; i < takenBack; ++i)
+                ASSERT_EQ(RenamePlanned(entries[i].Rename), 0);
+        }
+        const UndoReport report = Undo(journals, apply);
+        EXPECT_EQ(test::SnapshotTree(folder), before);
+        for (const EntryUndo& entry : report.Entries)
+            EXPECT_EQ(entry.Outcome, UndoOutcome::Undone) << entry.Rename.From;
+    }
+}
+
 TEST_F(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
 {
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 4);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,35 +70,75 @@ TEST(RenameJournal, BeginWritesTheWholePlanToAPrivateFileBeforeReturning)
     EXPECT_TRUE(parsed.Problems.empty());
 }
 
-TEST(RenameJournal, RecordsEachOutcomeAsItComesAndTheEnd)
+// A plan of `count` renames in /data, "f<i>" to "g<i>".
+std::vector<PlannedRename> NumberedPlan(const std::string& folder, std::size_t count)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < count; ++i)
+        plan.push_back({ i + 1, folder, "f" + std::to_string(i), "g" + std::to_string(i) });
+    return plan;
+}
+
+std::size_t CountRecords(const ParsedJournal& journal)
+{
+    return static_cast<std::size_t>(std::count_if(journal.Records.begin(), journal.Records.end(),
+        [](const EntryRecord& record) { return record.Kind != RecordKind::None; }));
+}
+
+TEST(RenameJournal, RecordsReachTheFileAHundredAtATimeAndAtTheEnd)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
-    auto begun = RenameJournal::Begin(state, JournalKind::Copy, SamplePlan("/data"));
+    auto begun = RenameJournal::Begin(state, JournalKind::Copy, NumberedPlan("/data", 250));
     ASSERT_TRUE(begun);
     RenameJournal& journal = begun.Value();
     const std::string name = journal.Name();
     EXPECT_EQ(name, "00000001-copy.txt");
 
     ASSERT_TRUE(journal.Failed(1, EEXIST));
-    // Written at once, not held back until the end.
-    ParsedJournal parsed = Read(state, name);
-    EXPECT_EQ(parsed.Records[1].Kind, RecordKind::Failed);
-    EXPECT_EQ(parsed.Records[1].Error, EEXIST);
-    EXPECT_EQ(parsed.Records[0].Kind, RecordKind::None);
-
     ASSERT_TRUE(journal.Done(0));
     ASSERT_TRUE(journal.Skipped(2));
     EXPECT_FALSE(journal.Done(0)) << "a second record of one rename";
-    EXPECT_FALSE(journal.Done(3)) << "a rename the plan does not have";
+    EXPECT_FALSE(journal.Done(250)) << "a rename the plan does not have";
+    for (std::size_t i = 3; i < RecordsPerWrite - 1; ++i)
+        ASSERT_TRUE(journal.Done(i));
+    EXPECT_EQ(CountRecords(Read(state, name)), 0u);
+    ASSERT_TRUE(journal.Done(RecordsPerWrite - 1));
+    ParsedJournal parsed = Read(state, name);
+    EXPECT_EQ(CountRecords(parsed), RecordsPerWrite);
+    EXPECT_EQ(parsed.Records[1].Kind, RecordKind::Failed);
+    EXPECT_EQ(parsed.Records[1].Error, EEXIST);
+    EXPECT_EQ(parsed.Records[2].Kind, RecordKind::Skipped);
+
+    for (std::size_t i = RecordsPerWrite; i < 150; ++i)
+        ASSERT_TRUE(journal.Done(i));
+    EXPECT_EQ(CountRecords(Read(state, name)), RecordsPerWrite);
     ASSERT_TRUE(journal.Finish());
-    EXPECT_FALSE(journal.Done(2)) << "a record after the end";
+    EXPECT_FALSE(journal.Done(200)) << "a record after the end";
     EXPECT_FALSE(journal.Finish());
 
     parsed = Read(state, name);
-    EXPECT_EQ(parsed.Records[0].Kind, RecordKind::Done);
-    EXPECT_EQ(parsed.Records[2].Kind, RecordKind::Skipped);
+    EXPECT_EQ(CountRecords(parsed), 150u);
+    EXPECT_EQ(parsed.Records[149].Kind, RecordKind::Done);
     EXPECT_TRUE(parsed.Finished);
+    EXPECT_TRUE(parsed.Problems.empty());
+}
+
+TEST(RenameJournal, ADroppedJournalWritesItsRecordsWithoutAnEnd)
+{
+    test::TempFolder temp;
+    const std::string state = temp / "state";
+    std::string name;
+    {
+        auto journal = RenameJournal::Begin(state, JournalKind::Rename, NumberedPlan("/data", 10));
+        ASSERT_TRUE(journal);
+        name = journal.Value().Name();
+        for (std::size_t i = 0; i < 5; ++i)
+            ASSERT_TRUE(journal.Value().Done(i));
+    }
+    const ParsedJournal parsed = Read(state, name);
+    EXPECT_EQ(CountRecords(parsed), 5u);
+    EXPECT_FALSE(parsed.Finished);
     EXPECT_TRUE(parsed.Problems.empty());
 }
 
@@ -110,20 +151,24 @@ TEST(RenameJournal, AnExistingFolderIsClosedToOthers)
     EXPECT_EQ(ModeOf(state), 0700u);
 }
 
+// The text Begin fails with, or an empty text when it began a journal.
+std::string BeginFailure(const std::string& folder, JournalKind kind = JournalKind::Rename)
+{
+    const auto begun = RenameJournal::Begin(folder, kind, SamplePlan("/d"));
+    return begun ? std::string() : begun.Error();
+}
+
 TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
 {
     test::TempFolder temp;
     const std::string file = temp.MakeFile("plain-file", "x");
-    auto refused = RenameJournal::Begin(file + "/talvik", JournalKind::Rename, SamplePlan("/d"));
-    ASSERT_FALSE(refused);
-    EXPECT_NE(refused.Error().find(file + "/talvik"), std::string::npos) << refused.Error();
-    EXPECT_NE(refused.Error().find(std::strerror(ENOTDIR)), std::string::npos) << refused.Error();
+    std::string refused = BeginFailure(file + "/talvik");
+    EXPECT_NE(refused.find(file + "/talvik"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::strerror(ENOTDIR)), std::string::npos) << refused;
 
-    refused = RenameJournal::Begin("", JournalKind::Rename, SamplePlan("/d"));
-    EXPECT_FALSE(refused);
+    EXPECT_NE(BeginFailure(""), "");
     // An undo's journal names its apply; it is not begun as an apply's.
-    refused = RenameJournal::Begin(temp / "state", JournalKind::Undo, SamplePlan("/d"));
-    EXPECT_FALSE(refused);
+    EXPECT_NE(BeginFailure(temp / "state", JournalKind::Undo), "");
     EXPECT_FALSE(temp.Exists("state"));
 
     if (geteuid() != 0)
@@ -132,11 +177,10 @@ TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
     {
         test::ActingAsNobody nobody;
-        refused = RenameJournal::Begin(locked, JournalKind::Rename, SamplePlan("/d"));
+        refused = BeginFailure(locked);
     }
-    ASSERT_FALSE(refused);
-    EXPECT_NE(refused.Error().find(locked), std::string::npos) << refused.Error();
-    EXPECT_NE(refused.Error().find(std::strerror(EACCES)), std::string::npos) << refused.Error();
+    EXPECT_NE(refused.find(locked), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::strerror(EACCES)), std::string::npos) << refused;
     EXPECT_TRUE(ListJournals(locked).empty());
 }
 
@@ -160,42 +204,50 @@ TEST(RenameJournal, APlanThatDoesNotFitOnTheDiskIsRefusedAndLeavesNothing)
         << "a hidden file was left behind";
 }
 
-// A record that cannot be written stops the run: no rename is done without its record.
+// A record that cannot be written stops the run: no rename is done while its record waits to be
+// written to a journal that can take no more.
 TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
 {
     test::TempFolder temp;
     const std::string state = temp.MakeFolder("state");
     const std::string data = temp.MakeFolder("data");
-    std::vector<PlannedRename> plan;
-    for (int i = 0; i < 50; ++i) {
-        temp.MakeFile("data/f" + std::to_string(i));
-        plan.push_back({ 1, data, "f" + std::to_string(i), "g" + std::to_string(i) });
-    }
+    const std::vector<PlannedRename> plan = NumberedPlan(data, 500);
+    for (const PlannedRename& rename : plan)
+        temp.MakeFile("data/" + rename.From);
     auto begun = RenameJournal::Begin(state, JournalKind::Rename, plan);
     ASSERT_TRUE(begun);
     struct stat status { };
     ASSERT_EQ(stat(JournalPath(state, begun.Value().Name()).c_str(), &status), 0);
+    std::size_t firstWrite = 0;
+    std::string line;
+    for (std::size_t id = 0; id < RecordsPerWrite; ++id) {
+        DoneLine(line, id);
+        firstWrite += line.size();
+    }
     RunReport report;
     {
-        // Room for ten "done" records of one-digit numbers.
-        test::FileSizeLimit limit(static_cast<rlim_t>(status.st_size) + 10 * 7);
+        // Room for the first hundred records and five lines and a half of the next hundred.
+        test::FileSizeLimit limit(static_cast<rlim_t>(status.st_size + firstWrite + 5 * 9 + 4));
         ASSERT_TRUE(limit.Applied);
         report = RunPlan(begun.Value(), RenamePlanned);
     }
     EXPECT_NE(report.JournalError.find(std::strerror(EFBIG)), std::string::npos)
         << report.JournalError;
-    for (int i = 0; i < 50; ++i) {
-        const bool renamed = temp.Exists("data/g" + std::to_string(i));
-        EXPECT_EQ(renamed, i <= 10) << i;
-        EXPECT_EQ(report.Steps[static_cast<std::size_t>(i)].Outcome,
-            i <= 10 ? StepOutcome::Done : StepOutcome::NotReached)
+    const std::size_t stoppedAt = 2 * RecordsPerWrite - 1;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        EXPECT_EQ(temp.Exists("data/" + plan[i].To), i <= stoppedAt) << i;
+        EXPECT_EQ(
+            report.Steps[i].Outcome, i <= stoppedAt ? StepOutcome::Done : StepOutcome::NotReached)
             << i;
     }
-    // The journal holds the ten records; the eleventh rename is the one left in doubt.
+    // The whole lines that reached the file are used; the cut one is reported.
     const ParsedJournal parsed = Read(state, begun.Value().Name());
-    for (std::size_t i = 0; i < 50; ++i)
-        EXPECT_EQ(parsed.Records[i].Kind, i < 10 ? RecordKind::Done : RecordKind::None) << i;
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        EXPECT_EQ(
+            parsed.Records[i].Kind, i < RecordsPerWrite + 5 ? RecordKind::Done : RecordKind::None)
+            << i;
     EXPECT_FALSE(parsed.Finished);
+    ASSERT_EQ(parsed.Problems.size(), 1u);
 }
 
 // A small file system of its own shows that the room taken at the start holds every record even
