@@ -21,7 +21,7 @@ using talvik::test::BenchClock;
 
 constexpr int Folders = 100;
 constexpr int FilesPerFolder = 1000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 int RenameByPaths(const PlannedRename& rename)
 {
