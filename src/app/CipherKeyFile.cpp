@@ -1,6 +1,6 @@
 #include "app/CipherKeyFile.h"
 
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PrivateFolder.h"
 
@@ -102,8 +102,9 @@ bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& e
     const ReadOutcome existing = ReadCipherKey(folder, key, error);
     if (existing != ReadOutcome::Missing)
         return existing == ReadOutcome::Read;
-    if (const std::error_code made = MakePrivateFolder(folder)) {
-        error = FileErrorText("无法创建文件夹", folder, made.value());
+    std::string failedFolder;
+    if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
+        error = FileErrorText("无法创建文件夹", failedFolder, made.value());
         return false;
     }
     // Another caller may be making the key at this very moment: the link step keeps whichever key

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "app/ConfigFile.h"
 
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "app/DecimalText.h"
 #include "app/KeyProtection.h"
 #include "app/ProfileText.h"
@@ -130,8 +130,9 @@ bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std:
     }
     if (location.MakeFolderOnSave) {
         const std::string folder = FolderOfFile(location.FilePath);
-        if (const std::error_code made = MakePrivateFolder(folder)) {
-            error = FileErrorText("无法创建文件夹", folder, made.value());
+        std::string failedFolder;
+        if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
+            error = FileErrorText("无法创建文件夹", failedFolder, made.value());
             return false;
         }
     }

@@ -2,11 +2,8 @@
 
 #include "platform/ExecutableFolder.h"
 #include "platform/FolderAccess.h"
-
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
+#include "platform/PathText.h"
+#include "platform/UserFolders.h"
 
 namespace talvik {
 
@@ -14,46 +11,22 @@ namespace {
 
 constexpr const char* ConfigFileName = "cfg.ini";
 
-std::string InFolder(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-std::string AccountHome()
-{
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
 std::string UserConfigFolder()
 {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/')
-        return std::string(configHome) + "/talvik";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/talvik";
-    const std::string accountHome = AccountHome();
-    if (!accountHome.empty())
-        return InFolder(accountHome, ".config/talvik");
-    return {};
+    const std::string base = UserBaseFolder("XDG_CONFIG_HOME", "/.config");
+    return base.empty() ? std::string() : JoinPath(base, "talvik");
 }
 
 ConfigLocation ChooseConfigLocation(const std::string& executableFolder,
     bool executableFolderWritable, bool configBesideExecutable, const std::string& userFolder)
 {
     if (!executableFolder.empty() && (executableFolderWritable || configBesideExecutable))
-        return { InFolder(executableFolder, ConfigFileName), userFolder, false };
+        return { JoinPath(executableFolder, ConfigFileName), userFolder, false };
     if (userFolder.empty())
         return { {}, {}, false };
-    return { InFolder(userFolder, ConfigFileName), userFolder, true };
+    return { JoinPath(userFolder, ConfigFileName), userFolder, true };
 }
 
 ConfigLocation ConfigLocation::Default()
@@ -61,7 +34,7 @@ ConfigLocation ConfigLocation::Default()
     const std::string executableFolder = ExecutableFolder();
     const bool known = !executableFolder.empty();
     return ChooseConfigLocation(executableFolder, known && IsWritableFolder(executableFolder),
-        known && EntryExists(InFolder(executableFolder, ConfigFileName)), UserConfigFolder());
+        known && EntryExists(JoinPath(executableFolder, ConfigFileName)), UserConfigFolder());
 }
 
 std::string ConfigFilePath()

@@ -5,10 +5,10 @@
 
 namespace talvik {
 
-// Makes an absolute folder path and any missing parents, each made for the user only (0700).
-// The folder itself, when it is the user's own but others may enter it, is closed to them; the
-// parents that were there already are left as they are. Something other than a folder at the
-// path gives ENOTDIR.
-[[nodiscard]] std::error_code MakePrivateFolder(const std::string& folder);
+// Makes a folder that only its owner may enter (mode 0700), making any missing parent the same
+// way, each new folder flushed into its parent. An existing folder of ours that others may enter
+// is closed to them. On failure the error comes back and `failedPath` names the folder it
+// concerns.
+std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
 
 } // namespace talvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileErrorText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,9 +10,6 @@
 namespace talvik {
 
 // Whole-file reads and writes for small files such as the configuration file.
-
-// "<what> <path>: <system's text for error>", the form of every file error we report.
-std::string FileErrorText(const std::string& what, const std::string& path, int error);
 
 // The folder a file path names the file in: the text before the last "/", "/" for a file in the
 // root, "." for a bare name.

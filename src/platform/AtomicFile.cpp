@@ -1,4 +1,4 @@
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/FileDescriptor.h"
 #include "platform/TemporaryEntry.h"
@@ -56,11 +56,6 @@ std::string WriteTarget(const std::string& path)
         return target;
     const std::string name = target.substr(target.rfind('/') + 1);
     return std::string(folder) == "/" ? "/" + name : std::string(folder) + "/" + name;
-}
-
-std::string FileErrorText(const std::string& what, const std::string& path, int error)
-{
-    return what + " " + path + ": " + std::strerror(error);
 }
 
 ReadOutcome ReadWholeFile(
