@@ -53,9 +53,14 @@ int main()
     for (std::size_t i = 0; i < paths.size(); ++i)
         failures += rename(renamed[i].c_str(), paths[i].c_str()) != 0;
 
+    // The apply journals its renames, as the program's always do, into the bench's own folder.
+    talvik::ApplyOptions options;
+    options.JournalFolder = temp / "journals";
     start = std::chrono::steady_clock::now();
-    talvik::ApplyNamesInPlace(list, "{翻}");
+    const talvik::ApplyResult result = talvik::ApplyNamesInPlace(list, "{翻}", options);
     const double ours = Seconds(start);
+    if (result.Status != talvik::ApplyStatus::Applied)
+        std::printf("apply_error %s\n", result.Error.c_str());
     std::size_t succeeded = 0;
     for (std::size_t row = 1; row <= list.Count(); ++row)
         succeeded += list.Read(row)->Status == talvik::StatusRenamed;

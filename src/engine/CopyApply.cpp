@@ -1,5 +1,6 @@
 // "另存为" (ApplyNamesToCopy, declared with the other apply steps in Renaming.h): the roots are
 // copied into the chosen folder first, then the rows are renamed inside those copies only.
+#include "engine/ApplyRun.h"
 #include "engine/FolderCopy.h"
 #include "engine/RenamePlan.h"
 #include "engine/Renaming.h"
@@ -90,41 +91,62 @@ std::optional<PlaceInCopy> PlaceOf(
     return place;
 }
 
-// The outcome of one row, or nothing for a row that is skipped without a mark.
-std::optional<std::error_code> RenameInCopy(const FileEntry& entry, const std::string& nameTemplate,
-    const RootCopy* root, const CopyRecord& record, CopyFolders& folders)
+// What to do with one row in the copies, decided before anything is renamed.
+RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, const RootCopy* root,
+    const CopyRecord& record, const std::string& chosenPath)
 {
+    RowAction action;
+    action.Rename.Row = entry.Number;
+    const auto settle = [&action](std::error_code outcome) {
+        action.Do = RowAction::Kind::Settled;
+        action.Outcome = outcome;
+        return action;
+    };
     if (root == nullptr)
-        return SystemError(ENOENT);
+        return settle(SystemError(ENOENT));
     if (root->Refusal)
-        return root->Refusal;
+        return settle(root->Refusal);
     const RenamePlan plan = PlanRename(entry, nameTemplate);
     const std::optional<PlaceInCopy> place = PlaceOf(entry, plan, *root);
     if (!place)
-        return SystemError(ENOENT);
+        return settle(SystemError(ENOENT));
     // A file whose copy failed keeps that failure, even when something stale has its name.
     if (const std::error_code copied = record.OutcomeOf(place->Entry))
-        return copied;
+        return settle(copied);
     switch (plan.Next) {
     case RenamePlan::Step::Skip:
-        return std::nullopt;
+        return action;
     case RenamePlan::Step::Refuse:
-        return plan.Error;
+        return settle(plan.Error);
     case RenamePlan::Step::Keep:
+        action.Do = RowAction::Kind::Keep;
+        break;
     case RenamePlan::Step::Rename:
+        action.Do = RowAction::Kind::Rename;
         break;
     }
+    action.Rename.Folder = place->Folder.empty() ? chosenPath : JoinPath(chosenPath, place->Folder);
+    action.Rename.From = plan.From;
+    action.Rename.To = plan.To;
+    action.StepFolder = place->Folder;
+    return action;
+}
+
+// Renames one planned entry inside the copy, reaching its folder from the chosen one.
+std::error_code RenameInCopy(const RowAction& action, bool isFolder, CopyFolders& folders)
+{
     int folder = -1;
-    if (const std::error_code error = folders.Open(place->Folder, folder))
+    if (const std::error_code error = folders.Open(action.StepFolder, folder))
         return error;
-    if (plan.Next == RenamePlan::Step::Keep) {
+    if (action.Do == RowAction::Kind::Keep) {
         struct stat info { };
-        if (fstatat(folder, plan.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(folder, action.Rename.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return LastSystemError();
         return std::error_code();
     }
-    const std::error_code error = RenameNoReplaceAt(folder, plan.From, plan.To);
-    if (!error && entry.IsFolder)
+    const std::error_code error = RenameNoReplaceAt(folder, action.Rename.From, action.Rename.To);
+    // After a folder's rename the paths below it are no longer what they were.
+    if (!error && isFolder)
         folders.Forget();
     return error;
 }
@@ -140,41 +162,49 @@ bool FailEveryRow(FileList& list, ListGeneration generation, std::error_code err
 
 } // namespace
 
-CopyApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
-    bool includeSubfolders, const std::string& nameTemplate)
+ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
+    bool includeSubfolders, const std::string& nameTemplate, const ApplyOptions& options)
 {
     const ListGeneration generation = list.Generation();
     const std::optional<std::vector<ListRoot>> roots = list.Roots(generation);
     if (!roots)
-        return CopyApplyResult::ListReplaced;
+        return { ApplyStatus::ListReplaced, {}, {} };
     if (list.Count() == 0)
-        return CopyApplyResult::NothingListed;
+        return { ApplyStatus::NothingListed, {}, {} };
 
     FileDescriptor chosen;
     if (const std::error_code error = OpenChosenFolder(chosenFolder, chosen)) {
-        return FailEveryRow(list, generation, error) ? CopyApplyResult::ChosenFolderFailed
-                                                     : CopyApplyResult::ListReplaced;
+        const bool written = FailEveryRow(list, generation, error);
+        return { written ? ApplyStatus::ChosenFolderFailed : ApplyStatus::ListReplaced, {}, {} };
     }
     const RootCopies copies(*roots);
     if (copies.AnyLandsOnASource(chosen.Get())) {
-        return FailEveryRow(list, generation, SystemError(EINVAL))
-            ? CopyApplyResult::DestinationIsSource
-            : CopyApplyResult::ListReplaced;
+        const bool written = FailEveryRow(list, generation, SystemError(EINVAL));
+        return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {} };
     }
     CopyRecord record;
     copies.Copy(chosen.Get(), includeSubfolders, record);
 
-    CopyFolders folders(chosen.Get());
+    const std::string chosenPath = TrimTrailingSlashes(chosenFolder);
+    std::vector<RowAction> actions;
+    std::vector<bool> isFolder;
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
         if (!entry)
-            return CopyApplyResult::ListReplaced;
-        const std::optional<std::error_code> outcome
-            = RenameInCopy(*entry, nameTemplate, copies.RootOfRow(row), record, folders);
-        if (outcome && !WriteRenameOutcome(list, generation, row, *outcome))
-            return CopyApplyResult::ListReplaced;
+            return { ApplyStatus::ListReplaced, {}, {} };
+        actions.push_back(
+            PlanInCopy(*entry, nameTemplate, copies.RootOfRow(row), record, chosenPath));
+        isFolder.push_back(entry->IsFolder);
     }
-    return CopyApplyResult::Applied;
+    CopyFolders folders(chosen.Get());
+    const std::size_t rows = actions.size();
+    return RunRowActions(
+        list, generation, JournalKind::Copy, actions,
+        [&](const RowAction& action) {
+            // Rows are planned from the last to the first.
+            return RenameInCopy(action, isFolder[rows - action.Rename.Row], folders);
+        },
+        options);
 }
 
 } // namespace talvik

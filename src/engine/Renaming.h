@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/FileList.h"
+#include "platform/ManualResetEvent.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace talvik {
@@ -22,19 +24,43 @@ inline constexpr const char* StatusFailedPrefix = "失败:";
 bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
     const std::string& directory, const std::string& nameTemplate);
 
+// How an apply went, besides what each row says.
+enum class ApplyStatus {
+    Applied, // every row was worked through (the roots copied as far as they could be)
+    NothingListed, // the list is empty: nothing was copied or renamed
+    ListReplaced, // the list was cleared or replaced while the names were applied
+    DestinationIsSource, // "另存为": a copy would land on one of the list's own roots, or on a
+                         // folder that holds one: nothing was copied or renamed, every row fails
+                         // with 22
+    ChosenFolderFailed, // "另存为": the chosen folder could not be made or opened: every row
+                        // fails with why
+    JournalRefused, // the journal could not be written (Error says why): nothing was renamed
+    JournalBroken, // the journal could not record a rename (Error says why): the apply stopped
+    Stopped, // a stop was asked for: the rows not reached keep what they showed
+};
+
+struct [[nodiscard]] ApplyResult {
+    ApplyStatus Status = ApplyStatus::Applied;
+    std::string Error;
+    // The journal of the apply's renames; empty when it renamed nothing.
+    std::string Journal;
+};
+
+// How an apply is run. Every apply journals its renames before the first one, so that it can be
+// undone and a cut-off apply never leaves a folder half renamed without a record.
+struct ApplyOptions {
+    // The folder of the rename journals; empty for the user's own (DefaultJournalFolder).
+    std::string JournalFolder;
+    // Told after each row how many rows are done; called on the thread that applies.
+    std::function<void(std::size_t rowsDone)> Progress;
+    // Looked at before each row; once set, the apply ends there.
+    const ManualResetEvent* Stop = nullptr;
+};
+
 // "重命名": renames every listed entry where it is, from the last row to the first, so the
 // contents of a folder are renamed before the folder itself.
-void ApplyNamesInPlace(FileList& list, const std::string& nameTemplate);
-
-// How "另存为" went, besides what each row says.
-enum class [[nodiscard]] CopyApplyResult {
-    Applied, // the roots were copied (as far as they could be) and the copies renamed
-    NothingListed, // the list is empty: nothing was copied
-    DestinationIsSource, // a copy would land on one of the list's own roots, or on a folder that
-                         // holds one: nothing was copied or renamed, every row fails with 22
-    ChosenFolderFailed, // the chosen folder could not be made or opened: every row fails with why
-    ListReplaced, // the list was cleared or replaced while the names were applied
-};
+ApplyResult ApplyNamesInPlace(
+    FileList& list, const std::string& nameTemplate, const ApplyOptions& options = {});
 
 // "另存为": copies each root of the list (the picked folder, or each path of a drop) into
 // `chosenFolder` under its own name, and renames the copies, from the last row to the first. The
@@ -44,7 +70,7 @@ enum class [[nodiscard]] CopyApplyResult {
 // renamed: a row whose copy failed gets the copy's errno, a row that cannot be placed in a copy
 // (not under its root, e.g. after an edit, or not copied) fails with 2. Of two roots with the same
 // name, the first in the list is copied and the rows of the later ones fail with 17.
-CopyApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
-    bool includeSubfolders, const std::string& nameTemplate);
+ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
+    bool includeSubfolders, const std::string& nameTemplate, const ApplyOptions& options = {});
 
 } // namespace talvik

@@ -4,6 +4,7 @@
 #include "support/DescriptorLimit.h"
 #include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
+#include "support/StateHomeInTemp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@
 
 namespace talvik {
 namespace {
+
+// The applies below journal their renames into a temporary folder.
+test::StateHomeInTemp* const Journals = static_cast<test::StateHomeInTemp*>(
+    testing::AddGlobalTestEnvironment(new test::StateHomeInTemp));
 
 constexpr const char* DefaultTemplate = "{翻}_{原}";
 
@@ -81,7 +86,7 @@ TEST(CopyFlow, CopiesTheSourceAndRenamesTheCopies)
     TranslateAll(list); // src T1, a.txt T2, loop T3, sub T4, b.txt T5
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out/", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out/", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>(5, "成功")));
     EXPECT_EQ(TreeOf(temp / "out"),
         (std::vector<std::string> { "T1_src/", "T1_src/.hidden", "T1_src/T2_a.txt",
@@ -98,8 +103,8 @@ TEST(CopyFlow, MakesTheChosenFolderWhenItIsMissing)
     FileList list;
     ChooseSourceFolder(list, temp / "src", false, false);
     TranslateAll(list);
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "new/deeper", false, DefaultTemplate),
-        CopyApplyResult::Applied);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "new/deeper", false, DefaultTemplate).Status,
+        ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "成功" }));
     EXPECT_EQ(TreeOf(temp / "new"),
         (std::vector<std::string> { "deeper/", "deeper/src/", "deeper/src/.hidden",
@@ -115,7 +120,7 @@ TEST(CopyFlow, WithoutSubfoldersTheirRowsFail)
     ChooseSourceFolder(list, temp / "src", true, false); // a.txt, loop, sub/b.txt
     TranslateAll(list);
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "成功", "失败:2" }));
     EXPECT_EQ(list.Read(3)->StatusColour, ColourRed);
     EXPECT_TRUE(temp.Exists("src/sub/b.txt"));
@@ -133,7 +138,7 @@ TEST(CopyFlow, AnEntryThisCopyDidNotMakeIsNeverRenamed)
     ChooseSourceFolder(list, temp / "src", true, false); // a.txt, loop, sub/b.txt
     TranslateAll(list);
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "成功", "失败:2" }));
     EXPECT_EQ(temp.ReadFile("out/src/sub/b.txt"), "stale");
     EXPECT_FALSE(temp.Exists("out/src/sub/T3_b.txt"));
@@ -162,7 +167,7 @@ TEST(CopyFlow, ADroppedListCopiesItsOwnRootsNotTheFolderChosenBefore)
     const std::vector<std::string> before = outside();
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>(5, "成功")));
     EXPECT_EQ(TreeOf(temp / "out"),
         (std::vector<std::string> { "T1_dropped/", "T1_dropped/T2_d.txt", "T1_dropped/T3_inner/",
@@ -185,7 +190,7 @@ TEST(CopyFlow, AFolderDroppedWithItsSubfolderGivesTwoCopies)
     ASSERT_EQ(list.Count(), 6u);
     TranslateAll(list);
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>(6, "成功")));
     EXPECT_EQ(TreeOf(temp / "out"),
         (std::vector<std::string> { "T1_one/", "T1_one/T2_a.txt", "T1_one/T3_inner/",
@@ -205,7 +210,7 @@ TEST(CopyFlow, OfTwoRootsWithTheSameNameOnlyTheFirstIsCopied)
     ImportDroppedPaths(list, { temp / "x/photos", temp / "y/photos" }, true, false);
     TranslateAll(list); // a.jpg T1, b.jpg T2
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "失败:17" }));
     EXPECT_EQ(TreeOf(temp / "out"), (std::vector<std::string> { "photos/", "photos/T1_a.jpg" }));
     EXPECT_EQ(temp.ReadFile("y/photos/b.jpg"), "y");
@@ -244,8 +249,8 @@ TEST_P(CopyOntoASource, ChangesNothingAndFailsEveryRow)
     TranslateAll(list);
     const std::vector<std::string> before = TreeOf(temp.Path());
 
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / c.Chosen, true, DefaultTemplate),
-        CopyApplyResult::DestinationIsSource);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / c.Chosen, true, DefaultTemplate).Status,
+        ApplyStatus::DestinationIsSource);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(list.Count(), "失败:22"));
     EXPECT_EQ(list.Read(1)->StatusColour, ColourRed);
     EXPECT_EQ(TreeOf(temp.Path()), before);
@@ -276,7 +281,7 @@ TEST(CopyFlow, ALinkInTheDestinationIsNeverFollowed)
     TranslateAll(list); // src T1, a.txt T2, loop T3, sub T4, b.txt T5
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list),
         (std::vector<std::string> { "成功", "成功", "成功", "失败:40", "失败:40" }));
     EXPECT_EQ(TreeOf(temp / "elsewhere"), std::vector<std::string> { "b.txt" });
@@ -296,7 +301,7 @@ TEST(CopyFlow, ALinkInPlaceOfTheCopyItselfIsNeverFollowed)
     ChooseSourceFolder(list, temp / "src", true, true);
     TranslateAll(list);
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(5, "失败:40"));
     EXPECT_EQ(TreeOf(temp / "elsewhere"), std::vector<std::string> { "a.txt" });
     EXPECT_EQ(temp.ReadFile("elsewhere/a.txt"), "outside");
@@ -318,7 +323,7 @@ TEST(CopyFlow, FilesAlreadyInTheDestinationAreKept)
     TranslateAll(list);
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "失败:17", "失败:17", "成功", "成功" }));
     EXPECT_EQ(temp.ReadFile("out/src/a.txt"), "mine");
     EXPECT_EQ(temp.ReadFile("elsewhere/target"), "outside");
@@ -337,13 +342,13 @@ TEST(CopyFlow, ACopyCutShortFailsItsRowWithTheReason)
     ChooseSourceFolder(list, temp / "src", false, false); // big.bin, small.txt
     TranslateAll(list);
     temp.MakeFolder("out");
-    CopyApplyResult result = CopyApplyResult::NothingListed;
+    ApplyStatus result = ApplyStatus::NothingListed;
     {
         test::FileSizeLimit limit(65536);
         ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate);
+        result = ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate).Status;
     }
-    EXPECT_EQ(result, CopyApplyResult::Applied);
+    EXPECT_EQ(result, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "失败:27", "成功" }));
     EXPECT_EQ(TreeOf(temp / "out"), (std::vector<std::string> { "src/", "src/T2_small.txt" }));
 }
@@ -367,7 +372,7 @@ TEST(CopyFlow, AFullDiskFailsTheRowsItStopped)
     ChooseSourceFolder(list, temp / "src", true, true); // src, a, b, c, e, sub, d
     TranslateAll(list);
 
-    EXPECT_EQ(ApplyNamesToCopy(list, disk, true, DefaultTemplate), CopyApplyResult::Applied);
+    EXPECT_EQ(ApplyNamesToCopy(list, disk, true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list),
         (std::vector<std::string> {
             "成功", "成功", "失败:17", "成功", "失败:28", "成功", "成功" }));
@@ -390,7 +395,7 @@ TEST(CopyFlow, NamesEndingInADotOrNotUtf8AreCopiedAndRenamedAsThemselves)
     ChooseSourceFolder(list, temp / "src", false, false);
     ASSERT_EQ(list.Count(), names.size());
     TranslateAll(list);
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{原}-{翻}"), CopyApplyResult::Applied);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{原}-{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(names.size(), "成功"));
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
@@ -415,7 +420,7 @@ TEST(CopyFlow, RowsWithoutTranslationOrANewNameInTheCopy)
     ChooseSourceFolder(list, temp / "src", false, false);
     list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a");
     list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙");
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}"), CopyApplyResult::Applied);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "失败:61", "成功" }));
     EXPECT_EQ(TreeOf(temp / "out"),
         (std::vector<std::string> { "src/", "src/a.txt", "src/b.txt", "src/丙.txt" }));
@@ -440,7 +445,7 @@ TEST(CopyFlow, EditedRowsOutsideTheirRootFailUntouched)
     const std::vector<std::string> elsewhere = TreeOf(temp / "elsewhere");
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(3, "失败:2"));
     EXPECT_EQ(TreeOf(temp / "elsewhere"), elsewhere);
     EXPECT_EQ(TreeOf(temp / "out/src"),
@@ -459,7 +464,7 @@ TEST(CopyFlow, AListWithoutRootsRenamesNothing)
     FileList list;
     list.Replace(std::vector<FileEntry> { entry });
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string> { "失败:2" });
     EXPECT_TRUE(temp.Exists("src/a.txt"));
     EXPECT_TRUE(TreeOf(temp / "out").empty());
@@ -475,7 +480,7 @@ TEST(CopyFlow, ADestinationInsideTheSourceIsNotCopiedIntoItself)
     TranslateAll(list);
 
     EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "src/out", true, DefaultTemplate), CopyApplyResult::Applied);
+        ApplyNamesToCopy(list, temp / "src/out", true, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>(3, "成功")));
     EXPECT_EQ(TreeOf(temp / "src/out"),
         (std::vector<std::string> { "src/", "src/.hidden", "src/T1_a.txt", "src/T2_loop@",
@@ -489,8 +494,8 @@ TEST(CopyFlow, AnEmptyListCopiesNothing)
     MakeSource(temp);
     temp.MakeFolder("out");
     FileList list;
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate),
-        CopyApplyResult::NothingListed);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate).Status,
+        ApplyStatus::NothingListed);
     EXPECT_TRUE(TreeOf(temp / "out").empty());
 }
 
@@ -502,8 +507,8 @@ TEST(CopyFlow, AChosenFolderThatCannotBeUsedFailsEveryRow)
     FileList list;
     ChooseSourceFolder(list, temp / "src", false, false);
     TranslateAll(list);
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "taken", false, DefaultTemplate),
-        CopyApplyResult::ChosenFolderFailed);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "taken", false, DefaultTemplate).Status,
+        ApplyStatus::ChosenFolderFailed);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(2, "失败:20"));
     EXPECT_EQ(temp.ReadFile("taken"), "file");
 }
@@ -519,13 +524,13 @@ TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
     ImportDroppedPaths(list, dropped, false, true);
     ASSERT_EQ(list.Count(), 300u);
     TranslateAll(list);
-    CopyApplyResult result = CopyApplyResult::NothingListed;
+    ApplyStatus result = ApplyStatus::NothingListed;
     {
         test::DescriptorLimit limit(64);
         ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", false, "{翻}");
+        result = ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status;
     }
-    EXPECT_EQ(result, CopyApplyResult::Applied);
+    EXPECT_EQ(result, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(300, "成功"));
     for (std::size_t row = 1; row <= 300; ++row)
         EXPECT_EQ(temp.ReadFile("out/T" + std::to_string(row)), std::to_string(row - 1)) << row;
@@ -546,14 +551,14 @@ TEST(CopyFlow, CopiesAndRenamesADeepTree)
     ChooseSourceFolder(list, temp / "deep", true, false);
     ASSERT_EQ(list.Count(), 151u);
     TranslateAll(list);
-    CopyApplyResult result = CopyApplyResult::NothingListed;
+    ApplyStatus result = ApplyStatus::NothingListed;
     {
         // Fewer than two descriptors for each level of the tree.
         test::DescriptorLimit limit(200);
         ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", true, "{翻}");
+        result = ApplyNamesToCopy(list, temp / "out", true, "{翻}").Status;
     }
-    EXPECT_EQ(result, CopyApplyResult::Applied);
+    EXPECT_EQ(result, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(151, "成功"));
     EXPECT_EQ(temp.ReadFile("out/" + relative + "/T150.txt"), "149");
     EXPECT_EQ(temp.ReadFile("out/deep/d/T1.txt"), "0");

@@ -2,6 +2,7 @@
 #include "engine/JournaledRun.h"
 #include "engine/RenameJournal.h"
 #include "engine/UndoApply.h"
+#include "support/KilledChild.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -17,65 +18,6 @@
 
 namespace talvik {
 namespace {
-
-// A child process that does a job of `steps` steps, telling the parent through a pipe after each
-// one, and that is killed once the parent has seen a given number of them. At its last step the
-// child stops and waits to be killed, so the job never gets to end its journal however far ahead
-// of the parent it runs.
-class KilledChild {
-public:
-    // Runs `job` in the child; the job calls Step() after each step it completes.
-    KilledChild(std::size_t steps, std::size_t killAfter, const std::function<void()>& job)
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return;
-        Child = fork();
-        if (Child == 0) {
-            close(pipeEnds[0]);
-            StepPipe = pipeEnds[1];
-            LastStep = steps;
-            job();
-            _exit(4); // the job ended without reaching its last step
-        }
-        close(pipeEnds[1]);
-        std::size_t seen = 0;
-        char buffer[256];
-        while (seen < killAfter) {
-            const ssize_t count
-                = read(pipeEnds[0], buffer, std::min(sizeof buffer, killAfter - seen));
-            if (count <= 0)
-                break;
-            seen += static_cast<std::size_t>(count);
-        }
-        kill(Child, SIGKILL);
-        int status = 0;
-        waitpid(Child, &status, 0);
-        Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        Seen = seen;
-        close(pipeEnds[0]);
-    }
-
-    // Called by the job in the child after each completed step.
-    static void Step()
-    {
-        const char mark = 's';
-        if (write(StepPipe, &mark, 1) != 1)
-            _exit(3);
-        if (++StepsDone == LastStep)
-            for (;;)
-                pause();
-    }
-
-    bool Killed = false;
-    std::size_t Seen = 0;
-
-private:
-    pid_t Child = -1;
-    static inline int StepPipe = -1;
-    static inline std::size_t StepsDone = 0;
-    static inline std::size_t LastStep = 0;
-};
 
 constexpr std::size_t Entries = 10000;
 
@@ -132,13 +74,13 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
     for (int round = 0; round < ApplyRoundsPerBatch; ++round) {
         const std::size_t killAfter = NextKillPoint();
         SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
-        const KilledChild child(Entries, killAfter, [&] {
+        const test::KilledChild child(Entries, killAfter, [&] {
             auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
             if (!journal)
                 _exit(2);
             const RunReport report = RunPlan(journal.Value(), [](const PlannedRename& rename) {
                 const int error = RenamePlanned(rename);
-                KilledChild::Step();
+                test::KilledChild::Step();
                 return error;
             });
             (void)report;
@@ -190,9 +132,9 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
             ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
         }
         const test::TreeSnapshot applied = test::SnapshotTree(tree);
-        const KilledChild child(Entries, killAfter, [&] {
-            const auto undone
-                = UndoApply(state, apply, [](std::size_t, std::size_t) { KilledChild::Step(); });
+        const test::KilledChild child(Entries, killAfter, [&] {
+            const auto undone = UndoApply(
+                state, apply, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
             (void)undone;
         });
         ASSERT_TRUE(child.Killed);

@@ -1,18 +1,23 @@
 #include "engine/Collection.h"
 #include "engine/Renaming.h"
+#include "support/ActingAsNobody.h"
+#include "support/StateHomeInTemp.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace talvik {
 namespace {
+
+// The applies below journal their renames into a temporary folder.
+test::StateHomeInTemp* const Journals = static_cast<test::StateHomeInTemp*>(
+    testing::AddGlobalTestEnvironment(new test::StateHomeInTemp));
 
 constexpr const char* DefaultTemplate = "{翻}_{原}";
 
@@ -47,7 +52,7 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     Translate(list, 4, "甲");
     const FileEntry before = *list.Read(2);
 
-    ApplyNamesInPlace(list, DefaultTemplate);
+    EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
     for (std::size_t row = 1; row <= 4; ++row) {
         EXPECT_EQ(OutcomeOf(list, row).Status, "成功") << row;
         EXPECT_EQ(OutcomeOf(list, row).Colour, ColourBlack) << row;
@@ -63,7 +68,7 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     EXPECT_EQ(after.TranslatedName, before.TranslatedName);
 
     // A second run finds none of the old names.
-    ApplyNamesInPlace(list, DefaultTemplate);
+    EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
     for (std::size_t row = 1; row <= 4; ++row)
         EXPECT_EQ(OutcomeOf(list, row).Status, "失败:2") << row;
     EXPECT_EQ(OutcomeOf(list, 1).Colour, ColourRed);
@@ -80,19 +85,19 @@ TEST(RenamingInPlace, ARowWithoutTranslationIsNotRenamed)
     ChooseSourceFolder(list, temp / "top", false, false); // e.txt, f.txt
     Translate(list, 2, "");
     for (const char* nameTemplate : { "{翻}_{原}", "{翻}", "{原}{翻}" }) {
-        ApplyNamesInPlace(list, nameTemplate);
+        EXPECT_EQ(ApplyNamesInPlace(list, nameTemplate).Status, ApplyStatus::Applied);
         for (std::size_t row = 1; row <= 2; ++row) {
             EXPECT_EQ(OutcomeOf(list, row).Status, "失败:61") << nameTemplate << row;
             EXPECT_EQ(OutcomeOf(list, row).Colour, ColourRed) << nameTemplate << row;
         }
     }
-    ApplyNamesInPlace(list, "");
+    EXPECT_EQ(ApplyNamesInPlace(list, "").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:61");
     EXPECT_EQ(temp.ReadFile("top/e.txt"), "e");
     EXPECT_EQ(temp.ReadFile("top/f.txt"), "f");
 
     // A template without the translation still renames.
-    ApplyNamesInPlace(list, "{原}-old");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{原}-old").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
     EXPECT_EQ(temp.ReadFile("top/e-old.txt"), "e");
 }
@@ -111,7 +116,7 @@ TEST(RenamingInPlace, NamesEndingInADotRenameTheirOwnEntry)
     for (std::size_t row = 1; row <= list.Count(); ++row)
         Translate(list, row, "T" + std::to_string(row));
 
-    ApplyNamesInPlace(list, DefaultTemplate);
+    EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
         const std::string name = entry.OldName; // all of the name: none has an extension
@@ -130,7 +135,7 @@ TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesOnlyTheLastRow)
     temp.MakeFile("top/c.txt", "c");
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
-    ApplyNamesInPlace(list, "same");
+    EXPECT_EQ(ApplyNamesInPlace(list, "same").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 3).Status, "成功");
     EXPECT_EQ(OutcomeOf(list, 2).Status, "失败:17");
     EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:17");
@@ -221,7 +226,7 @@ TEST(RenamingInPlace, ASpecialFileIsRenamedAsItIs)
     entry.TranslatedName = "管道";
     FileList list;
     list.Replace(std::vector<FileEntry> { entry });
-    ApplyNamesInPlace(list, "{翻}");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
     struct stat info { };
     ASSERT_EQ(lstat((temp / "管道").c_str(), &info), 0);
@@ -247,36 +252,12 @@ TEST(RenamingInPlace, RefusesRowsThatDoNotNameOneEntry)
     root.TranslatedName = "根";
     FileList list;
     list.Replace(std::vector<FileEntry> { escaping, relative, root });
-    ApplyNamesInPlace(list, "{翻}");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:22");
     EXPECT_EQ(OutcomeOf(list, 2).Status, "失败:2");
     EXPECT_EQ(OutcomeOf(list, 3).Status, "失败:22");
     EXPECT_EQ(temp.ReadFile("top/inner/file"), "f");
 }
-
-// Root passes permission bits by, so the folder is tried as an ordinary user: the file-system
-// identity of this thread alone is changed for the duration.
-class ActingAsNobody {
-public:
-    ActingAsNobody()
-    {
-        if (geteuid() != 0)
-            return;
-        setfsgid(65534);
-        setfsuid(65534);
-        Changed = true;
-    }
-    ~ActingAsNobody()
-    {
-        if (!Changed)
-            return;
-        setfsuid(0);
-        setfsgid(0);
-    }
-
-private:
-    bool Changed = false;
-};
 
 TEST(RenamingInPlace, AReadOnlyFolderGivesNoAccess)
 {
@@ -287,9 +268,13 @@ TEST(RenamingInPlace, AReadOnlyFolderGivesNoAccess)
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
     Translate(list, 1, "甲");
+    // The journal goes where the other user may write.
+    ASSERT_EQ(chmod(temp.MakeFolder("state").c_str(), 0777), 0);
+    ApplyOptions options;
+    options.JournalFolder = temp / "state/talvik";
     {
-        ActingAsNobody nobody;
-        ApplyNamesInPlace(list, "{翻}_{原}");
+        test::ActingAsNobody nobody;
+        EXPECT_EQ(ApplyNamesInPlace(list, "{翻}_{原}", options).Status, ApplyStatus::Applied);
     }
     EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:13");
     EXPECT_EQ(temp.ReadFile("top/a.txt"), "a");
