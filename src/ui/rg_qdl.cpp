@@ -1,11 +1,20 @@
 #include "ui/rg_qdl.h"
 
 #include "service/ServiceVocabularies.h"
+#include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/rg_wdzhchk.h"
 
 talvik::AppSettings rg_qdl::AppSettings;
 std::optional<talvik::ConfigLocation> rg_qdl::ConfigOverride;
+std::optional<std::string> rg_qdl::EndpointOverride;
+
+// The icon lives in the program's own library; a static library's resources are registered by
+// hand. Outside any namespace, as the resource system asks.
+static void LoadProgramResources()
+{
+    Q_INIT_RESOURCE(talvik);
+}
 
 namespace {
 
@@ -22,8 +31,11 @@ void ShowStartFailure(const QString& text)
 
 rg_qdl::rg_qdl(int& argc, char** argv)
     : QApplication(argc, argv)
-    , Window(std::make_unique<rg_wdzhchk>())
 {
+    LoadProgramResources();
+    InstallChineseTranslations(*this);
+    setFont(ProgramFont());
+    Window = std::make_unique<rg_wdzhchk>();
 }
 
 rg_qdl::~rg_qdl() = default;
@@ -101,5 +113,17 @@ bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::strin
 
 talvik::ServiceAccess rg_qdl::RunSettings()
 {
-    return talvik::ServiceAccess::From(AppSettings);
+    talvik::ServiceAccess access;
+    access.AppId = AppSettings.AppId;
+    access.AppKey = AppSettings.AppKey;
+    access.FromLang = AppSettings.FromLang;
+    access.ToLang = AppSettings.ToLang;
+    if (EndpointOverride)
+        access.Endpoint = *EndpointOverride;
+    return access;
+}
+
+void rg_qdl::UseServiceEndpoint(std::optional<std::string> endpoint)
+{
+    EndpointOverride = std::move(endpoint);
 }
