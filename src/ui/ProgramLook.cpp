@@ -1,7 +1,35 @@
 #include "ui/ProgramLook.h"
 
 #include <QLibraryInfo>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTranslator>
+
+namespace {
+
+class NarrowCheckStyle : public QProxyStyle {
+public:
+    NarrowCheckStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+            return 13;
+        case PM_CheckBoxLabelSpacing:
+            return 3;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+} // namespace
 
 bool InstallChineseTranslations(QApplication& application)
 {
@@ -20,4 +48,9 @@ QFont ProgramFont()
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     return font;
+}
+
+QStyle* ProgramStyle()
+{
+    return new NarrowCheckStyle;
 }

@@ -12,3 +12,7 @@ bool InstallChineseTranslations(QApplication& application);
 
 // WenQuanYi Micro Hei at 12 pixels: the captions of both windows fit their controls at this size.
 QFont ProgramFont();
+
+// Qt's Fusion look on every desktop, with a check box's box and gap as narrow as the windows'
+// fixed layouts leave room for: three Chinese characters beside a box in 52 pixels.
+QStyle* ProgramStyle();

@@ -34,6 +34,7 @@ rg_qdl::rg_qdl(int& argc, char** argv)
 {
     LoadProgramResources();
     InstallChineseTranslations(*this);
+    setStyle(ProgramStyle());
     setFont(ProgramFont());
     Window = std::make_unique<rg_wdzhchk>();
 }

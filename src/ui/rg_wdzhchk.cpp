@@ -7,8 +7,10 @@
 #include "ui/FileGridModel.h"
 #include "ui/FolderCollector.h"
 #include "ui/JobProgressEvent.h"
+#include "ui/PartStatusBar.h"
 #include "ui/rg_shzhchk.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,24 +27,19 @@
 
 namespace {
 
-// The status bar's parts: width (the last one takes the rest) and text at creation.
-struct StatusPart {
-    int Width;
-    const char* Text;
-};
-const std::array<StatusPart, rg_wdzhchk::StatusParts> StatusPartsAtCreation { {
-    { 160, " Talvik" },
-    { 50, " V1.2" },
-    { 50, "by:Mervo" },
-    { 100, "Brackmoor" },
-    { 0, "" },
-} };
+// The status bar's parts: the right edges of all but the last, and their texts at creation.
+static_assert(rg_wdzhchk::StatusParts == PartStatusBar::Parts);
+constexpr int StatusPartEdges[PartStatusBar::Parts - 1] = { 160, 210, 260, 360 };
+const char* const StatusPartTexts[PartStatusBar::Parts]
+    = { " Talvik", " V1.2", "by:Mervo", "Brackmoor", "" };
 
 // A language list shows about seven entries when opened.
 constexpr int LanguageListVisibleItems = 7;
 // A drop-down list is as tall as its selection field needs for the font; the other controls of
 // the row are 22 pixels.
 constexpr int LanguageListHeight = 20;
+// Room beside an entry of the opened list for its padding and the scroll bar.
+constexpr int LanguageListPopupMargin = 32;
 
 constexpr int GridColumnWidths[] = { 38, 78, -1, -1, 80, -1 }; // -1: the shared width D
 
@@ -141,29 +137,25 @@ void rg_wdzhchk::CreateControls()
 
 void rg_wdzhchk::CreateStatusBar()
 {
-    StatusBar = new QStatusBar(this);
+    StatusBar = new PartStatusBar(StatusPartEdges, this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(true);
-    StatusBar->setFixedHeight(24);
-    for (int part = 0; part < StatusParts; ++part) {
-        const StatusPart& shape = StatusPartsAtCreation[static_cast<std::size_t>(part)];
-        auto* label = new QLabel(QString::fromUtf8(shape.Text), StatusBar);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        const bool last = part == StatusParts - 1;
-        if (!last)
-            label->setFixedWidth(shape.Width);
-        StatusBar->addWidget(label, last ? 1 : 0);
-        StatusPartLabels[part] = label;
-    }
+    for (int part = 0; part < PartStatusBar::Parts; ++part)
+        StatusBar->SetPartText(part, QString::fromUtf8(StatusPartTexts[part]));
     setStatusBar(StatusBar);
 }
 
 void rg_wdzhchk::FillLanguageLists()
 {
     const auto fill = [](QComboBox* list, std::span<const talvik::LanguageEntry> languages) {
-        for (const talvik::LanguageEntry& language : languages)
-            list->addItem(QString::fromUtf8(language.Caption), 0);
+        int widest = 0;
+        for (const talvik::LanguageEntry& language : languages) {
+            const QString caption = QString::fromUtf8(language.Caption);
+            list->addItem(caption, 0);
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(caption));
+        }
         list->setMaxVisibleItems(LanguageListVisibleItems);
+        // The opened list shows every name whole, also those longer than the closed list.
+        list->view()->setMinimumWidth(widest + LanguageListPopupMargin);
         // Filled, but nothing chosen until the stored positions are read.
         list->setCurrentIndex(-1);
     };
@@ -193,11 +185,10 @@ void rg_wdzhchk::OnMainWindowResized()
 
 QString rg_wdzhchk::StatusPartText(int part) const
 {
-    return part >= 0 && part < StatusParts ? StatusPartLabels[part]->text() : QString();
+    return StatusBar->PartText(part);
 }
 
 void rg_wdzhchk::SetStatusPart(int part, const QString& text)
 {
-    if (part >= 0 && part < StatusParts)
-        StatusPartLabels[part]->setText(text);
+    StatusBar->SetPartText(part, text);
 }

@@ -14,12 +14,12 @@ class FileDropTarget;
 class FileGrid;
 class FileGridModel;
 class FolderCollector;
+class PartStatusBar;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTimer;
 class rg_shzhchk;
 
@@ -91,7 +91,7 @@ private:
     QLineEdit* FolderBox = nullptr;
     QPushButton* BrowseButton = nullptr;
     QCheckBox* SubfoldersCheck = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    PartStatusBar* StatusBar = nullptr;
     QCheckBox* FolderNamesCheck = nullptr;
     QComboBox* SourceLanguageBox = nullptr;
     QComboBox* TargetLanguageBox = nullptr;
@@ -103,7 +103,6 @@ private:
     rg_shzhchk* Settings = nullptr;
     FileDropTarget* DropTarget = nullptr;
     FolderCollector* Collector = nullptr;
-    QLabel* StatusPartLabels[StatusParts] = {};
 
     // The folder last chosen with the folder button, as the bytes the core works with.
     std::string SourceFolder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TranslationJob.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
 #include "ui/rg_qdl.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <string>
 
 namespace talvik::test {
@@ -80,6 +82,16 @@ public:
 
     TempFolder Folder;
 };
+
+// Translation runs without their pauses, so tests and pictures need not wait for them.
+inline JobTiming ShortPauses()
+{
+    JobTiming timing;
+    timing.PauseBetweenRequests = std::chrono::milliseconds(0);
+    timing.PauseAfterLastRequest = std::chrono::milliseconds(0);
+    timing.StopCheckWait = std::chrono::milliseconds(0);
+    return timing;
+}
 
 // Writes a picture of a window into the build folder's screenshots folder, for a person to look
 // at; nothing compares it.
