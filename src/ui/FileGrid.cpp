@@ -35,7 +35,7 @@ FileGrid::FileGrid(FileGridModel* model, QWidget* parent)
 void FileGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && state() != QAbstractItemView::EditingState) {
+    if (enter && !IsEditing()) {
         MoveFocusDown();
         event->accept();
         return;

@@ -16,6 +16,7 @@ public:
     explicit FileGrid(FileGridModel* model, QWidget* parent = nullptr);
 
     FileGridModel* GridModel() const { return Model; }
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
     // The right mouse button was released over the grid.

@@ -123,7 +123,12 @@ bool FileGridModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void FileGridModel::ApplyWaitingChanges()
 {
-    for (const ListChange& change : Inbox->Take())
+    ApplyChanges(Inbox->Take());
+}
+
+void FileGridModel::ApplyChanges(const std::vector<ListChange>& changes)
+{
+    for (const ListChange& change : changes)
         ApplyChange(change);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class ListChangeInbox;
 
@@ -33,6 +34,9 @@ public:
 
     // Applies the waiting change notices now, instead of when their event arrives.
     void ApplyWaitingChanges();
+    // Applies change notices, oldest first. Those of an older generation than the list shown
+    // are dropped: a worker's notice can arrive after the list it wrote to was replaced.
+    void ApplyChanges(const std::vector<talvik::ListChange>& changes);
 
 signals:
     // Rows were added to the list; count is the number of rows it now holds.

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,13 +55,17 @@ private slots:
         rg_qdl::UseServiceEndpoint(Service.Endpoint());
         TempFolder folder;
         const char* const names[] = { "Annual report 2023.docx", "holiday photo.jpg",
-            "会议记录.txt", "meeting notes.md", "budget plan.xlsx", "README" };
+            "会议记录.txt", "meeting notes.md", "budget plan.xlsx", "README",
+            "summer trip/beach.jpg", "summer trip/sunset over the sea.png" };
         for (const char* name : names)
             folder.MakeFile(std::string("photos/") + name);
         QVERIFY(window.CreateMainWindow());
+        window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
+        window.findChild<QCheckBox*>("FolderNamesCheck")->setChecked(true);
         Answers->FolderAnswer = QString::fromStdString(folder / "photos");
         QTest::mouseClick(window.findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
-        QTRY_COMPARE(window.FileStore()->Count(), std::size(names));
+        // Every file, and a row for each of the two folders.
+        QTRY_COMPARE(window.FileStore()->Count(), std::size(names) + 2);
         QTest::mouseClick(window.findChild<QPushButton*>("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
         rg_qdl::UseServiceEndpoint(std::nullopt);
@@ -76,6 +81,25 @@ private slots:
         settings.show();
         QVERIFY(SaveScreenshot(settings, "settings_window"));
         CheckCaptionsFit(settings);
+    }
+
+    void ToolkitDialogsSpeakChinese()
+    {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("是")),
+            qPrintable(box.button(QMessageBox::Yes)->text()));
+        QVERIFY(box.button(QMessageBox::No)->text().contains(QString::fromUtf8("否")));
+        QVERIFY(box.button(QMessageBox::Ok)->text().contains(QString::fromUtf8("确定")));
+
+        QFileDialog picker;
+        picker.setOption(QFileDialog::DontUseNativeDialog);
+        picker.setFileMode(QFileDialog::Directory);
+        QStringList captions;
+        for (const QPushButton* button : picker.findChildren<QPushButton*>())
+            captions.append(button->text());
+        QVERIFY2(
+            captions.join(' ').contains(QString::fromUtf8("取消")), qPrintable(captions.join(' ')));
     }
 
 private:
