@@ -21,6 +21,8 @@ const std::array<const char*, talvik::GridColumnCount> HeaderCaptions { "序号"
     "文件原名", "扩展名", "文件翻译名" };
 
 constexpr int NumberColumn = 0;
+// The shortest time between two applications of waiting notices.
+constexpr qint64 ApplyIntervalMs = 20;
 constexpr int StatusColumn = 1;
 
 // Colour values are 0x00BBGGRR.
@@ -42,6 +44,9 @@ FileGridModel::FileGridModel(std::shared_ptr<talvik::FileList> list, QObject* pa
     , List(std::move(list))
     , Inbox(std::make_shared<ListChangeInbox>(this))
 {
+    NextApply.setSingleShot(true);
+    connect(&NextApply, &QTimer::timeout, this, &FileGridModel::ApplyWaitingChanges);
+    SinceApplied.start();
     List->SetListener([inbox = Inbox](const ListChange& change) { inbox->Receive(change); });
     // Read after the listener is in place: a change in between shows up as a notice as well.
     ShownGeneration = List->Generation();
@@ -76,10 +81,16 @@ QVariant FileGridModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ForegroundRole && column != NumberColumn && column != StatusColumn)
         return {};
 
-    const std::optional<talvik::CellRead> cell = List->ReadCell(ShownGeneration,
-        static_cast<std::size_t>(index.row()) + 1, static_cast<std::size_t>(column));
-    if (!cell)
-        return {};
+    const auto row = static_cast<std::size_t>(index.row()) + 1;
+    const talvik::CellRead* cell = Cache.Find(row, static_cast<std::size_t>(column));
+    if (!cell) {
+        std::optional<talvik::CellRead> read
+            = List->ReadCell(ShownGeneration, row, static_cast<std::size_t>(column));
+        if (!read)
+            return {};
+        Cache.Store(row, static_cast<std::size_t>(column), std::move(*read));
+        cell = Cache.Find(row, static_cast<std::size_t>(column));
+    }
     if (role != Qt::ForegroundRole)
         return DisplayText(cell->Text);
     // The number cell keeps the grid's own text colour unless it marks a folder.
@@ -123,7 +134,18 @@ bool FileGridModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void FileGridModel::ApplyWaitingChanges()
 {
+    NextApply.stop();
+    SinceApplied.restart();
     ApplyChanges(Inbox->Take());
+}
+
+void FileGridModel::OnChangesWaiting()
+{
+    const qint64 since = SinceApplied.elapsed();
+    if (since >= ApplyIntervalMs)
+        ApplyWaitingChanges();
+    else if (!NextApply.isActive())
+        NextApply.start(static_cast<int>(ApplyIntervalMs - since));
 }
 
 void FileGridModel::ApplyChanges(const std::vector<ListChange>& changes)
@@ -135,7 +157,7 @@ void FileGridModel::ApplyChanges(const std::vector<ListChange>& changes)
 bool FileGridModel::event(QEvent* event)
 {
     if (event->type() == ListChangeInbox::EventType()) {
-        ApplyWaitingChanges();
+        OnChangesWaiting();
         return true;
     }
     return QAbstractTableModel::event(event);
@@ -148,6 +170,7 @@ void FileGridModel::ApplyChange(const ListChange& change)
         if (change.Generation.Value < ShownGeneration.Value)
             return;
         beginResetModel();
+        Cache.Clear();
         ShownGeneration = change.Generation;
         Rows = RowsOf(change.Count);
         endResetModel();
@@ -165,6 +188,7 @@ void FileGridModel::ApplyChange(const ListChange& change)
         emit RowsListed(change.Count);
         return;
     }
+    Cache.ForgetRows(change.FirstRow, change.LastRow);
     const int first = RowsOf(change.FirstRow) - 1;
     const int last = std::min(RowsOf(change.LastRow), Rows) - 1;
     if (first >= 0 && first <= last)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/FileList.h"
+#include "ui/CellCache.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstddef>
 #include <memory>
@@ -11,8 +14,9 @@
 class ListChangeInbox;
 
 // The grid's view of the file list: six columns, one row per entry, each cell read from the
-// store when the view asks for it, so a million rows cost no more than the rows on screen. Edits
-// go to the store. The store's change notices reach the model through a ListChangeInbox; the
+// store when the view asks for it, so a million rows cost no more than the rows on screen; the
+// cells read are kept until the store says their row changed, so repainting waits for no lock.
+// Edits go to the store. The store's change notices reach the model through a ListChangeInbox; the
 // model applies them on the user-interface thread only, and drops those of an older generation
 // than the one it shows.
 class FileGridModel : public QAbstractTableModel {
@@ -47,9 +51,15 @@ protected:
 
 private:
     void ApplyChange(const talvik::ListChange& change);
+    void OnChangesWaiting();
 
     std::shared_ptr<talvik::FileList> List;
     std::shared_ptr<ListChangeInbox> Inbox;
     talvik::ListGeneration ShownGeneration;
     int Rows = 0;
+    mutable CellCache Cache;
+    // Notices are applied at most once a frame: rows found in quick succession then cost one
+    // repaint of the grid, not one for every block of rows.
+    QElapsedTimer SinceApplied;
+    QTimer NextApply;
 };

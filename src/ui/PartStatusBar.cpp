@@ -60,8 +60,11 @@ void PartStatusBar::PlaceParts()
         const bool last = part == Parts - 1;
         const int right
             = last ? std::max(width() - grip, left) : RightEdges[static_cast<std::size_t>(part)];
-        Labels[static_cast<std::size_t>(part)]->setGeometry(
-            left, top, std::max(right - left - PartGap, 0), height);
+        // A fixed size: a new text then changes nothing about the window's layout, which
+        // otherwise would be laid out anew for every row count written here.
+        QLabel* label = Labels[static_cast<std::size_t>(part)];
+        label->setFixedSize(std::max(right - left - PartGap, 0), height);
+        label->move(left, top);
         left = right;
     }
 }

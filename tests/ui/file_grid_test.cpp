@@ -65,6 +65,9 @@ private slots:
         QTRY_COMPARE(Model->rowCount(), 300);
         QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
         const ListGeneration generation = List->Generation();
+        // Read once before the worker writes: what was read must not be shown after the change.
+        QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("未翻译"));
+        QCOMPARE(Model->index(150, 5).data().toString(), QString());
 
         // As the translation worker does: every row marked, then the block's results.
         std::thread worker([this, generation] {
@@ -161,6 +164,7 @@ private slots:
         List->Replace(entries);
         QTRY_COMPARE(Model->rowCount(), 1);
 
+        QCOMPARE(Model->index(0, 5).data().toString(), QString());
         QVERIFY(Model->setData(Model->index(0, 5), QString::fromUtf8("报告")));
         QVERIFY(!Model->setData(Model->index(0, 0), QString("9")));
         const auto entry = List->Read(1);
