@@ -331,6 +331,23 @@ private slots:
         QCOMPARE(Window->FileStore()->Count(), 3u);
     }
 
+    void ThousandsOfDroppedPathsAreWalkedInTurn()
+    {
+        TempFolder tree;
+        tree.MakeFile("one/only.txt");
+        CreateWindow();
+        // A folder dropped twice is listed twice; paths that do not exist add nothing.
+        std::string list;
+        for (int path = 0; path < 3000; ++path)
+            list += "file://"
+                + Encoded(path % 3 == 0 ? tree / "one" : tree / ("gone " + std::to_string(path)))
+                + "\r\n";
+        QVERIFY(Drop(Grid()->viewport(), list));
+        WaitForRows(1000);
+        QCOMPARE(RowTexts(999)[3], QString("only"));
+        QCOMPARE(Window->StatusPartText(4), QString("1000"));
+    }
+
     void DropsElsewhereAreNotTaken()
     {
         TempFolder tree;
