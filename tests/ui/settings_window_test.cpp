@@ -195,12 +195,23 @@ private slots:
         QCOMPARE(Edit("TemplateEdit"), nameTemplate);
     }
 
-    void EscapeClosesWithoutSaving()
+    void EscapeOrTheCloseBoxCloseWithoutSaving_data()
     {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void EscapeOrTheCloseBoxCloseWithoutSaving()
+    {
+        QFETCH(bool, escape);
         Config->Write("[API]\r\nID=file-id\r\nKEY=file-key\r\n");
         const std::string before = Config->Text();
         ShowFilled("typed-id", "typed-key", "{翻}");
-        QTest::keyClick(Control<QLineEdit>("AppIdEdit"), Qt::Key_Escape);
+        if (escape)
+            QTest::keyClick(Control<QLineEdit>("AppIdEdit"), Qt::Key_Escape);
+        else
+            QVERIFY(Window->close());
         QVERIFY(!Window->isVisible());
         QCOMPARE(Window->result(), int(QDialog::Rejected));
         QCOMPARE(Config->Text(), before);
