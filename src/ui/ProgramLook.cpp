@@ -7,9 +7,9 @@
 
 namespace {
 
-class NarrowCheckStyle : public QProxyStyle {
+class ProgramProxyStyle : public QProxyStyle {
 public:
-    NarrowCheckStyle()
+    ProgramProxyStyle()
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
     {
     }
@@ -26,6 +26,16 @@ public:
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
+    }
+
+    // A drop-down list opens as a list below its field, showing as many entries as it is told,
+    // rather than as a menu of all its entries over it.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -52,5 +62,5 @@ QFont ProgramFont()
 
 QStyle* ProgramStyle()
 {
-    return new NarrowCheckStyle;
+    return new ProgramProxyStyle;
 }

@@ -14,5 +14,6 @@ bool InstallChineseTranslations(QApplication& application);
 QFont ProgramFont();
 
 // Qt's Fusion look on every desktop, with a check box's box and gap as narrow as the windows'
-// fixed layouts leave room for: three Chinese characters beside a box in 52 pixels.
+// fixed layouts leave room for (three Chinese characters beside a box in 52 pixels), and
+// drop-down lists that open below their field with a bounded number of entries.
 QStyle* ProgramStyle();

@@ -8,6 +8,7 @@
 #include "ui/FolderCollector.h"
 #include "ui/JobProgressEvent.h"
 #include "ui/PartStatusBar.h"
+#include "ui/TallerItemDelegate.h"
 #include "ui/rg_shzhchk.h"
 
 #include <QAbstractItemView>
@@ -33,8 +34,8 @@ constexpr int StatusPartEdges[PartStatusBar::Parts - 1] = { 160, 210, 260, 360 }
 const char* const StatusPartTexts[PartStatusBar::Parts]
     = { " Talvik", " V1.2", "by:Mervo", "Brackmoor", "" };
 
-// A language list shows about seven entries when opened.
-constexpr int LanguageListVisibleItems = 7;
+// A language list opens about 160 pixels tall, its field included.
+constexpr int LanguageListVisibleItems = 8;
 // A drop-down list is as tall as its selection field needs for the font; the other controls of
 // the row are 22 pixels.
 constexpr int LanguageListHeight = 20;
@@ -153,6 +154,7 @@ void rg_wdzhchk::FillLanguageLists()
             list->addItem(caption, 0);
             widest = std::max(widest, list->fontMetrics().horizontalAdvance(caption));
         }
+        list->setItemDelegate(new TallerItemDelegate(list));
         list->setMaxVisibleItems(LanguageListVisibleItems);
         // The opened list shows every name whole, also those longer than the closed list.
         list->view()->setMinimumWidth(widest + LanguageListPopupMargin);
