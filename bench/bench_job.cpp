@@ -1,13 +1,23 @@
-// A whole translation run over 10,000 names against the local stand-in service, with the pauses
-// and the per-row stop wait set to zero, beside plain libcurl GETs of the very same 100 block
-// addresses in the same run, and beside the program's own request called on those blocks
-// without the worker. The first difference is everything the program adds to the transfers;
-// the second is the worker's own work: gathering the names, marking and writing the rows,
-// matching the replies and reporting progress.
+// The translation job against the local stand-in service, three ways.
+//
+// Throughput: a whole run over 10,000 names with every wait cut to nothing, beside plain
+// libcurl GETs of the very same 100 block addresses in the same run, and beside the program's
+// own request called on those blocks without the worker. The first difference is everything the
+// program adds to the transfers; the second is the worker's own work: gathering the names,
+// marking and writing the rows, matching the replies and reporting progress.
+//
+// Pace: a run of 1,000 short names at the entry plan's one request per second, with the real
+// pause of 1000 ms and the service answering after 30 ms, against what the rate itself costs:
+// nine pauses of a second and the ten requests' own time.
+//
+// Stop: the time from a stop to the end of the run, with the worker in a request the service
+// holds, in a body that stops half-way, in a pause and in a wait before a retry; stopped by
+// "停止" (StopTranslation) and by destroying the job.
 #include "engine/FileList.h"
-#include "engine/TranslateRows.h"
+#include "engine/JobPacing.h"
 #include "engine/TranslationBlock.h"
 #include "engine/TranslationJob.h"
+#include "platform/ManualResetEvent.h"
 #include "service/Network.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
@@ -21,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,14 +39,21 @@ namespace {
 using talvik::test::BenchClock;
 using talvik::test::Median;
 using talvik::test::MillisecondsSince;
+using talvik::test::StandInAnswer;
+using talvik::test::StandInKind;
+using talvik::test::StandInService;
 using namespace std::chrono_literals;
 
 constexpr std::size_t Names = 10000;
 constexpr int Rounds = 7;
+constexpr std::size_t PaceNames = 1000;
+constexpr int PaceRounds = 3;
+constexpr auto ServiceDelay = 30ms;
+constexpr int StopRounds = 5;
 
 // Short Latin, CJK and mixed names, numbered; short enough that a block of 100 stays within
 // the stand-in's limit on the request line.
-std::vector<std::string> MakeNames()
+std::vector<std::string> MakeNames(std::size_t count)
 {
     static const char* const Patterns[] = {
         "IMG_2023_",
@@ -50,8 +68,20 @@ std::vector<std::string> MakeNames()
         "backup ",
     };
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < Names; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         names.push_back(Patterns[i % 10] + std::to_string(i / 10 + 1));
+    return names;
+}
+
+// Names so short that 100 of them stay within the entry plan's 1,000 characters per request.
+std::vector<std::string> MakeShortNames(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04zu", i % 10000);
+        names.push_back(name);
+    }
     return names;
 }
 
@@ -96,11 +126,9 @@ bool MakeUrls(const talvik::ServiceAccess& access, const std::vector<std::string
 // The same blocks through the program's request alone, without the worker around it.
 bool RequestCalls(const talvik::ServiceAccess& access, const std::vector<std::string>& blocks)
 {
-    std::vector<talvik::TranslatedLine> lines;
-    std::string failure;
     for (const std::string& block : blocks) {
-        if (!talvik::TranslateLines(access, block, lines, failure)
-            || lines.size() != talvik::JobBlockRows)
+        const talvik::TranslationReply reply = talvik::TranslateLines(access, block);
+        if (!reply.IsTranslated() || reply.Lines.size() != talvik::JobBlockRows)
             return false;
     }
     return true;
@@ -117,29 +145,23 @@ std::size_t TranslatedRows(const talvik::FileList& list)
     return translated;
 }
 
-} // namespace
-
-int main()
+bool MeasureThroughput()
 {
-    talvik::NetworkScope network;
-    if (!network.Ready()) {
-        std::fprintf(stderr, "the HTTP library could not be set up\n");
-        return 1;
-    }
-    talvik::test::StandInService service;
-    const talvik::ServiceAccess access = service.Access("auto", "zh");
-    const std::vector<std::string> names = MakeNames();
+    StandInService service;
+    talvik::ServiceAccess access = service.Access("auto", "zh");
+    // Blocks of 100 of these names pass the entry plan's 1,000 characters; a higher plan's
+    // limit keeps them whole, as the plain requests send them.
+    access.CharactersPerRequest = 6000;
+    const std::vector<std::string> names = MakeNames(Names);
     const std::vector<std::string> blocks = MakeBlocks(names);
     std::vector<std::string> urls;
     if (!MakeUrls(access, blocks, urls)) {
         std::fprintf(stderr, "the request addresses could not be built\n");
-        return 1;
+        return false;
     }
 
     talvik::JobTiming timing;
-    timing.PauseBetweenRequests = 0ms;
-    timing.PauseAfterLastRequest = 0ms;
-    timing.StopCheckWait = 0ms;
+    timing.AdjustWait = [](std::chrono::milliseconds) { return 0ms; };
     std::atomic<std::size_t> progress = 0;
     talvik::TranslationJob job(
         [&](const talvik::JobProgressMessage&) { progress.fetch_add(1); }, timing);
@@ -156,7 +178,7 @@ int main()
             if (!talvik::test::PlainGet(url, body)
                 || body.find("trans_result") == std::string::npos) {
                 std::fprintf(stderr, "round %d: a plain request failed\n", round);
-                return 1;
+                return false;
             }
         }
         plain.push_back(MillisecondsSince(start));
@@ -164,7 +186,7 @@ int main()
         start = BenchClock::now();
         if (!RequestCalls(access, blocks)) {
             std::fprintf(stderr, "round %d: a request call failed\n", round);
-            return 1;
+            return false;
         }
         calls.push_back(MillisecondsSince(start));
 
@@ -174,7 +196,7 @@ int main()
         start = BenchClock::now();
         if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
             std::fprintf(stderr, "round %d: the run did not start or end\n", round);
-            return 1;
+            return false;
         }
         run.push_back(MillisecondsSince(start));
 
@@ -183,7 +205,7 @@ int main()
         if (translated != Names || requests != urls.size() || progress != urls.size()) {
             std::fprintf(stderr, "round %d: %zu rows translated, %zu requests, %zu progress\n",
                 round, translated, requests, progress.load());
-            return 1;
+            return false;
         }
     }
 
@@ -200,5 +222,186 @@ int main()
     std::printf("job_vs_request_calls %.3f\n", runMedian / callsMedian);
     std::printf("job_per_row_us %.2f\n", runMedian * 1000.0 / Names);
     std::printf("RATIO job_vs_plain_requests %.3f target 1.2\n", runMedian / plainMedian);
-    return 0;
+    return true;
+}
+
+// The ten blocks of the pace run, each sent on its own: what the requests cost without pauses.
+bool RequestsOwnTime(const talvik::ServiceAccess& access, const std::vector<std::string>& blocks,
+    double& milliseconds)
+{
+    const auto start = BenchClock::now();
+    for (const std::string& block : blocks) {
+        if (!talvik::TranslateLines(access, block).IsTranslated())
+            return false;
+    }
+    milliseconds = MillisecondsSince(start);
+    return true;
+}
+
+bool MeasurePace()
+{
+    StandInService service;
+    StandInAnswer slow = StandInAnswer::Of(StandInKind::Translate);
+    slow.Delay = ServiceDelay;
+    service.SetAnswer(slow);
+    talvik::ServiceAccess access = service.Access("auto", "zh");
+    access.RequestsPerSecond = 1;
+    const std::vector<std::string> names = MakeShortNames(PaceNames);
+    const std::vector<std::string> blocks = MakeBlocks(names);
+    const double pauses = static_cast<double>(blocks.size() - 1)
+        * static_cast<double>(talvik::RequestPause(access.RequestsPerSecond).count());
+
+    std::vector<double> ratios;
+    std::vector<double> walls;
+    std::vector<double> requestTimes;
+    auto list = std::make_shared<talvik::FileList>();
+    // The program's own timing: nothing shortened.
+    talvik::TranslationJob job;
+    for (int round = 0; round < PaceRounds; ++round) {
+        double requests = 0;
+        if (!RequestsOwnTime(access, blocks, requests)) {
+            std::fprintf(stderr, "pace round %d: a request failed\n", round);
+            return false;
+        }
+        list->Replace(MakeEntries(names));
+        const std::size_t requestsBefore = service.RequestCount();
+        const auto start = BenchClock::now();
+        if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
+            std::fprintf(stderr, "pace round %d: the run did not start or end\n", round);
+            return false;
+        }
+        const double wall = MillisecondsSince(start);
+        if (TranslatedRows(*list) != PaceNames
+            || service.RequestCount() - requestsBefore != blocks.size()) {
+            std::fprintf(stderr, "pace round %d: not every row was translated\n", round);
+            return false;
+        }
+        walls.push_back(wall);
+        requestTimes.push_back(requests);
+        ratios.push_back(wall / (pauses + requests));
+    }
+    std::printf("pace_names %zu\n", PaceNames);
+    std::printf("pace_requests %zu\n", blocks.size());
+    std::printf("pace_service_delay_ms %lld\n", static_cast<long long>(ServiceDelay.count()));
+    std::printf("pace_requests_own_median_ms %.1f\n", Median(requestTimes));
+    std::printf("pace_wall_median_ms %.1f\n", Median(walls));
+    std::printf("RATIO job_wall_vs_rate_limit %.4f target 1.05\n", Median(ratios));
+    return true;
+}
+
+// Where the worker is when the stop comes.
+enum class StopScene { HeldRequest, StalledBody, Pause, RetryWait };
+
+const char* SceneName(StopScene scene)
+{
+    switch (scene) {
+    case StopScene::HeldRequest:
+        return "held_request";
+    case StopScene::StalledBody:
+        return "stalled_body";
+    case StopScene::Pause:
+        return "pause";
+    case StopScene::RetryWait:
+        return "retry_wait";
+    }
+    return "";
+}
+
+// One run brought into the scene and stopped: the milliseconds from the stop to the end of the
+// run, or a negative value when the scene could not be set up.
+double StopLatency(StopScene scene, bool destroy)
+{
+    StandInService service;
+    service.SetHoldLimit(60s);
+    switch (scene) {
+    case StopScene::HeldRequest:
+        service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
+        break;
+    case StopScene::StalledBody:
+        service.SetAnswer(StandInAnswer::Of(StandInKind::StallBody));
+        break;
+    case StopScene::Pause:
+        break;
+    case StopScene::RetryWait:
+        service.SetAnswer(StandInAnswer::Error("54003", true));
+        break;
+    }
+    auto list = std::make_shared<talvik::FileList>();
+    list->Replace(MakeEntries(MakeShortNames(250)));
+    talvik::ManualResetEvent written;
+    list->SetListener([&](const talvik::ListChange& change) {
+        if (change.Kind == talvik::ListChangeKind::RowsChanged && change.FirstRow == 1
+            && change.LastRow == talvik::JobBlockRows)
+            written.Set();
+    });
+    talvik::ServiceAccess access = service.Access("auto", "zh");
+    access.Limits.TransferTimeoutMs = 60000;
+    auto job = std::make_unique<talvik::TranslationJob>();
+    if (job->Start(list, access) != talvik::JobStart::Started)
+        return -1;
+
+    bool ready = false;
+    switch (scene) {
+    case StopScene::HeldRequest:
+    case StopScene::StalledBody:
+        ready = service.WaitForHeld(1, 60s);
+        break;
+    case StopScene::Pause:
+        // Well inside the pause of a second that follows the first block.
+        ready = written.WaitFor(60s);
+        std::this_thread::sleep_for(100ms);
+        break;
+    case StopScene::RetryWait:
+        // Well inside the wait of a second before the block is sent again.
+        ready = service.WaitForRequests(1, 60s);
+        std::this_thread::sleep_for(100ms);
+        break;
+    }
+    const auto start = BenchClock::now();
+    if (destroy)
+        job.reset();
+    else
+        job->StopTranslation();
+    const double latency = MillisecondsSince(start);
+    list->SetListener(nullptr);
+    return ready ? latency : -1;
+}
+
+bool MeasureStop()
+{
+    double worst = 0;
+    for (const StopScene scene : { StopScene::HeldRequest, StopScene::StalledBody, StopScene::Pause,
+             StopScene::RetryWait }) {
+        for (const bool destroy : { false, true }) {
+            std::vector<double> latencies;
+            for (int round = 0; round < StopRounds; ++round) {
+                const double latency = StopLatency(scene, destroy);
+                if (latency < 0) {
+                    std::fprintf(
+                        stderr, "stop in %s: the scene could not be set up\n", SceneName(scene));
+                    return false;
+                }
+                latencies.push_back(latency);
+            }
+            const double most = *std::max_element(latencies.begin(), latencies.end());
+            worst = std::max(worst, most);
+            std::printf("stop_%s_%s_median_ms %.2f max_ms %.2f\n", SceneName(scene),
+                destroy ? "destroy" : "stop", Median(latencies), most);
+        }
+    }
+    std::printf("RATIO stop_latency_ms %.2f target 100\n", worst);
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    StandInService::KeepOffProxies();
+    talvik::NetworkScope network;
+    if (!network.Ready()) {
+        std::fprintf(stderr, "the HTTP library could not be set up\n");
+        return 1;
+    }
+    return MeasureThroughput() && MeasurePace() && MeasureStop() ? 0 : 1;
 }

@@ -61,6 +61,7 @@ std::string NameBlock()
 
 int main()
 {
+    talvik::test::StandInService::KeepOffProxies();
     talvik::NetworkScope network;
     if (!network.Ready()) {
         std::fprintf(stderr, "the HTTP library could not be set up\n");
@@ -109,12 +110,14 @@ int main()
     // Reading the reply on its own, to show how much of the difference it accounts for.
     const talvik::HttpReply reply = talvik::HttpGet(url, talvik::HttpLimits());
     std::vector<double> reading;
-    std::vector<talvik::TranslatedLine> lines;
-    std::string failure;
     for (int round = 0; round < Rounds; ++round) {
         const auto start = BenchClock::now();
-        talvik::ReadReply(reply.Body, lines, failure);
+        const talvik::TranslationReply read = talvik::ReadReply(reply.Body);
         reading.push_back(MicrosecondsSince(start));
+        if (!read.IsTranslated()) {
+            std::fprintf(stderr, "the reply could not be read: %s\n", read.Failure.c_str());
+            return 1;
+        }
     }
 
     const double plainMedian = Median(plain);

@@ -78,9 +78,7 @@ int main(int argc, char** argv)
     });
 
     talvik::JobTiming timing;
-    timing.PauseBetweenRequests = 0ms;
-    timing.PauseAfterLastRequest = 0ms;
-    timing.StopCheckWait = 0ms;
+    timing.AdjustWait = [](std::chrono::milliseconds) { return 0ms; };
     rg_wdzhchk window(timing);
     window.CreateMainWindow();
     window.FileStore()->Replace(MakeEntries());

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "app/ServicePlan.h"
+
 #include <string>
 
 namespace talvik {
 
-// The five process-wide settings. The program keeps one instance as rg_qdl::AppSettings; the
-// configuration load fills AppId, AppKey and NameTemplate, the language step FromLang and ToLang.
-// All are written on the user-interface thread only.
+// The process-wide settings. The program keeps one instance as rg_qdl::AppSettings; the
+// configuration load fills AppId, AppKey, NameTemplate and the two plan values, the language
+// step FromLang and ToLang. All are written on the user-interface thread only.
 struct AppSettings {
     std::string AppId;
     std::string AppKey;
     std::string NameTemplate;
     std::string FromLang;
     std::string ToLang;
+    // What the service plan allows: requests a second, characters in one request.
+    int RequestsPerSecond = RequestsPerSecondRange.Default;
+    int CharactersPerRequest = CharactersPerRequestRange.Default;
 };
 
 } // namespace talvik

@@ -1,46 +1,22 @@
 #include "app/CipherKeyFile.h"
 
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace talvik {
 
 namespace {
 
 constexpr const char* KeyFileName = "cfg.key";
-
-// Makes the folder and any missing parents, each only for the user.
-bool MakeFolder(const std::string& folder, std::string& error)
-{
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = FileErrorText("无法创建文件夹", part, errno);
-            return false;
-        }
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat status { };
-    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = FileErrorText("无法使用文件夹", folder, ENOTDIR);
-        return false;
-    }
-    // A folder we made earlier, or the user made, that others may enter is closed to them.
-    if (status.st_uid == geteuid() && (status.st_mode & 077) != 0)
-        chmod(folder.c_str(), status.st_mode & 0700);
-    return true;
-}
 
 // Writes a fresh key beside the key file and links it into place unless a key is there already.
 bool CreateCipherKey(const std::string& folder, std::string& error)
@@ -69,54 +45,52 @@ bool CreateCipherKey(const std::string& folder, std::string& error)
 
 } // namespace
 
-std::string DefaultKeyFolder()
-{
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/')
-        return std::string(configHome) + "/talvik";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/talvik";
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return std::string(found->pw_dir) + "/.config/talvik";
-    return {};
-}
-
 std::string CipherKeyPath(const std::string& folder)
 {
     return folder + "/" + KeyFileName;
 }
 
-bool ReadCipherKey(const std::string& folder, std::string& key)
+ReadOutcome ReadCipherKey(const std::string& folder, std::string& key, std::string& error)
 {
     key.clear();
     if (folder.empty())
-        return false;
-    const int descriptor
-        = open(CipherKeyPath(folder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (descriptor < 0)
-        return false;
+        return ReadOutcome::Missing;
+    const std::string path = CipherKeyPath(folder);
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.Valid()) {
+        if (errno == ENOENT)
+            return ReadOutcome::Missing;
+        error = FileErrorText("无法读取密钥文件", path, errno);
+        return ReadOutcome::Failed;
+    }
     struct stat status { };
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = FileErrorText("密钥文件已损坏", path, EINVAL);
+        return ReadOutcome::Failed;
+    }
+    // Whoever owns the key file can read every key it protects, and could have chosen it; a key
+    // that is not our own protects nothing.
+    if (status.st_uid != geteuid()) {
+        error = FileErrorText("密钥文件属于其他用户,不予使用", path, EPERM);
+        return ReadOutcome::Failed;
+    }
+    if ((status.st_mode & 077) != 0 && fchmod(file.Get(), 0600) != 0) {
+        error = FileErrorText("密钥文件可被他人读取,且无法改回仅本人可读", path, errno);
+        return ReadOutcome::Failed;
+    }
     std::string bytes(CipherKeySize + 1, '\0');
     ssize_t count = -1;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        do
-            count = read(descriptor, bytes.data(), bytes.size());
-        while (count < 0 && errno == EINTR);
-    }
-    close(descriptor);
+    do
+        count = read(file.Get(), bytes.data(), bytes.size());
+    while (count < 0 && errno == EINTR);
     // A key file of any other length is damaged; it deciphers nothing.
-    if (count != static_cast<ssize_t>(CipherKeySize)) {
-        OPENSSL_cleanse(bytes.data(), bytes.size());
-        return false;
-    }
-    key.assign(bytes.data(), CipherKeySize);
+    const bool whole = count == static_cast<ssize_t>(CipherKeySize);
+    if (whole)
+        key.assign(bytes.data(), CipherKeySize);
+    else
+        error = FileErrorText("密钥文件已损坏", path, count < 0 ? errno : EINVAL);
     OPENSSL_cleanse(bytes.data(), bytes.size());
-    return true;
+    return whole ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
 bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& error)
@@ -125,23 +99,28 @@ bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& e
         error = "找不到保存密钥的文件夹";
         return false;
     }
-    if (ReadCipherKey(folder, key))
-        return true;
-    if (!MakeFolder(folder, error))
+    const ReadOutcome existing = ReadCipherKey(folder, key, error);
+    if (existing != ReadOutcome::Missing)
+        return existing == ReadOutcome::Read;
+    std::string failedFolder;
+    if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
+        error = FileErrorText("无法创建文件夹", failedFolder, made.value());
         return false;
+    }
     // Another caller may be making the key at this very moment: the link step keeps whichever key
     // came first, and everyone reads that one back.
     if (!CreateCipherKey(folder, error))
         return false;
-    if (ReadCipherKey(folder, key))
+    switch (ReadCipherKey(folder, key, error)) {
+    case ReadOutcome::Read:
         return true;
-    // Something is in the way that is no key we can read; we do not delete what we did not make,
-    // so the user gets to look at it.
-    struct stat status { };
-    if (lstat(CipherKeyPath(folder).c_str(), &status) == 0)
-        error = FileErrorText("密钥文件已损坏", CipherKeyPath(folder), EINVAL);
-    else
-        error = FileErrorText("无法读取密钥文件", CipherKeyPath(folder), EIO);
+    case ReadOutcome::Missing:
+        // Removed again between our link and our read.
+        error = FileErrorText("无法读取密钥文件", CipherKeyPath(folder), ENOENT);
+        return false;
+    case ReadOutcome::Failed:
+        return false;
+    }
     return false;
 }
 

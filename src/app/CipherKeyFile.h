@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <string>
 
 namespace talvik {
@@ -9,19 +11,20 @@ namespace talvik {
 
 inline constexpr std::size_t CipherKeySize = 32;
 
-// The folder the program keeps its key file in: $XDG_CONFIG_HOME/talvik, else
-// $HOME/.config/talvik, else the home folder of the user's account. Empty if none is known.
-std::string DefaultKeyFolder();
-
 // The key file's path inside a key folder.
 std::string CipherKeyPath(const std::string& folder);
 
-// Reads the existing key; false when there is none or it is damaged.
-bool ReadCipherKey(const std::string& folder, std::string& key);
+// Reads the existing key. Missing when there is no key file. Failed, with the reason, when the
+// file there must not be used: it is damaged, it is not a plain file, or another user owns it
+// (who could read, or have chosen, every key it protects). A key file of our own that others may
+// read (a copy or a restore that lost its mode) is closed to them again, mode 0600, before it is
+// used; if that cannot be done, it is not used.
+[[nodiscard]] ReadOutcome ReadCipherKey(
+    const std::string& folder, std::string& key, std::string& error);
 
 // Reads the key, making the folder and the key on first use. Two processes doing this at once
 // end with the same key: the new key is written in full to a temporary file and then linked
 // into place, which fails for the one that comes second, who then reads the winner's key.
-bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& error);
+[[nodiscard]] bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& error);
 
 } // namespace talvik

@@ -1,35 +1,67 @@
 #include "app/ConfigFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/CipherKeyFile.h"
+#include "platform/AtomicFile.h"
+#include "app/DecimalText.h"
 #include "app/KeyProtection.h"
 #include "app/ProfileText.h"
-#include "platform/ExecutableFolder.h"
+#include "platform/FileLock.h"
+#include "platform/PrivateFolder.h"
+
+#include <algorithm>
 
 namespace talvik {
 
 namespace {
 
-constexpr std::size_t KeyEntry = 1;
-
-std::array<std::string*, ConfigEntries.size()> InTableOrder(ConfigValues& values)
+// Writing a number would need an empty value of its own to mean "leave it"; only text is written.
+consteval bool NumbersAreReadOnly()
 {
-    return { &values.AppId, &values.AppKey, &values.NameTemplate, &values.FromText,
-        &values.ToText };
+    return std::ranges::all_of(ConfigEntries, [](const ConfigEntry& entry) {
+        return std::holds_alternative<TextField>(entry.Field)
+            || entry.Storage == ConfigStorage::ReadOnly;
+    });
+}
+static_assert(NumbersAreReadOnly());
+
+// The value a save writes for the entry; nothing for entries a save never writes.
+const std::string* SavedValue(const ConfigEntry& entry, const ConfigValues& values)
+{
+    const auto* text = std::get_if<TextField>(&entry.Field);
+    if (text == nullptr || entry.Storage == ConfigStorage::ReadOnly)
+        return nullptr;
+    return &(values.*text->Member);
 }
 
-std::array<const std::string*, ConfigEntries.size()> InTableOrder(const ConfigValues& values)
+bool SavesAnything(const ConfigValues& values)
 {
-    return { &values.AppId, &values.AppKey, &values.NameTemplate, &values.FromText,
-        &values.ToText };
+    return std::ranges::any_of(ConfigEntries, [&values](const ConfigEntry& entry) {
+        const std::string* value = SavedValue(entry, values);
+        return value != nullptr && !value->empty();
+    });
+}
+
+void LoadEntry(const ConfigEntry& entry, const ProfileText& profile, const std::string& keyFolder,
+    ConfigValues& values)
+{
+    if (const auto* text = std::get_if<TextField>(&entry.Field)) {
+        std::string value = profile.Read(entry.Section, entry.Key, text->Default);
+        if (entry.Storage == ConfigStorage::Enciphered)
+            value = UnprotectKey(value, keyFolder);
+        values.*text->Member = std::move(value);
+        return;
+    }
+    const NumberField& number = std::get<NumberField>(entry.Field);
+    const std::optional<int> given
+        = ReadWholeNumber(profile.Find(entry.Section, entry.Key).value_or(""));
+    values.*number.Member = number.Range.Bound(given.value_or(number.Range.Default));
 }
 
 // A key typed into the file in the clear is enciphered by whatever save comes next, so no save
 // leaves it readable. Where it cannot be enciphered (no key folder), the save goes on and the
 // entry stays as the user wrote it.
-void ProtectKeyInTheClear(ProfileText& profile, const ConfigLocation& location)
+void ProtectValueInTheClear(
+    const ConfigEntry& entry, ProfileText& profile, const ConfigLocation& location)
 {
-    const ConfigEntry& entry = ConfigEntries[KeyEntry];
     const std::string stored = profile.Read(entry.Section, entry.Key, "");
     if (stored.empty() || stored.starts_with(ProtectedKeyMark))
         return;
@@ -38,20 +70,42 @@ void ProtectKeyInTheClear(ProfileText& profile, const ConfigLocation& location)
         profile.Write(entry.Section, entry.Key, protectedValue, error);
 }
 
+bool WriteEntry(const ConfigEntry& entry, const std::string& value, ProfileText& profile,
+    const ConfigLocation& location, std::string& error)
+{
+    if (entry.Storage != ConfigStorage::Enciphered)
+        return profile.Write(entry.Section, entry.Key, value, error);
+    std::string protectedValue;
+    return ProtectKey(value, location.KeyFolder, protectedValue, error)
+        && profile.Write(entry.Section, entry.Key, protectedValue, error);
+}
+
+// Read, change and write, while the caller holds the file's lock.
+bool UpdateFile(const std::string& target, const ConfigLocation& location,
+    const ConfigValues& values, std::string& error)
+{
+    std::string bytes;
+    // A file that is there but cannot be read is never replaced: its entries would be lost.
+    if (ReadWholeFile(target, MaxConfigFileBytes, bytes, error) == ReadOutcome::Failed)
+        return false;
+    ProfileText profile = ProfileText::Parse(bytes);
+
+    for (const ConfigEntry& entry : ConfigEntries) {
+        const std::string* value = SavedValue(entry, values);
+        if (value == nullptr)
+            continue;
+        if (value->empty()) {
+            if (entry.Storage == ConfigStorage::Enciphered)
+                ProtectValueInTheClear(entry, profile, location);
+            continue;
+        }
+        if (!WriteEntry(entry, *value, profile, location, error))
+            return false;
+    }
+    return ReplaceFileAtomically(target, profile.Bytes(), error);
+}
+
 } // namespace
-
-ConfigLocation ConfigLocation::Default()
-{
-    return { ConfigFilePath(), DefaultKeyFolder() };
-}
-
-std::string ConfigFilePath()
-{
-    const std::string folder = ExecutableFolder();
-    if (folder.empty())
-        return "cfg.ini";
-    return folder == "/" ? "/cfg.ini" : folder + "/cfg.ini";
-}
 
 ConfigValues LoadConfig(const ConfigLocation& location)
 {
@@ -61,42 +115,37 @@ ConfigValues LoadConfig(const ConfigLocation& location)
     const ProfileText profile = ProfileText::Parse(bytes);
 
     ConfigValues values;
-    const auto fields = InTableOrder(values);
-    for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
-        const ConfigEntry& entry = ConfigEntries[i];
-        *fields[i] = profile.Read(entry.Section, entry.Key, entry.Default);
-    }
-    values.AppKey = UnprotectKey(values.AppKey, location.KeyFolder);
+    for (const ConfigEntry& entry : ConfigEntries)
+        LoadEntry(entry, profile, location.KeyFolder, values);
     return values;
 }
 
 bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std::string& error)
 {
-    const auto fields = InTableOrder(values);
-    bool anything = false;
-    for (const std::string* field : fields)
-        anything = anything || !field->empty();
-    if (!anything)
+    if (!SavesAnything(values))
         return true;
-
-    std::string bytes;
-    // A file that is there but cannot be read is never replaced: its entries would be lost.
-    if (ReadWholeFile(location.FilePath, MaxConfigFileBytes, bytes, error) == ReadOutcome::Failed)
+    if (location.FilePath.empty()) {
+        error = "找不到保存配置文件的文件夹";
         return false;
-    ProfileText profile = ProfileText::Parse(bytes);
-
-    if (fields[KeyEntry]->empty())
-        ProtectKeyInTheClear(profile, location);
-    for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
-        if (fields[i]->empty())
-            continue;
-        std::string value = *fields[i];
-        if (i == KeyEntry && !ProtectKey(*fields[i], location.KeyFolder, value, error))
-            return false;
-        if (!profile.Write(ConfigEntries[i].Section, ConfigEntries[i].Key, value, error))
-            return false;
     }
-    return ReplaceFileAtomically(location.FilePath, profile.Bytes(), error);
+    if (location.MakeFolderOnSave) {
+        const std::string folder = FolderOfFile(location.FilePath);
+        std::string failedFolder;
+        if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
+            error = FileErrorText("无法创建文件夹", failedFolder, made.value());
+            return false;
+        }
+    }
+    // The lock belongs to the file actually written, so saves through a symbolic link and saves
+    // to its target take turns as well.
+    const std::string target = WriteTarget(location.FilePath);
+    const std::string lockPath = target + ConfigLockSuffix;
+    FileDescriptor lock;
+    if (const std::error_code locked = LockExclusively(lockPath, lock)) {
+        error = FileErrorText("无法使用配置文件的锁文件", lockPath, locked.value());
+        return false;
+    }
+    return UpdateFile(target, location, values, error);
 }
 
 } // namespace talvik

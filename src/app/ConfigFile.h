@@ -1,60 +1,89 @@
 #pragma once
 
+#include "app/ConfigLocation.h"
+#include "app/ServicePlan.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
+#include <variant>
 
 namespace talvik {
 
-// cfg.ini beside the executable: the service id and key, the name template and the positions of
-// the two language lists. Every entry is declared once, in ConfigEntries, which both the load and
-// the save go through in table order.
+// cfg.ini: the service id and key, the name template, the positions of the two language lists
+// and what the service plan allows. Every entry is declared once, in ConfigEntries, bound to the
+// field of ConfigValues it fills; both the load and the save go through that table in order.
 
-struct ConfigEntry {
-    const char* Section;
-    const char* Key;
-    const char* Default;
-};
-
-inline constexpr std::array<ConfigEntry, 5> ConfigEntries { {
-    { "API", "ID", "" },
-    { "API", "KEY", "" },
-    { "CONFIG", "SAVE", "{翻}_{原}" },
-    { "CONFIG", "FROM", "auto" },
-    { "CONFIG", "TO", "zh" },
-} };
-
-// The five values in table order; FromText and ToText are list positions as decimal text.
+// FromText and ToText are list positions as decimal text. The save writes the text fields that
+// are not empty; the numbers are only ever read.
 struct ConfigValues {
     std::string AppId;
     std::string AppKey;
     std::string NameTemplate;
     std::string FromText;
     std::string ToText;
+    int RequestsPerSecond = RequestsPerSecondRange.Default;
+    int CharactersPerRequest = CharactersPerRequestRange.Default;
 };
 
-// Where the file and the user's key folder are. The program uses Default(); tests use their own.
-struct ConfigLocation {
-    std::string FilePath;
-    std::string KeyFolder;
-
-    static ConfigLocation Default();
+// How an entry is kept in the file.
+enum class ConfigStorage {
+    Plain, // as it is
+    Enciphered, // protected with the user's own key, see KeyProtection.h
+    ReadOnly, // set by hand in the file; the program never writes it
 };
+
+// A text entry and what it loads as when the file does not have it.
+struct TextField {
+    std::string ConfigValues::*Member;
+    const char* Default;
+};
+
+// A whole-number entry: anything but a whole number loads as the range's default, and every
+// value is held to the range.
+struct NumberField {
+    int ConfigValues::*Member;
+    BoundedNumber Range;
+};
+
+struct ConfigEntry {
+    const char* Section;
+    const char* Key;
+    std::variant<TextField, NumberField> Field;
+    ConfigStorage Storage;
+};
+
+inline constexpr std::array<ConfigEntry, 7> ConfigEntries { {
+    { "API", "ID", TextField { &ConfigValues::AppId, "" }, ConfigStorage::Plain },
+    { "API", "KEY", TextField { &ConfigValues::AppKey, "" }, ConfigStorage::Enciphered },
+    { "CONFIG", "SAVE", TextField { &ConfigValues::NameTemplate, "{翻}_{原}" },
+        ConfigStorage::Plain },
+    { "CONFIG", "FROM", TextField { &ConfigValues::FromText, "auto" }, ConfigStorage::Plain },
+    { "CONFIG", "TO", TextField { &ConfigValues::ToText, "zh" }, ConfigStorage::Plain },
+    { "CONFIG", "QPS", NumberField { &ConfigValues::RequestsPerSecond, RequestsPerSecondRange },
+        ConfigStorage::ReadOnly },
+    { "CONFIG", "CHARS",
+        NumberField { &ConfigValues::CharactersPerRequest, CharactersPerRequestRange },
+        ConfigStorage::ReadOnly },
+} };
 
 // A configuration file larger than this is no configuration file; it is left alone.
 inline constexpr std::size_t MaxConfigFileBytes = 16 * 1024 * 1024;
 
-// The executable's folder followed by "/cfg.ini"; the working directory plays no part.
-std::string ConfigFilePath();
+// The lock file a save holds beside the file it writes (a symbolic link's target).
+inline constexpr const char* ConfigLockSuffix = ".lock";
 
-// Reads the five entries with their defaults and deciphers the key. Never fails: whatever cannot
-// be read (no file, a folder, no access, damage) gives the default of its entry.
+// Reads every entry with its default and deciphers the key. Never fails: whatever cannot be
+// read (no file, a folder, no access, damage) gives the default of its entry. Takes no lock:
+// a save replaces the file in one step, so a load sees it either before or after.
 ConfigValues LoadConfig(const ConfigLocation& location);
 
-// Writes every value that is not empty, the key enciphered, in one atomic replacement of the
-// file; empty values leave their entries as they are, except that a key found in the clear is
-// stored enciphered. On failure the file is untouched and
-// false comes back with an error text.
-bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std::string& error);
+// Writes every text value that is not empty, the key enciphered, in one atomic replacement of
+// the file; empty values leave their entries as they are, except that a key found in the clear
+// is stored enciphered. Programs saving at the same time take turns through a lock file beside
+// cfg.ini, so each reads what the one before it wrote and no value is lost. On failure the file
+// is untouched and false comes back with an error text.
+[[nodiscard]] bool SaveConfig(
+    const ConfigLocation& location, const ConfigValues& values, std::string& error);
 
 } // namespace talvik

@@ -39,4 +39,14 @@ int ReadDecimal(std::string_view text)
     return static_cast<int>(value);
 }
 
+std::optional<int> ReadWholeNumber(std::string_view text)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return ReadDecimal(text);
+}
+
 } // namespace talvik

@@ -113,8 +113,8 @@ std::string UnprotectKey(const std::string& storedValue, const std::string& keyF
     std::string sealed;
     if (!DecodeBase64(std::string_view(storedValue).substr(std::strlen(ProtectedKeyMark)), sealed))
         return {};
-    std::string key;
-    if (!ReadCipherKey(keyFolder, key))
+    std::string key, ignored;
+    if (ReadCipherKey(keyFolder, key, ignored) != ReadOutcome::Read)
         return {};
     std::string plain;
     const bool ok = Decipher(key, sealed, plain);

@@ -12,8 +12,8 @@ inline constexpr const char* ProtectedKeyMark = "talvik-aes256gcm:";
 
 // Enciphers the key, making the user's key on first use. False with an error text when that is
 // impossible; the key itself never appears in the error text.
-bool ProtectKey(const std::string& plainKey, const std::string& keyFolder, std::string& storedValue,
-    std::string& error);
+[[nodiscard]] bool ProtectKey(const std::string& plainKey, const std::string& keyFolder,
+    std::string& storedValue, std::string& error);
 
 // The key a stored value stands for: an unmarked value as it is; a marked value deciphered, or
 // the empty text when it cannot be (another user's key folder, a damaged value or key file).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextEncoding.h"
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <optional>

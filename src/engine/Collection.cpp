@@ -1,8 +1,8 @@
 #include "engine/Collection.h"
 
 #include "engine/NameSplit.h"
-#include "engine/PathText.h"
 #include "platform/FolderListing.h"
+#include "platform/PathText.h"
 
 namespace talvik {
 
@@ -65,7 +65,7 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
             rows.Add(folder, folder == "/" ? std::string() : LastPathPart(folder), {}, true);
         const FinalLink finalLink = top ? FinalLink::Follow : FinalLink::Refuse;
         top = false;
-        if (ListFolder(folder, finalLink, entries) != 0 && entries.empty())
+        if (ListFolder(folder, finalLink, entries) && entries.empty())
             continue;
         subfolders.clear();
         for (const FolderEntry& entry : entries) {
@@ -99,6 +99,7 @@ void ChooseSourceFolder(
     if (path.empty())
         return;
     const ListGeneration generation = list.Clear();
+    list.AddRoot(generation, TrimTrailingSlashes(path));
     CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
 }
 
@@ -106,8 +107,10 @@ void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
     bool includeSubfolders, bool includeFolderRows)
 {
     const ListGeneration generation = list.Clear();
-    for (const std::string& path : paths)
+    for (const std::string& path : paths) {
+        list.AddRoot(generation, TrimTrailingSlashes(path));
         CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
+    }
 }
 
 void ClearList(FileList& list)

@@ -27,11 +27,12 @@ std::size_t AddEntryRow(FileList& list, ListGeneration generation, const std::st
     const std::string& oldName, const std::string& extension, bool isFolder);
 
 // The folder button: an empty path (a cancelled picker) leaves the list as it is; any other path
-// replaces the list by that folder's rows.
+// replaces the list by that folder's rows, the folder being the list's one root.
 void ChooseSourceFolder(
     FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows);
 
-// A drop: the list is replaced by the rows of every path in turn, each walked as a folder.
+// A drop: the list is replaced by the rows of every path in turn, each walked as a folder and
+// each a root of the list.
 void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
     bool includeSubfolders, bool includeFolderRows);
 

@@ -253,6 +253,23 @@ ListGeneration FileList::Replace(std::span<const FileEntry> entries)
     return change.Generation;
 }
 
+bool FileList::AddRoot(ListGeneration generation, std::string_view path)
+{
+    std::lock_guard guard(Lock);
+    if (generation != CurrentGeneration)
+        return false;
+    CollectedRoots.push_back({ std::string(path), Rows.size() + 1 });
+    return true;
+}
+
+std::optional<std::vector<ListRoot>> FileList::Roots(ListGeneration generation) const
+{
+    std::lock_guard guard(Lock);
+    if (generation != CurrentGeneration)
+        return std::nullopt;
+    return CollectedRoots;
+}
+
 bool FileList::Valid(ListGeneration generation, std::size_t row) const
 {
     return generation == CurrentGeneration && row >= 1 && row <= Rows.size();
@@ -301,6 +318,7 @@ void FileList::ResetLocked()
 {
     // Swap the storage out so that a million rows really give their memory back.
     std::vector<StoredRow>().swap(Rows);
+    CollectedRoots.clear();
     Directories.Clear();
     Statuses.Clear();
     Statuses.Intern(StatusNotTranslated);

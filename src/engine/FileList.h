@@ -49,6 +49,13 @@ struct RowUpdate {
     std::optional<std::string> TranslatedName; // left as it is when absent
 };
 
+// A folder or file the list was collected from: the folder the user picked, or one path of a
+// drop. The rows from FirstRow up to the next root's FirstRow (or the end) came from it.
+struct ListRoot {
+    std::string Path;
+    std::size_t FirstRow = 1;
+};
+
 // The file list: the one store of rows that the grid shows, the collection fills, the translation
 // worker and the renaming read and write. Rows are numbered 1..Count() and never move.
 //
@@ -56,6 +63,9 @@ struct RowUpdate {
 // thread and the user-interface thread can share it. The generation changes whenever the list is
 // cleared or replaced; writers name the generation they work on and are refused (false) once it
 // has changed, so a row of a newer list is never touched by a step that started on an older one.
+//
+// The list also knows its roots, the paths it was collected from, so that a copy of the listed
+// entries can be made and renamed without ever touching the originals.
 //
 // The listener is called after each change, outside the lock, on the thread that made the change.
 // It must not block and must not call back into the store's writers.
@@ -102,8 +112,16 @@ public:
     // Appends rows as "未翻译" in black with one notice for the block. Returns false (and appends
     // nothing) when the generation changed.
     bool AppendRows(ListGeneration generation, std::span<const NewRow> rows);
-    // Replaces the whole list; the entries are renumbered 1..N. Returns the new generation.
+    // Replaces the whole list; the entries are renumbered 1..N. Returns the new generation. The
+    // new list has no roots.
     ListGeneration Replace(std::span<const FileEntry> entries);
+
+    // Records that the rows appended from now on come from `path`. Returns false when the
+    // generation changed.
+    bool AddRoot(ListGeneration generation, std::string_view path);
+    // The roots of the given generation in the order they were added; empty (no value) when the
+    // list has moved on.
+    std::optional<std::vector<ListRoot>> Roots(ListGeneration generation) const;
 
 private:
     // A row in 56 bytes: folders and statuses are numbers into pools, and the three names of the
@@ -129,6 +147,8 @@ private:
     std::vector<StoredRow> Rows;
     TextPool Directories;
     TextPool Statuses;
+    // Roots cost nothing per row: each names the first row it gave, and rows never move.
+    std::vector<ListRoot> CollectedRoots;
     ListGeneration CurrentGeneration { 1 };
     std::shared_ptr<const Listener> ChangeListener;
 };

@@ -1,90 +1,182 @@
 #include "engine/FolderCopy.h"
 
-#include "engine/PathText.h"
-#include "platform/EntryQuery.h"
 #include "platform/FileCopy.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderOpening.h"
+#include "platform/PathText.h"
+#include "platform/Result.h"
 
-#include <cerrno>
 #include <vector>
 
 namespace talvik {
 
-int CreateFolderPath(const std::string& path)
+namespace {
+
+// Relative paths are joined without a leading or trailing "/": the empty path is the top itself.
+std::string JoinRelative(const std::string& folder, const std::string& name)
 {
-    const std::string folder = TrimTrailingSlashes(path);
     if (folder.empty())
-        return ENOENT;
-    // Walk up to the first folder that exists or can be made, then make the rest downwards.
-    std::vector<std::string> missing { folder };
-    for (;;) {
-        const int error = CreateFolder(missing.back());
-        if (error == 0)
-            break;
-        const std::size_t slash = missing.back().rfind('/');
-        if (error != ENOENT || slash == std::string::npos || slash == 0)
-            return error;
-        missing.push_back(missing.back().substr(0, slash));
-    }
-    missing.pop_back();
-    for (auto folderToMake = missing.rbegin(); folderToMake != missing.rend(); ++folderToMake) {
-        if (const int error = CreateFolder(*folderToMake))
-            return error;
-    }
-    return 0;
+        return name;
+    return name.empty() ? folder : folder + "/" + name;
 }
 
-bool CopyFolderTree(
-    const std::string& source, const std::string& destination, bool includeSubfolders)
-{
-    const auto sourceIdentity = IdentityOf(source);
-    const auto destinationIdentity = IdentityOf(destination);
-    if (!sourceIdentity || !destinationIdentity)
-        return false;
-    // Copying a folder onto itself changes nothing.
-    if (*sourceIdentity == *destinationIdentity)
-        return true;
-
-    struct Pair {
-        std::string From;
-        std::string To;
-    };
-    std::vector<Pair> pending { { TrimTrailingSlashes(source), TrimTrailingSlashes(destination) } };
-    std::vector<FolderEntry> entries;
-    bool top = true;
-    bool complete = true;
-    while (!pending.empty()) {
-        const Pair folder = std::move(pending.back());
-        pending.pop_back();
-        const FinalLink finalLink = top ? FinalLink::Follow : FinalLink::Refuse;
-        top = false;
-        if (ListFolder(folder.From, finalLink, entries) != 0)
-            complete = false;
-        for (const FolderEntry& entry : entries) {
-            const std::string from = JoinPath(folder.From, entry.Name);
-            const std::string to = JoinPath(folder.To, entry.Name);
-            switch (entry.Kind) {
-            case EntryKind::File:
-                complete = CopyFileReplacing(from, to) == 0 && complete;
-                break;
-            case EntryKind::Link:
-                complete = CopyLinkReplacing(from, to) == 0 && complete;
-                break;
-            case EntryKind::Special:
-                complete = false;
-                break;
-            case EntryKind::Folder:
-                // The destination may lie inside the source: never copy it into itself.
-                if (!includeSubfolders || IdentityOf(from) == destinationIdentity)
-                    break;
-                CreateFolder(to);
-                pending.push_back({ from, to });
-                break;
-            }
-        }
+// The pairs of open folders (source and target) from the top down to the folder being copied.
+// Only the deepest levels keep their descriptors, so a deep tree cannot run out of them; a level
+// whose descriptors were given up is opened again from the top, one component at a time.
+class FolderChain {
+public:
+    FolderChain(int source, int target)
+        : TopSource(source)
+        , TopTarget(target)
+    {
+        Levels.push_back({ {}, FileDescriptor(), FileDescriptor() });
     }
-    return complete;
+
+    // Steps back up to the folder `relative`, which must be one of the levels.
+    void ReturnTo(const std::string& relative)
+    {
+        while (Levels.size() > 1 && Levels.back().Relative != relative)
+            Levels.pop_back();
+    }
+
+    // Enters the subfolder `name` of the current level: opens it in the source and makes or
+    // opens it in the target.
+    std::error_code Enter(
+        const std::string& name, const std::set<EntryIdentity>& skipped, bool& isSkipped)
+    {
+        isSkipped = false;
+        if (const std::error_code error = Reopen(Levels.back()))
+            return error;
+        Level next { JoinRelative(Levels.back().Relative, name), {}, {} };
+        if (const std::error_code error = OpenFolderAt(SourceOf(Levels.back()), name, next.Source))
+            return error;
+        EntryInfo info;
+        if (const std::error_code error = QueryOpenEntry(next.Source.Get(), info))
+            return error;
+        if (skipped.contains(info.Identity)) {
+            isSkipped = true;
+            return {};
+        }
+        if (const std::error_code error
+            = OpenOrCreateFolderAt(TargetOf(Levels.back()), name, next.Target))
+            return error;
+        Levels.push_back(std::move(next));
+        if (Levels.size() > KeptLevels + 1) {
+            Level& old = Levels[Levels.size() - 1 - KeptLevels];
+            old.Source = FileDescriptor();
+            old.Target = FileDescriptor();
+        }
+        return {};
+    }
+
+    int Source() const { return SourceOf(Levels.back()); }
+    int Target() const { return TargetOf(Levels.back()); }
+    const std::string& Relative() const { return Levels.back().Relative; }
+
+private:
+    struct Level {
+        std::string Relative;
+        FileDescriptor Source; // not valid at the top, and where given up
+        FileDescriptor Target;
+    };
+
+    static constexpr std::size_t KeptLevels = 64;
+
+    bool IsTop(const Level& level) const { return &level == &Levels.front(); }
+    int SourceOf(const Level& level) const { return IsTop(level) ? TopSource : level.Source.Get(); }
+    int TargetOf(const Level& level) const { return IsTop(level) ? TopTarget : level.Target.Get(); }
+
+    std::error_code Reopen(Level& level)
+    {
+        if (IsTop(level) || level.Source.Valid())
+            return {};
+        if (const std::error_code error = OpenFolderBelow(TopSource, level.Relative, level.Source))
+            return error;
+        return OpenFolderBelow(TopTarget, level.Relative, level.Target);
+    }
+
+    int TopSource;
+    int TopTarget;
+    std::vector<Level> Levels;
+};
+
+std::error_code CopyEntry(const FolderEntry& entry, int source, int target)
+{
+    switch (entry.Kind) {
+    case EntryKind::File:
+        return CopyFileAt(source, entry.Name, target, entry.Name);
+    case EntryKind::Link:
+        return CopyLinkAt(source, entry.Name, target, entry.Name);
+    case EntryKind::Special:
+    case EntryKind::Folder:
+        break;
+    }
+    return SystemError(EINVAL);
+}
+
+} // namespace
+
+void CopyRecord::Note(std::string path, std::error_code outcome)
+{
+    Outcomes.insert_or_assign(std::move(path), outcome.value());
+}
+
+std::error_code CopyRecord::OutcomeOf(std::string_view path) const
+{
+    if (const auto found = Outcomes.find(path); found != Outcomes.end())
+        return SystemError(found->second);
+    for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos;
+         slash = path.rfind('/', slash - 1)) {
+        const auto folder = Outcomes.find(path.substr(0, slash));
+        if (folder != Outcomes.end())
+            return SystemError(folder->second != 0 ? folder->second : ENOENT);
+        if (slash == 0)
+            break;
+    }
+    return SystemError(ENOENT);
+}
+
+void CopyFolderContents(int source, int target, const std::string& key, bool includeSubfolders,
+    const std::set<EntryIdentity>& skipped, CopyRecord& record)
+{
+    FolderChain chain(source, target);
+    // Folders still to copy, by their path below `source`, the next one last. An explicit stack,
+    // so that a deep tree cannot exhaust the call stack.
+    std::vector<std::string> pending { std::string() };
+    std::vector<FolderEntry> entries;
+    std::vector<std::string> subfolders;
+    while (!pending.empty()) {
+        const std::string relative = std::move(pending.back());
+        pending.pop_back();
+        if (!relative.empty()) {
+            const std::size_t slash = relative.rfind('/');
+            chain.ReturnTo(slash == std::string::npos ? std::string() : relative.substr(0, slash));
+            bool isSkipped = false;
+            const std::error_code error = chain.Enter(LastPathPart(relative), skipped, isSkipped);
+            if (isSkipped)
+                continue;
+            record.Note(JoinRelative(key, relative), error);
+            if (error)
+                continue;
+        }
+        // A folder that cannot be listed (or only in part) failed its copy.
+        if (const std::error_code error = ListOpenFolder(chain.Source(), entries))
+            record.Note(JoinRelative(key, relative), error);
+        subfolders.clear();
+        for (const FolderEntry& entry : entries) {
+            if (entry.Kind == EntryKind::Folder) {
+                if (includeSubfolders)
+                    subfolders.push_back(JoinRelative(relative, entry.Name));
+                continue;
+            }
+            record.Note(JoinRelative(key, JoinRelative(relative, entry.Name)),
+                CopyEntry(entry, chain.Source(), chain.Target()));
+        }
+        for (auto subfolder = subfolders.rbegin(); subfolder != subfolders.rend(); ++subfolder)
+            pending.push_back(std::move(*subfolder));
+    }
 }
 
 } // namespace talvik

@@ -1,17 +1,20 @@
 #pragma once
 
-#include "engine/TranslationJob.h"
-
-#include <cstddef>
+#include "engine/TranslationJob_p.h"
+#include "service/ServiceAccess.h"
 
 namespace talvik {
 
-// Names per request: enough to keep the requests few, few enough for the service's limits.
-inline constexpr std::size_t JobBlockRows = 100;
+// How one pass over a list ended.
+enum class RunEnd {
+    Finished, // every row was worked through
+    ListGone, // the list was cleared or replaced
+    Stopped, // a stop was asked for
+};
 
-// The worker's body: translates every row of the job's list, block by block, until the last row,
-// a stop request, or a change of the list. Runs on the worker thread; never waits for another
-// thread except inside the request.
-void TranslateRows(JobShared& job, const ServiceAccess& access);
+// One pass of the worker over one list generation: translates every row, block by block, until
+// the last row, a stop or a change of the list. Runs on the worker thread; never waits for
+// another thread except inside the request, and a stop ends every wait at once.
+RunEnd TranslateRows(JobShared& job, const JobGrid& grid, const ServiceAccess& access);
 
 } // namespace talvik

@@ -1,7 +1,10 @@
 #include "engine/TranslationBlock.h"
 
+#include "platform/TextEncoding.h"
+
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 namespace talvik {
@@ -28,18 +31,42 @@ std::string_view Trimmed(std::string_view text)
 
 } // namespace
 
-void TranslationBlock::Add(std::size_t row, std::string_view oldName)
+TranslationBlock::TranslationBlock(std::size_t characterLimit)
+    : CharacterLimit(characterLimit)
 {
-    BlockRow& added = Rows.emplace_back();
-    added.Row = row;
-    if (Trimmed(oldName).empty())
-        return;
-    added.Line.assign(oldName);
+}
+
+BlockRow TranslationBlock::Prepare(std::size_t row, const FileEntry& entry)
+{
+    BlockRow prepared;
+    prepared.Row = row;
+    prepared.PreviousStatus = entry.Status;
+    prepared.PreviousColour = entry.StatusColour;
+    // The service checks the signature of UTF-8 text only: one name in another encoding would
+    // fail every row of its block.
+    std::string line = NameToUtf8(entry.OldName);
+    if (Trimmed(line).empty())
+        return prepared;
     std::replace_if(
-        added.Line.begin(), added.Line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    added.Sent = true;
-    SentText.append(added.Line).append("\r\n");
-    ++SentCount;
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    prepared.Characters = CountCharacters(line) + 2;
+    prepared.Line = std::move(line);
+    return prepared;
+}
+
+bool TranslationBlock::Fits(const BlockRow& row) const
+{
+    return SentCount == 0 || SentCharacters + row.Characters <= CharacterLimit;
+}
+
+void TranslationBlock::Add(BlockRow row)
+{
+    if (row.Sent()) {
+        SentText.append(row.Line).append("\r\n");
+        SentCharacters += row.Characters;
+        ++SentCount;
+    }
+    Rows.push_back(std::move(row));
 }
 
 void TranslationBlock::Clear()
@@ -47,26 +74,45 @@ void TranslationBlock::Clear()
     Rows.clear();
     SentText.clear();
     SentCount = 0;
+    SentCharacters = 0;
+}
+
+bool TranslationBlock::SourcesAgree(const std::vector<TranslatedLine>& lines) const
+{
+    std::size_t sent = 0;
+    for (const BlockRow& row : Rows) {
+        if (!row.Sent())
+            continue;
+        const std::optional<std::string>& source = lines[sent++].Source;
+        // A result without "src" says nothing against its place.
+        if (source && Trimmed(*source) != Trimmed(row.Line))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::size_t> TranslationBlock::MatchLines(
     const std::vector<TranslatedLine>& lines) const
 {
     std::vector<std::size_t> match(SentCount, Unmatched);
-    if (lines.size() == SentCount) {
+    // Position alone is not enough: a reply that skipped one line and split another has as
+    // many results as lines, and every result after the skip would land one row off.
+    if (lines.size() == SentCount && SourcesAgree(lines)) {
         for (std::size_t i = 0; i < SentCount; ++i)
             match[i] = i;
         return match;
     }
-    // Lines went missing or came in addition: each sent line takes a reply line that reports it
-    // as its source. Lines with the same source are interchangeable, so repeated names take them
-    // in order and one missing line costs no other line its translation.
+    // Each sent line takes a reply line that reports it as its source. Lines with the same
+    // source are interchangeable, so repeated names take them in order and one missing line
+    // costs no other line its translation.
     std::unordered_map<std::string_view, std::vector<std::size_t>> bySource;
-    for (std::size_t k = lines.size(); k-- > 0;)
-        bySource[Trimmed(lines[k].Source)].push_back(k);
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        if (lines[k].Source)
+            bySource[Trimmed(*lines[k].Source)].push_back(k);
+    }
     std::size_t sent = 0;
     for (const BlockRow& row : Rows) {
-        if (!row.Sent)
+        if (!row.Sent())
             continue;
         const auto found = bySource.find(Trimmed(row.Line));
         if (found != bySource.end() && !found->second.empty()) {
@@ -85,7 +131,7 @@ std::vector<RowUpdate> TranslationBlock::Translated(const std::vector<Translated
     updates.reserve(Rows.size());
     std::size_t sent = 0;
     for (const BlockRow& row : Rows) {
-        if (!row.Sent) {
+        if (!row.Sent()) {
             updates.push_back({ row.Row, StatusTranslated, ColourBlack, std::string() });
             continue;
         }
@@ -104,6 +150,15 @@ std::vector<RowUpdate> TranslationBlock::Failed(const std::string& message) cons
     updates.reserve(Rows.size());
     for (const BlockRow& row : Rows)
         updates.push_back({ row.Row, message, ColourRed, std::string() });
+    return updates;
+}
+
+std::vector<RowUpdate> TranslationBlock::Restored() const
+{
+    std::vector<RowUpdate> updates;
+    updates.reserve(Rows.size());
+    for (const BlockRow& row : Rows)
+        updates.push_back({ row.Row, row.PreviousStatus, row.PreviousColour, std::nullopt });
     return updates;
 }
 

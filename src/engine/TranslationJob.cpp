@@ -1,18 +1,71 @@
 #include "engine/TranslationJob.h"
-#include "engine/TranslateRows.h"
 
-#include <system_error>
+#include "engine/TranslateRows.h"
+#include "engine/TranslationJob_p.h"
+
 #include <utility>
 
 namespace talvik {
+
+namespace {
+
+std::thread StartThread(std::function<void()> body)
+{
+    return std::thread(std::move(body));
+}
+
+struct WorkOrder {
+    JobGrid Grid;
+    ServiceAccess Access;
+};
+
+WorkOrder LatestOrder(JobShared& shared)
+{
+    std::lock_guard guard(shared.JobLock);
+    return { shared.Grid, shared.Access };
+}
+
+// After a pass: true with the newer order when a start has asked for another list meanwhile;
+// false when the run is over, with DoneEvent set under the same lock a start looks at it under.
+bool MoveOn(JobShared& shared, RunEnd end, WorkOrder& order)
+{
+    // The order left behind is released after the lock, not under it.
+    WorkOrder finished;
+    std::lock_guard guard(shared.JobLock);
+    if (end == RunEnd::Stopped || shared.Grid == order.Grid) {
+        shared.DoneEvent.Set();
+        return false;
+    }
+    finished = std::exchange(order, WorkOrder { shared.Grid, shared.Access });
+    return true;
+}
+
+void RunWorker(JobShared& shared)
+{
+    WorkOrder order = LatestOrder(shared);
+    RunEnd end = RunEnd::Stopped;
+    do {
+        try {
+            end = TranslateRows(shared, order.Grid, order.Access);
+        } catch (...) {
+            // Out of memory on the worker: the run ends and the rows keep what they show; an
+            // exception leaving the thread would end the program.
+            end = RunEnd::Stopped;
+        }
+    } while (MoveOn(shared, end, order));
+}
+
+} // namespace
 
 bool HasCredentials(const ServiceAccess& access)
 {
     return !access.AppId.empty() && !access.AppKey.empty();
 }
 
-TranslationJob::TranslationJob(JobProgressCallback progress, JobTiming timing)
+TranslationJob::TranslationJob(
+    JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker)
     : Shared(std::make_shared<JobShared>(std::move(progress), std::move(timing)))
+    , StartWorker(startWorker ? std::move(startWorker) : WorkerStarter(&StartThread))
 {
 }
 
@@ -33,32 +86,32 @@ JobStart TranslationJob::Start(std::shared_ptr<FileList> list, ServiceAccess acc
         grid.Generation = list->Generation();
         grid.List = std::move(list);
     }
+
+    std::lock_guard workerGuard(WorkerLock);
+    bool running = false;
     {
         std::lock_guard guard(Shared->JobLock);
         std::swap(Shared->Grid, grid);
+        std::swap(Shared->Access, access);
+        running = !Shared->DoneEvent.IsSet();
     }
-    // The grid swapped out is released here, outside the lock.
+    // What was swapped out is released here, outside the lock.
     grid = JobGrid();
-
-    std::lock_guard guard(WorkerLock);
-    if (!Shared->DoneEvent.IsSet())
+    if (running)
         return JobStart::AlreadyRunning;
+
     // The previous worker has set DoneEvent and only has its references left to release.
     if (Worker.joinable())
         Worker.join();
     Shared->StopEvent.Reset();
     Shared->DoneEvent.Reset();
     try {
-        Worker = std::thread([shared = Shared, access = std::move(access)] {
-            try {
-                TranslateRows(*shared, access);
-            } catch (...) {
-                // Out of memory on the worker: the run ends and the rows keep what they show;
-                // an exception leaving the thread would end the program.
-            }
-            shared->DoneEvent.Set();
-        });
-    } catch (const std::system_error&) {
+        Worker = StartWorker([shared = Shared] { RunWorker(*shared); });
+    } catch (...) {
+        // No thread (std::system_error) or no memory for it: nobody else would ever set the
+        // event, and every wait for the end of the run would hang.
+    }
+    if (!Worker.joinable()) {
         Shared->DoneEvent.Set();
         return JobStart::NoThread;
     }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "engine/FileList.h"
-#include "engine/ManualResetEvent.h"
-#include "service/TranslateText.h"
+#include "service/ServiceAccess.h"
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,9 +12,11 @@
 
 namespace talvik {
 
+struct JobShared;
+
 // What the worker reports after every block: the list generation it works on and the last row
-// of the block. The front turns it into its progress event (window message 888 on the original
-// platform, the row being its wParam) and drops it when the list has changed since.
+// of the block. The front turns it into its progress event (number 888, the row its value) and
+// drops it when the list has changed since.
 struct JobProgressMessage {
     static constexpr int Number = 888;
     ListGeneration Generation;
@@ -27,46 +27,24 @@ struct JobProgressMessage {
 // for the user-interface thread: the user-interface thread may itself be waiting for the worker.
 using JobProgressCallback = std::function<void(const JobProgressMessage&)>;
 
-// The pauses of a run. The defaults keep the service's request rate low and give a stop a
-// chance before every row; tests and measurements shorten them.
+// How the worker waits. Its waits (the pause between requests, the pause after the last one, the
+// waits before a block is sent again) all end at once when a stop is asked for.
 struct JobTiming {
-    std::chrono::milliseconds PauseBetweenRequests { 1000 };
-    std::chrono::milliseconds PauseAfterLastRequest { 10 };
-    // The wait for a stop request before every row.
-    std::chrono::milliseconds StopCheckWait { 10 };
-    // How a pause is spent: a plain sleep when empty. Tests watch the pauses through it.
-    std::function<void(std::chrono::milliseconds)> Sleep;
+    // Given a wait the worker is about to make, how long to wait instead; empty: waits in full.
+    // Tests see through it which waits the worker makes, and shorten or lengthen them. Called on
+    // the worker thread.
+    std::function<std::chrono::milliseconds(std::chrono::milliseconds planned)> AdjustWait;
 };
 
-// The list the next worker works on, and the generation of it that was there when the run was
-// asked for.
-struct JobGrid {
-    std::shared_ptr<FileList> List;
-    ListGeneration Generation;
-};
-
-// The part of the job that a worker shares with it. The worker holds a counted reference to it,
-// so nothing it uses can go away under it.
-struct JobShared {
-    explicit JobShared(JobProgressCallback progress, JobTiming timing)
-        : Progress(std::move(progress))
-        , Timing(std::move(timing))
-    {
-    }
-
-    ManualResetEvent StopEvent { false };
-    // Set while no worker runs.
-    ManualResetEvent DoneEvent { true };
-    // Guards JobGrid only: held while it is replaced or copied, nothing else done under it.
-    std::mutex JobLock;
-    JobGrid Grid;
-    const JobProgressCallback Progress;
-    const JobTiming Timing;
-};
+// Starts the worker's thread with the given body. Tests replace it to see what a start that the
+// system refuses does; by default a std::thread.
+using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
 
 enum class JobStart {
     Started,
-    // A worker already runs; none was added. It goes on with the list it started on.
+    // A worker already runs; none was added. When the list given is not the one the worker
+    // works on (another list, or the same list since cleared or replaced), the worker moves on
+    // to it, from its first row, once it is through with its own.
     AlreadyRunning,
     // The system refused a new thread; nothing changed.
     NoThread,
@@ -75,28 +53,29 @@ enum class JobStart {
 // A run needs both an id and a key; the front refuses to start without them.
 bool HasCredentials(const ServiceAccess& access);
 
-// Translates the old names of a file list on a worker thread, in blocks of up to 100 names per
-// request, writing each row's status and translation, and can be stopped between rows. One
-// object lives as long as the main window; at most one worker runs at a time.
+// Translates the old names of a file list on a worker thread, in blocks of up to 100 names and
+// as many characters as the service's plan allows per request, writing each row's status and
+// translation, at the pace the plan allows. One object lives as long as the main window; at
+// most one worker runs at a time.
 //
-// A run works on the list generation it started on and ends at the next row once the list has
-// been cleared or replaced, so rows of a newer list are never written by it. The object may be
-// destroyed while a worker runs: the destructor asks it to stop and waits until it has ended,
-// which takes at most the request in flight and the pause after it.
+// A run works on the list generation it started on and leaves it at the next row once the list
+// has been cleared or replaced, so rows of a newer list are never written by it. A stop ends the
+// run at once, wherever it is (between rows, in a request, in a pause); the rows of the block it
+// cut short get back the status they had before. The object may be destroyed while a worker
+// runs: the destructor stops it and waits until it has ended.
 class TranslationJob {
 public:
-    explicit TranslationJob(JobProgressCallback progress = {}, JobTiming timing = {});
+    explicit TranslationJob(
+        JobProgressCallback progress = {}, JobTiming timing = {}, WorkerStarter startWorker = {});
     ~TranslationJob();
     TranslationJob(const TranslationJob&) = delete;
     TranslationJob& operator=(const TranslationJob&) = delete;
 
-    // The core of the "翻译" command: makes the list the one the next worker works on, then
-    // starts a worker with its own copy of the service access, unless one already runs. Returns
-    // at once.
+    // The core of the "翻译" command: makes the list the one to work on, with this copy of the
+    // service access, then starts a worker unless one already runs. Returns at once.
     JobStart Start(std::shared_ptr<FileList> list, ServiceAccess access);
 
-    // Asks the worker to stop before its next row; returns at once. A request in flight, and the
-    // pause and progress after it, complete first.
+    // Asks the worker to stop; returns at once.
     void RequestStop();
     // The core of the "停止" command: asks the worker to stop and returns once no worker runs.
     // Must not be called from the progress callback or a list listener (the worker's thread).
@@ -108,7 +87,8 @@ public:
 
 private:
     std::shared_ptr<JobShared> Shared;
-    std::mutex WorkerLock; // guards Worker
+    const WorkerStarter StartWorker;
+    std::mutex WorkerLock; // guards Worker and the start of a worker
     std::thread Worker;
 };
 

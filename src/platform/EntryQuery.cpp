@@ -1,28 +1,74 @@
 #include "platform/EntryQuery.h"
 
+#include "platform/Result.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace talvik {
 
-bool EntryExists(const std::string& path)
+namespace {
+
+EntryInfo InfoOf(const struct stat& status)
 {
-    struct stat info { };
-    return lstat(path.c_str(), &info) == 0;
+    return { { static_cast<std::uint64_t>(status.st_dev),
+                 static_cast<std::uint64_t>(status.st_ino) },
+        KindOfMode(status.st_mode) };
 }
 
-std::optional<EntryIdentity> IdentityOf(const std::string& path)
+} // namespace
+
+EntryKind KindOfMode(mode_t mode)
 {
-    struct stat info { };
-    if (stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return EntryIdentity { static_cast<std::uint64_t>(info.st_dev),
-        static_cast<std::uint64_t>(info.st_ino) };
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return EntryKind::Special;
 }
 
-bool IsFolder(const std::string& path)
+std::error_code QueryOpenEntry(int descriptor, EntryInfo& info)
 {
-    struct stat info { };
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    struct stat status { };
+    if (fstat(descriptor, &status) != 0)
+        return LastSystemError();
+    info = InfoOf(status);
+    return {};
+}
+
+std::error_code QueryEntryAt(
+    int folder, const std::string& name, FinalLink finalLink, EntryInfo& info)
+{
+    struct stat status { };
+    const int flags = finalLink == FinalLink::Refuse ? AT_SYMLINK_NOFOLLOW : 0;
+    if (fstatat(folder, name.c_str(), &status, flags) != 0)
+        return LastSystemError();
+    info = InfoOf(status);
+    return {};
+}
+
+std::error_code FolderChainIdentities(int folder, std::vector<EntryIdentity>& chain)
+{
+    chain.clear();
+    EntryInfo current;
+    if (const std::error_code error = QueryOpenEntry(folder, current))
+        return error;
+    FileDescriptor parent(openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (;;) {
+        chain.push_back(current.Identity);
+        if (!parent.Valid())
+            return LastSystemError();
+        EntryInfo above;
+        if (const std::error_code error = QueryOpenEntry(parent.Get(), above))
+            return error;
+        // The root is its own parent.
+        if (above.Identity == current.Identity)
+            return {};
+        current = above;
+        parent = FileDescriptor(openat(parent.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
 }
 
 } // namespace talvik

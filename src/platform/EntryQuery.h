@@ -1,25 +1,41 @@
 #pragma once
 
+#include "platform/FolderOpening.h"
+
+#include <compare>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <system_error>
+#include <vector>
 
 namespace talvik {
+
+// What an entry is. Links are what they are: never resolved to their target.
+enum class EntryKind { File, Folder, Link, Special };
+
+EntryKind KindOfMode(mode_t mode);
 
 // What tells two entries apart whatever path leads to them.
 struct EntryIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
-    bool operator==(const EntryIdentity&) const = default;
+    auto operator<=>(const EntryIdentity&) const = default;
 };
 
-// True when an entry has this name; a link counts as itself, whether or not its target exists.
-bool EntryExists(const std::string& path);
+struct EntryInfo {
+    EntryIdentity Identity;
+    EntryKind Kind = EntryKind::File;
+};
 
-// The identity of the entry a path leads to, following links; empty when there is none.
-std::optional<EntryIdentity> IdentityOf(const std::string& path);
+// What an open entry is.
+[[nodiscard]] std::error_code QueryOpenEntry(int descriptor, EntryInfo& info);
 
-// True when the path leads to a folder, following links.
-bool IsFolder(const std::string& path);
+// What `name` in the open folder `folder` is; with FinalLink::Follow what a link there leads to.
+[[nodiscard]] std::error_code QueryEntryAt(
+    int folder, const std::string& name, FinalLink finalLink, EntryInfo& info);
+
+// The identities of an open folder and of every folder above it, up to the root, nearest first.
+[[nodiscard]] std::error_code FolderChainIdentities(int folder, std::vector<EntryIdentity>& chain);
 
 } // namespace talvik

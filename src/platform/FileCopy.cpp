@@ -1,23 +1,16 @@
 #include "platform/FileCopy.h"
 
-#include "platform/TemporaryEntry.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Result.h"
 #include "platform/WriteAll.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace talvik {
 
 namespace {
-
-bool SameEntry(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 int CopyByReading(int source, int target)
 {
@@ -73,93 +66,83 @@ int CopyOpenFile(int source, const struct stat& info, int target)
     return 0;
 }
 
-} // namespace
-
-int CopyFileReplacing(const std::string& from, const std::string& to)
+// Removes the file this copy made under `name`, and only that one: whatever has taken the name
+// since is left alone.
+void RemoveOwnFile(int folder, const std::string& name, const struct stat& ours)
 {
-    // Non-blocking so that a pipe put in the file's place cannot hang the copy.
-    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (source < 0)
-        return errno == ELOOP ? EINVAL : errno;
-    struct stat info { };
-    const int status = fstat(source, &info) == 0 ? 0 : errno;
-    if (status != 0 || !S_ISREG(info.st_mode)) {
-        close(source);
-        return status != 0 ? status : EINVAL;
-    }
-    struct stat existing { };
-    if (stat(to.c_str(), &existing) == 0 && SameEntry(info, existing)) {
-        close(source);
-        return 0;
-    }
-    const int flags = fcntl(source, F_GETFL);
-    if (flags >= 0)
-        fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
-
-    // Where nothing is in the way the copy is written in place and removed again if it fails.
-    // Only an existing file needs the detour through a temporary name, so that it stays whole
-    // until its replacement is complete.
-    int target = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    std::string temporary;
-    int error = 0;
-    if (target < 0 && errno == EEXIST) {
-        error = CreateTemporaryBeside(
-            to,
-            [&target](const std::string& path) {
-                target = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-                return target < 0 ? errno : 0;
-            },
-            temporary);
-    } else if (target < 0) {
-        error = errno;
-    }
-    if (error == 0) {
-        const std::string& written = temporary.empty() ? to : temporary;
-        error = CopyOpenFile(source, info, target);
-        if (close(target) != 0 && error == 0)
-            error = errno;
-        if (error == 0 && !temporary.empty() && rename(temporary.c_str(), to.c_str()) != 0)
-            error = errno;
-        if (error != 0)
-            unlink(written.c_str());
-    }
-    close(source);
-    return error;
+    struct stat found { };
+    if (fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0
+        && ours.st_dev == found.st_dev && ours.st_ino == found.st_ino)
+        unlinkat(folder, name.c_str(), 0);
 }
 
-int CopyLinkReplacing(const std::string& from, const std::string& to)
+} // namespace
+
+std::error_code CopyFileAt(int sourceFolder, const std::string& sourceName, int targetFolder,
+    const std::string& targetName)
+{
+    // Non-blocking so that a pipe put in the file's place cannot hang the copy; the type is checked
+    // on the open file before a byte is read.
+    FileDescriptor source(
+        openat(sourceFolder, sourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!source.Valid())
+        return SystemError(errno == ELOOP ? EINVAL : errno);
+    return CopyOpenFileAt(source.Get(), targetFolder, targetName);
+}
+
+std::error_code CopyOpenFileAt(int source, int targetFolder, const std::string& targetName)
 {
     struct stat info { };
-    if (lstat(from.c_str(), &info) != 0)
-        return errno;
+    if (fstat(source, &info) != 0)
+        return LastSystemError();
+    if (!S_ISREG(info.st_mode))
+        return SystemError(EINVAL);
+    const int flags = fcntl(source, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0)
+        fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
+
+    // O_EXCL: an entry under the name, a link included, is never opened, followed or replaced.
+    FileDescriptor target(openat(targetFolder, targetName.c_str(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.Valid())
+        return LastSystemError();
+    struct stat written { };
+    if (fstat(target.Get(), &written) != 0)
+        return LastSystemError();
+    int error = CopyOpenFile(source, info, target.Get());
+    // Some file systems report a failed write only when the file is closed.
+    if (close(target.Release()) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        RemoveOwnFile(targetFolder, targetName, written);
+        return SystemError(error);
+    }
+    return {};
+}
+
+std::error_code CopyLinkAt(int sourceFolder, const std::string& sourceName, int targetFolder,
+    const std::string& targetName)
+{
+    struct stat info { };
+    if (fstatat(sourceFolder, sourceName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastSystemError();
     if (!S_ISLNK(info.st_mode))
-        return EINVAL;
-    struct stat existing { };
-    if (lstat(to.c_str(), &existing) == 0 && SameEntry(info, existing))
-        return 0;
+        return SystemError(EINVAL);
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     for (;;) {
-        const ssize_t length = readlink(from.c_str(), target.data(), target.size());
+        const ssize_t length
+            = readlinkat(sourceFolder, sourceName.c_str(), target.data(), target.size());
         if (length < 0)
-            return errno;
+            return LastSystemError();
         if (static_cast<std::size_t>(length) < target.size()) {
             target.resize(static_cast<std::size_t>(length));
             break;
         }
         target.resize(target.size() * 2);
     }
-    std::string temporary;
-    int error = CreateTemporaryBeside(
-        to,
-        [&target](const std::string& path) {
-            return symlink(target.c_str(), path.c_str()) == 0 ? 0 : errno;
-        },
-        temporary);
-    if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0) {
-        error = errno;
-        unlink(temporary.c_str());
-    }
-    return error;
+    if (symlinkat(target.c_str(), targetFolder, targetName.c_str()) != 0)
+        return LastSystemError();
+    return {};
 }
 
 } // namespace talvik

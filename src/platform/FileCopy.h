@@ -1,18 +1,26 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace talvik {
 
-// Copies a regular file's contents, permission bits and modification time to `to`, replacing a
-// file of that name. The copy is written under a temporary name beside `to` and renamed over it
-// at the end, so a failed copy never leaves a half-written file under the real name. Copying a
-// file onto itself succeeds without doing anything. Returns 0 or the errno value; a source that
-// is not a regular file (a link, a folder, a pipe or device) is refused with EINVAL.
-int CopyFileReplacing(const std::string& from, const std::string& to);
+// Copies, inside open folders, never replacing anything: the target name must be free, and a link
+// found under it is never followed (EEXIST). A copy that fails part-way removes what it wrote, so
+// no half file is left under the target name.
 
-// Makes at `to` a symbolic link with the same target as the link `from`, replacing what `to`
-// names (but not a folder). Returns 0 or the errno value.
-int CopyLinkReplacing(const std::string& from, const std::string& to);
+// Copies the regular file `sourceName` of the folder `sourceFolder` (its contents, permission bits
+// and modification time) to `targetName` in `targetFolder`. A source that is not a regular file
+// (a link, a folder, a pipe or device) is refused with EINVAL.
+[[nodiscard]] std::error_code CopyFileAt(int sourceFolder, const std::string& sourceName,
+    int targetFolder, const std::string& targetName);
+
+// The same for a regular file that is open already.
+[[nodiscard]] std::error_code CopyOpenFileAt(
+    int source, int targetFolder, const std::string& targetName);
+
+// Makes at `targetName` a symbolic link with the same target as the link `sourceName`.
+[[nodiscard]] std::error_code CopyLinkAt(int sourceFolder, const std::string& sourceName,
+    int targetFolder, const std::string& targetName);
 
 } // namespace talvik

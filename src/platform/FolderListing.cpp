@@ -1,11 +1,12 @@
 #include "platform/FolderListing.h"
 
+#include "platform/Result.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace talvik {
 
@@ -17,41 +18,65 @@ unsigned char FoldCase(unsigned char c)
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-EntryKind KindOfMode(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return EntryKind::File;
-    if (S_ISDIR(mode))
-        return EntryKind::Folder;
-    if (S_ISLNK(mode))
-        return EntryKind::Link;
-    return EntryKind::Special;
-}
-
 // d_type where the file system gives it; otherwise a look at the entry itself, never through it.
-int KindOfEntry(int folder, const dirent& entry, EntryKind& kind)
+std::error_code KindOfEntry(int folder, const dirent& entry, EntryKind& kind)
 {
     switch (entry.d_type) {
     case DT_REG:
         kind = EntryKind::File;
-        return 0;
+        return {};
     case DT_DIR:
         kind = EntryKind::Folder;
-        return 0;
+        return {};
     case DT_LNK:
         kind = EntryKind::Link;
-        return 0;
+        return {};
     case DT_UNKNOWN:
         break;
     default:
         kind = EntryKind::Special;
-        return 0;
+        return {};
     }
-    struct stat info { };
-    if (fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    kind = KindOfMode(info.st_mode);
-    return 0;
+    EntryInfo info;
+    if (const std::error_code error = QueryEntryAt(folder, entry.d_name, FinalLink::Refuse, info))
+        return error;
+    kind = info.Kind;
+    return {};
+}
+
+struct CloseListing {
+    void operator()(DIR* listing) const { closedir(listing); }
+};
+
+// Lists through `folder` and closes it with the listing.
+std::error_code ListOwnedFolder(FileDescriptor folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    std::unique_ptr<DIR, CloseListing> listing(fdopendir(folder.Get()));
+    if (!listing)
+        return LastSystemError();
+    folder.Release();
+    std::error_code error;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                error = LastSystemError();
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        EntryKind kind = EntryKind::File;
+        // An entry that vanished since the folder was read is simply not listed.
+        if (KindOfEntry(dirfd(listing.get()), *entry, kind))
+            continue;
+        entries.push_back({ std::string(name), kind });
+    }
+    std::sort(entries.begin(), entries.end(),
+        [](const FolderEntry& a, const FolderEntry& b) { return NameOrderLess(a.Name, b.Name); });
+    return error;
 }
 
 } // namespace
@@ -72,45 +97,28 @@ bool NameOrderLess(const std::string& left, const std::string& right)
     }
     if (left.size() != right.size())
         return left.size() < right.size();
+    // Same letters apart from case: by bytes (std::string compares them as unsigned char).
     return left < right;
 }
 
-int ListFolder(const std::string& path, FinalLink finalLink, std::vector<FolderEntry>& entries)
+std::error_code ListFolder(
+    const std::string& path, FinalLink finalLink, std::vector<FolderEntry>& entries)
 {
     entries.clear();
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    if (finalLink == FinalLink::Refuse)
-        flags |= O_NOFOLLOW;
-    const int folder = open(path.c_str(), flags);
-    if (folder < 0)
-        return errno;
-    DIR* listing = fdopendir(folder);
-    if (listing == nullptr) {
-        const int error = errno;
-        close(folder);
+    FileDescriptor folder;
+    if (const std::error_code error = OpenFolder(path, finalLink, folder))
         return error;
-    }
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(listing);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        EntryKind kind = EntryKind::File;
-        // An entry that vanished since the folder was read is simply not listed.
-        if (KindOfEntry(folder, *entry, kind) != 0)
-            continue;
-        entries.push_back({ std::string(name), kind });
-    }
-    closedir(listing);
-    std::sort(entries.begin(), entries.end(),
-        [](const FolderEntry& a, const FolderEntry& b) { return NameOrderLess(a.Name, b.Name); });
-    return error;
+    return ListOwnedFolder(std::move(folder), entries);
+}
+
+std::error_code ListOpenFolder(int folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    // A descriptor of its own, so the listing starts at the beginning and the caller's stays open.
+    FileDescriptor own(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own.Valid())
+        return LastSystemError();
+    return ListOwnedFolder(std::move(own), entries);
 }
 
 } // namespace talvik

@@ -1,31 +1,33 @@
 #pragma once
 
+#include "platform/EntryQuery.h"
+#include "platform/FolderOpening.h"
+
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace talvik {
-
-// What an entry of a folder is. Links are what they are: never resolved to their target.
-enum class EntryKind { File, Folder, Link, Special };
 
 struct FolderEntry {
     std::string Name; // the bytes the file system gave
     EntryKind Kind = EntryKind::File;
 };
 
-// Whether a listed folder's final path component may be a link: a folder the user picked or
-// dropped is entered even through a link; a folder found by a walk never is.
-enum class FinalLink { Follow, Refuse };
-
 // Lists a folder's entries other than "." and "..", sorted by name with letters compared without
-// regard to case, then by bytes, so every run lists a folder the same way. Returns 0, or the errno
-// value of the failure (the entries read before a failure are kept).
-int ListFolder(const std::string& path, FinalLink finalLink, std::vector<FolderEntry>& entries);
+// regard to case, then by bytes, so every run lists a folder the same way. Returns the failure, if
+// any; the entries read before a failure are kept.
+[[nodiscard]] std::error_code ListFolder(
+    const std::string& path, FinalLink finalLink, std::vector<FolderEntry>& entries);
+
+// The same for a folder that is open already; the descriptor stays open and usable.
+[[nodiscard]] std::error_code ListOpenFolder(int folder, std::vector<FolderEntry>& entries);
 
 // True for names that begin with "."; such entries are hidden.
 bool IsHiddenName(const std::string& name);
 
-// The listing order: letters without regard to case first, then bytes.
+// The listing order: ASCII letters without regard to case first, then bytes, each byte taken as
+// unsigned (so bytes of 0x80 and above sort after all ASCII).
 bool NameOrderLess(const std::string& left, const std::string& right);
 
 } // namespace talvik

@@ -1,6 +1,7 @@
 #include "platform/NoReplaceRename.h"
 
-#include <cerrno>
+#include "platform/Result.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,48 +11,58 @@ namespace talvik {
 
 namespace {
 
-int RenameIfAbsent(const std::string& from, const std::string& to)
+std::error_code RenameIfAbsent(int folder, const std::string& from, const std::string& to)
 {
     struct stat info { };
-    if (lstat(to.c_str(), &info) == 0)
-        return EEXIST;
+    if (fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return SystemError(EEXIST);
     if (errno != ENOENT)
-        return errno;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        return LastSystemError();
+    if (renameat(folder, from.c_str(), folder, to.c_str()) != 0)
+        return LastSystemError();
+    return {};
 }
 
 } // namespace
 
-int RenameNoReplace(const std::string& from, const std::string& to)
+std::error_code RenameNoReplace(const std::string& from, const std::string& to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    if (error != EINVAL)
-        return error;
-    return RenameByLinkOrCheck(from, to);
+    return RenameNoReplaceAt(AT_FDCWD, from, to);
 }
 
-int RenameByLinkOrCheck(const std::string& from, const std::string& to)
+std::error_code RenameNoReplaceAt(int folder, const std::string& from, const std::string& to)
+{
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL)
+        return LastSystemError();
+    return RenameByLinkOrCheckAt(folder, from, to);
+}
+
+std::error_code RenameByLinkOrCheck(const std::string& from, const std::string& to)
+{
+    return RenameByLinkOrCheckAt(AT_FDCWD, from, to);
+}
+
+std::error_code RenameByLinkOrCheckAt(int folder, const std::string& from, const std::string& to)
 {
     struct stat info { };
-    if (lstat(from.c_str(), &info) != 0)
-        return errno;
+    if (fstatat(folder, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastSystemError();
     if (S_ISDIR(info.st_mode))
-        return RenameIfAbsent(from, to);
-    if (link(from.c_str(), to.c_str()) != 0) {
-        const int error = errno;
-        if (error == EPERM || error == EOPNOTSUPP)
-            return RenameIfAbsent(from, to);
-        return error;
+        return RenameIfAbsent(folder, from, to);
+    if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) {
+        if (errno == EPERM || errno == EOPNOTSUPP)
+            return RenameIfAbsent(folder, from, to);
+        return LastSystemError();
     }
-    if (unlink(from.c_str()) != 0) {
+    if (unlinkat(folder, from.c_str(), 0) != 0) {
         // Leave the entry under its old name only, as it was.
-        const int error = errno;
-        unlink(to.c_str());
+        const std::error_code error = LastSystemError();
+        unlinkat(folder, to.c_str(), 0);
         return error;
     }
-    return 0;
+    return {};
 }
 
 } // namespace talvik

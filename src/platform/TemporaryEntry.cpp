@@ -1,5 +1,7 @@
 #include "platform/TemporaryEntry.h"
 
+#include "platform/PathText.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -9,14 +11,6 @@
 namespace talvik {
 
 namespace {
-
-std::string FolderPartOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return path.substr(0, slash + 1);
-}
 
 std::string FreshName()
 {
@@ -34,9 +28,9 @@ std::string FreshName()
 int CreateTemporaryBeside(const std::string& path,
     const std::function<int(const std::string&)>& create, std::string& temporary)
 {
-    const std::string folder = FolderPartOf(path);
+    const std::string folder = FolderOfPath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + FreshName();
+        temporary = JoinPath(folder, FreshName());
         const int error = create(temporary);
         if (error != EEXIST)
             return error;

@@ -3,10 +3,57 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 
 namespace talvik {
 
 namespace {
+
+struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiCleanup {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+
+// The transfer inside the multi handle, which lets a wait on its sockets be woken from another
+// thread. It leaves the multi handle before either handle is cleaned up.
+class MultiTransfer {
+public:
+    MultiTransfer(CURLM* multi, CURL* easy)
+        : Multi(multi)
+        , Easy(easy)
+        , Added(curl_multi_add_handle(multi, easy) == CURLM_OK)
+    {
+    }
+    ~MultiTransfer()
+    {
+        if (Added)
+            curl_multi_remove_handle(Multi, Easy);
+    }
+    MultiTransfer(const MultiTransfer&) = delete;
+    MultiTransfer& operator=(const MultiTransfer&) = delete;
+
+    bool Ready() const { return Added; }
+
+private:
+    CURLM* Multi;
+    CURL* Easy;
+    bool Added;
+};
+
+enum class Ending { Completed, Failed, Cancelled };
+
+// The longest single wait on the sockets; the library shortens it for its own timeouts, and a
+// cancel wakes it at once.
+constexpr int PollMilliseconds = 1000;
+
+void WakeMulti(void* multi)
+{
+    curl_multi_wakeup(static_cast<CURLM*>(multi));
+}
 
 struct Transfer {
     HttpReply Reply;
@@ -74,29 +121,73 @@ bool Configure(CURL* handle, const std::string& url, const HttpLimits& limits, T
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     set(CURLOPT_HEADERFUNCTION, &CollectHeaderLine);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A transfer given up while a host name is still being looked up must not wait for the
+    // look-up to end.
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+#endif
     // Fast Open only saves a round trip where the system supports it; without it the request is
     // sent the ordinary way, so a refusal here is no reason to give up.
     curl_easy_setopt(handle, CURLOPT_TCP_FASTOPEN, 1L);
     return ok;
 }
 
+Ending Perform(CURLM* multi, CURL* easy, const ManualResetEvent* cancel)
+{
+    // Made before the first look at the event, so that a Set after that look wakes the poll.
+    std::optional<ManualResetEvent::WakeGuard> wake;
+    if (cancel != nullptr)
+        wake.emplace(*cancel, &WakeMulti, multi);
+    for (;;) {
+        if (cancel != nullptr && cancel->IsSet())
+            return Ending::Cancelled;
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return Ending::Failed;
+        if (running == 0)
+            break;
+        if (curl_multi_poll(multi, nullptr, 0, PollMilliseconds, nullptr) != CURLM_OK)
+            return Ending::Failed;
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            return message->data.result == CURLE_OK ? Ending::Completed : Ending::Failed;
+    }
+    return Ending::Failed;
+}
+
 } // namespace
 
-HttpReply HttpGet(const std::string& url, const HttpLimits& limits)
+HttpReply HttpGet(const std::string& url, const HttpLimits& limits, const ManualResetEvent* cancel)
 {
     Transfer transfer;
     transfer.MaxBytes = limits.MaxBodyBytes;
 
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(
-        curl_easy_init(), &curl_easy_cleanup);
-    if (!handle || !Configure(handle.get(), url, limits, transfer))
+    const EasyHandle easy(curl_easy_init());
+    if (!easy || !Configure(easy.get(), url, limits, transfer))
+        return {};
+    const MultiHandle multi(curl_multi_init());
+    if (!multi)
+        return {};
+    const MultiTransfer inMulti(multi.get(), easy.get());
+    if (!inMulti.Ready())
         return {};
 
-    long status = 0;
-    if (curl_easy_perform(handle.get()) != CURLE_OK
-        || curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
-        return {};
+    switch (Perform(multi.get(), easy.get(), cancel)) {
+    case Ending::Cancelled: {
+        HttpReply cancelled;
+        cancelled.Cancelled = true;
+        return cancelled;
     }
+    case Ending::Failed:
+        return {};
+    case Ending::Completed:
+        break;
+    }
+    long status = 0;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        return {};
     transfer.Reply.Status = status;
     return std::move(transfer.Reply);
 }

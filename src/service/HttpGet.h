@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ManualResetEvent.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -24,12 +26,18 @@ struct HttpReply {
     std::string Body;
     // Every header line received, across redirects, without its line end.
     std::vector<std::string> HeaderLines;
+    // The transfer was given up because the cancel event was set; Status is then 0.
+    bool Cancelled = false;
 };
 
 // One GET through a transfer handle of its own: offers every content encoding the library
 // knows and decodes the body, follows redirects (HTTP and HTTPS only), verifies TLS peers and
 // host names, asks for TCP Fast Open. Shares nothing with other calls, so any thread may call
 // it once the library's global set-up (NetworkScope) is done. Never throws.
-HttpReply HttpGet(const std::string& url, const HttpLimits& limits);
+//
+// When cancel is given, setting it gives the transfer up at once, wherever it is (connecting,
+// waiting for the reply, reading a slow body): the call returns with Cancelled.
+HttpReply HttpGet(
+    const std::string& url, const HttpLimits& limits, const ManualResetEvent* cancel = nullptr);
 
 } // namespace talvik

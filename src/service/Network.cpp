@@ -4,7 +4,10 @@
 
 namespace talvik {
 
-NetworkScope::NetworkScope() : IsReady(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+NetworkScope::NetworkScope()
+    : IsReady(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+{
+}
 
 NetworkScope::~NetworkScope()
 {

@@ -57,66 +57,74 @@ bool Parse(const std::string& body, Json::Value& root)
 }
 
 // The source line is only a hint for matching; one of the wrong kind reads as none.
-std::string ReadSource(const Json::Value& element)
+std::optional<std::string> ReadSource(const Json::Value& element)
 {
     const Json::Value& source = Member(element, "src");
-    return source.isString() ? source.asString() : std::string();
+    if (!source.isString())
+        return std::nullopt;
+    return source.asString();
 }
 
-// The failure text of the reply, or nothing when it carries translations.
-std::optional<std::string> ReadTranslations(
-    const Json::Value& root, std::vector<TranslatedLine>& lines)
+// The text for a refusal: the service's own message, or for a code it has none for the code
+// itself and whatever the reply says about it, so that a row never fails without a reason.
+std::string RefusalMessage(std::int32_t code, const Json::Value& root)
+{
+    std::string message = ServiceErrorMessage(code);
+    if (!message.empty())
+        return message;
+    message = "错误码:" + std::to_string(code);
+    const Json::Value& detail = Member(root, "error_msg");
+    if (detail.isString() && !detail.asString().empty())
+        message += " " + detail.asString();
+    return message;
+}
+
+TranslationReply ReadTranslations(const Json::Value& root)
 {
     std::int32_t code = 0;
     if (!ReadErrorCode(Member(root, "error_code"), code))
-        return InvalidErrorCodeMessage;
-    if (code != 0)
-        return ServiceErrorMessage(code);
+        return TranslationReply::Failed(InvalidErrorCodeMessage);
+    if (code != 0 && code != ServiceSuccessCode)
+        return TranslationReply::Failed(RefusalMessage(code, root), code);
 
     std::string to;
     std::string from;
     if (!ReadText(root, "to", to) || !ReadText(root, "from", from))
-        return MalformedReplyMessage;
+        return TranslationReply::Failed(MalformedReplyMessage);
     if (from == to)
-        return "源语言相同";
+        return TranslationReply::Failed("源语言相同");
 
+    TranslationReply reply;
+    reply.Outcome = ReplyOutcome::Translated;
     const Json::Value& elements = Member(root, "trans_result");
     if (!elements.isArray())
-        return std::nullopt;
-    lines.reserve(elements.size());
+        return reply;
+    reply.Lines.reserve(elements.size());
     for (const Json::Value& element : elements) {
-        TranslatedLine line;
-        if (!element.isObject() || !ReadText(element, "dst", line.Translation))
-            return MalformedReplyMessage;
+        TranslatedLine& line = reply.Lines.emplace_back();
+        // An element that is no object (null, say) has no "dst": its line gets an empty
+        // translation, and the other lines of the block keep theirs.
+        if (!ReadText(element, "dst", line.Translation))
+            return TranslationReply::Failed(MalformedReplyMessage);
         TrimTranslation(line.Translation);
         line.Source = ReadSource(element);
-        lines.push_back(std::move(line));
     }
-    return std::nullopt;
+    return reply;
 }
 
 } // namespace
 
-bool ReadReply(const std::string& body, std::vector<TranslatedLine>& lines, std::string& failure)
+TranslationReply ReadReply(const std::string& body)
 {
-    lines.clear();
-    failure.clear();
-    std::optional<std::string> failed;
     try {
         Json::Value root;
-        if (Parse(body, root))
-            failed = ReadTranslations(root, lines);
-        else
-            failed = "JSON对象创建失败";
+        if (!Parse(body, root))
+            return TranslationReply::Failed("JSON对象创建失败");
+        return ReadTranslations(root);
     } catch (const std::exception&) {
         // jsoncpp reports some faults, such as nesting beyond its depth limit, by throwing.
-        failed = "JSON对象创建失败";
+        return TranslationReply::Failed("JSON对象创建失败");
     }
-    if (!failed)
-        return true;
-    lines.clear();
-    failure = std::move(*failed);
-    return false;
 }
 
 } // namespace talvik

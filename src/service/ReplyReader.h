@@ -1,7 +1,8 @@
 #pragma once
 
+#include "service/TranslationReply.h"
+
 #include <string>
-#include <vector>
 
 namespace talvik {
 
@@ -9,19 +10,16 @@ namespace talvik {
 inline constexpr const char* InvalidErrorCodeMessage = "错误码无效";
 inline constexpr const char* MalformedReplyMessage = "翻译结果格式错误";
 
-// One element of a translation reply: the line as the service reports it ("src", empty when it
-// has none) and its translation ("dst", less one trailing "." and then one trailing "!").
-struct TranslatedLine {
-    std::string Source;
-    std::string Translation;
-};
+// The code the service sends with a successful reply; like 0, it is no error.
+inline constexpr std::int32_t ServiceSuccessCode = 52000;
 
-// Reads the body of a status-200 reply of the translation service. Replaces lines with one
-// entry per element of "trans_result" and returns true, or empties lines, sets the one failure
-// text and returns false: "JSON对象创建失败" for a body that is no JSON object or array, the
-// service's message for a non-zero "error_code", "源语言相同" when "from" equals "to", and the two
-// texts above for an error code that is no 32-bit number or for members of the wrong kind. Never
-// throws.
-bool ReadReply(const std::string& body, std::vector<TranslatedLine>& lines, std::string& failure);
+// Reads the body of a status-200 reply of the translation service: Translated with one line per
+// element of "trans_result" (an element that is no object, null included, reads as one without
+// "dst": an empty translation), or Failed with one text: "JSON对象创建失败" for a body that is no
+// JSON object or array; for an "error_code" other than 0 and 52000 the service's message, or
+// "错误码:" with the code and the reply's "error_msg" for a code it has no message for;
+// "源语言相同" when "from" equals "to"; and the two texts above for an error code that is no
+// 32-bit number or for members of the wrong kind. Never throws.
+TranslationReply ReadReply(const std::string& body);
 
 } // namespace talvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/TranslateText.h"
+#include "service/ServiceAccess.h"
 
 #include <string>
 

@@ -1,10 +1,11 @@
 #include "ui/DisplayText.h"
 
+#include "platform/TextEncoding.h"
+
 QString DisplayText(std::string_view bytes)
 {
-    // TODO: switch to the core's name decoding (GB18030 where valid) once it is available; until
-    // then invalid sequences become U+FFFD, which fromUtf8 does by itself.
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string text = talvik::NameToUtf8(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string TextBytes(const QString& text)

@@ -90,6 +90,8 @@ void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
     AppSettings.AppId = std::move(values.AppId);
     AppSettings.AppKey = std::move(values.AppKey);
     AppSettings.NameTemplate = std::move(values.NameTemplate);
+    AppSettings.RequestsPerSecond = values.RequestsPerSecond;
+    AppSettings.CharactersPerRequest = values.CharactersPerRequest;
     fromText = std::move(values.FromText);
     toText = std::move(values.ToText);
 }
@@ -119,6 +121,8 @@ talvik::ServiceAccess rg_qdl::RunSettings()
     access.AppKey = AppSettings.AppKey;
     access.FromLang = AppSettings.FromLang;
     access.ToLang = AppSettings.ToLang;
+    access.RequestsPerSecond = AppSettings.RequestsPerSecond;
+    access.CharactersPerRequest = AppSettings.CharactersPerRequest;
     if (EndpointOverride)
         access.Endpoint = *EndpointOverride;
     return access;

@@ -46,8 +46,9 @@ public:
 
     rg_wdzhchk* MainWindow() const { return Window.get(); }
 
-    // Reads cfg.ini into AppId, AppKey and NameTemplate and hands back the stored list
-    // positions of the two language lists as text.
+    // Reads cfg.ini into AppId, AppKey, NameTemplate, RequestsPerSecond and
+    // CharactersPerRequest and hands back the stored list positions of the two language lists
+    // as text.
     static void LoadConfig(std::string& fromText, std::string& toText);
 
     // Writes the values that are not empty to cfg.ini; empty ones leave their entries alone.
@@ -67,7 +68,7 @@ public:
     static talvik::ServiceAccess RunSettings();
 
     // Points the configuration at another file and key folder, for tests; nothing (the
-    // default) means cfg.ini beside the executable and the user's own key folder.
+    // default) means the cfg.ini ConfigLocation::Default finds and the user's own key folder.
     static void UseConfigLocation(std::optional<talvik::ConfigLocation> location);
 
     // Points translation runs at another endpoint, for tests and measurements; nothing (the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FileList.h"
+#include "engine/Renaming.h"
 #include "engine/TranslationJob.h"
 
 #include <QMainWindow>
@@ -84,6 +85,7 @@ private:
     void SetStatusPart(int part, const QString& text);
     void Collect(std::vector<std::string> paths);
     void WatchTranslationEnd();
+    void ShowCopyOutcome(talvik::CopyApplyResult result);
 
     std::shared_ptr<talvik::FileList> List;
 
@@ -103,9 +105,6 @@ private:
     rg_shzhchk* Settings = nullptr;
     FileDropTarget* DropTarget = nullptr;
     FolderCollector* Collector = nullptr;
-
-    // The folder last chosen with the folder button, as the bytes the core works with.
-    std::string SourceFolder;
 
     // The run's state. The job is destroyed (and its worker ended) before the grid it posts to.
     bool StopRequested = false;

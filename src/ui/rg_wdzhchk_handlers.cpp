@@ -88,9 +88,8 @@ void rg_wdzhchk::ChooseSourceFolder()
     const QString folder = Prompts::ChooseFolder({ this, QString::fromUtf8("选择文件目录") });
     // A cancelled picker empties the box and leaves the list as it is.
     FolderBox->setText(folder);
-    SourceFolder = TextBytes(folder);
-    if (!SourceFolder.empty())
-        Collect({ SourceFolder });
+    if (!folder.isEmpty())
+        Collect({ TextBytes(folder) });
 }
 
 void rg_wdzhchk::ImportDroppedPaths(const std::vector<std::string>& paths)
@@ -118,8 +117,8 @@ void rg_wdzhchk::OnMenuCommand(int id)
     case SaveAsCommand: {
         const QString chosen = Prompts::ChooseFolder({ this, QString::fromUtf8("选择另存文件夹") });
         if (!chosen.isEmpty())
-            talvik::ApplyNamesToCopy(*List, SourceFolder, TextBytes(chosen),
-                SubfoldersCheck->isChecked(), rg_qdl::AppSettings.NameTemplate);
+            ShowCopyOutcome(talvik::ApplyNamesToCopy(*List, TextBytes(chosen),
+                SubfoldersCheck->isChecked(), rg_qdl::AppSettings.NameTemplate));
         break;
     }
     case SettingsCommand:
@@ -131,6 +130,24 @@ void rg_wdzhchk::OnMenuCommand(int id)
     default:
         break;
     }
+}
+
+void rg_wdzhchk::ShowCopyOutcome(talvik::CopyApplyResult result)
+{
+    // The rows say what became of each entry; these two outcomes also need a word on the whole.
+    const char* text = nullptr;
+    if (result == talvik::CopyApplyResult::DestinationIsSource)
+        text = "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。";
+    else if (result == talvik::CopyApplyResult::ChosenFolderFailed)
+        text = "无法使用所选文件夹,原因见各行的状态。";
+    if (!text)
+        return;
+    Prompts::Prompt prompt;
+    prompt.Owner = this;
+    prompt.Title = QString::fromUtf8("错误");
+    prompt.Text = QString::fromUtf8(text);
+    prompt.Kind = Prompts::Icon::Error;
+    Prompts::Show(prompt);
 }
 
 void rg_wdzhchk::OpenSettings()

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvik {
 namespace {
@@ -179,6 +182,25 @@ TEST_F(ConfigFileTest, KeyOfAnotherUserLoadsEmpty)
     EXPECT_EQ(other.AppKey, "");
 }
 
+TEST_F(ConfigFileTest, KeyFileOfAnotherUserLoadsEmptyAndTheSaveSaysWhy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the key file to another user needs root";
+    Save({ "app-id", ServiceKey, "", "", "" });
+    const std::string before = FileText();
+    ASSERT_EQ(chown((Temp / "keys/cfg.key").c_str(), 4242, 4242), 0);
+
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.AppId, "app-id");
+    EXPECT_EQ(loaded.AppKey, "");
+
+    std::string error;
+    EXPECT_FALSE(SaveConfig(Place(), { "", "newKey", "", "", "" }, error));
+    EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
+    EXPECT_NE(error.find(Temp / "keys/cfg.key"), std::string::npos) << error;
+    EXPECT_EQ(FileText(), before);
+}
+
 struct BadFile {
     std::string Name;
     void (*Make)(const TempFolder& temp);
@@ -299,29 +321,116 @@ TEST_F(ConfigFileTest, SaveToImpossiblePlaceIsReported)
     }
 }
 
-TEST(ConfigFilePath, BesideTheExecutableWhateverTheWorkingFolder)
-{
-    const std::string path = ConfigFilePath();
-    const std::string executable = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(path, executable.substr(0, executable.rfind('/')) + "/cfg.ini");
-
-    TempFolder temp;
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(temp.Path());
-    EXPECT_EQ(ConfigFilePath(), path);
-    std::filesystem::current_path(old);
-}
-
 TEST(ConfigEntries, OneTableForLoadAndSave)
 {
-    ASSERT_EQ(ConfigEntries.size(), 5u);
-    const char* expected[5][3] = { { "API", "ID", "" }, { "API", "KEY", "" },
-        { "CONFIG", "SAVE", "{翻}_{原}" }, { "CONFIG", "FROM", "auto" }, { "CONFIG", "TO", "zh" } };
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_STREQ(ConfigEntries[i].Section, expected[i][0]);
-        EXPECT_STREQ(ConfigEntries[i].Key, expected[i][1]);
-        EXPECT_STREQ(ConfigEntries[i].Default, expected[i][2]);
+    struct Row {
+        const char* Section;
+        const char* Key;
+        ConfigStorage Storage;
+    };
+    const Row expected[] = { { "API", "ID", ConfigStorage::Plain },
+        { "API", "KEY", ConfigStorage::Enciphered }, { "CONFIG", "SAVE", ConfigStorage::Plain },
+        { "CONFIG", "FROM", ConfigStorage::Plain }, { "CONFIG", "TO", ConfigStorage::Plain },
+        { "CONFIG", "QPS", ConfigStorage::ReadOnly },
+        { "CONFIG", "CHARS", ConfigStorage::ReadOnly } };
+    ASSERT_EQ(ConfigEntries.size(), std::size(expected));
+    for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
+        EXPECT_STREQ(ConfigEntries[i].Section, expected[i].Section);
+        EXPECT_STREQ(ConfigEntries[i].Key, expected[i].Key);
+        EXPECT_EQ(ConfigEntries[i].Storage, expected[i].Storage) << expected[i].Key;
     }
+}
+
+// Each written entry on its own: a save of that one field writes its line and nothing else, and
+// the load gives it back into the same field while every other field keeps its default.
+TEST_F(ConfigFileTest, EveryWrittenEntryComesBackIntoItsOwnField)
+{
+    const ConfigValues defaults = Load();
+    for (const ConfigEntry& entry : ConfigEntries) {
+        const auto* field = std::get_if<TextField>(&entry.Field);
+        if (field == nullptr || entry.Storage == ConfigStorage::ReadOnly)
+            continue;
+        std::filesystem::remove(Temp / "cfg.ini");
+        ConfigValues values;
+        values.*field->Member = std::string("value-of-") + entry.Key;
+        Save(values);
+
+        const std::string text = FileText();
+        EXPECT_TRUE(text.starts_with(std::string("[") + entry.Section + "]\r\n" + entry.Key + "="))
+            << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        ConfigValues expected = defaults;
+        expected.*field->Member = values.*field->Member;
+        const ConfigValues loaded = Load();
+        for (const ConfigEntry& other : ConfigEntries) {
+            if (const auto* otherField = std::get_if<TextField>(&other.Field)) {
+                EXPECT_EQ(loaded.*otherField->Member, expected.*otherField->Member)
+                    << entry.Key << " saved, " << other.Key << " read";
+            }
+        }
+    }
+}
+
+struct PlanCase {
+    std::string Name;
+    std::string Lines; // the [CONFIG] lines of the file
+    int RequestsPerSecond;
+    int CharactersPerRequest;
+};
+
+void PrintTo(const PlanCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class PlanKeysTest : public ::testing::TestWithParam<PlanCase> {
+protected:
+    TempFolder Temp;
+};
+
+TEST_P(PlanKeysTest, LoadBoundedWithTheirDefaults)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=x\r\n[CONFIG]\r\n" + GetParam().Lines);
+    const ConfigValues loaded = LoadConfig({ Temp / "cfg.ini", Temp / "keys" });
+    EXPECT_EQ(loaded.RequestsPerSecond, GetParam().RequestsPerSecond);
+    EXPECT_EQ(loaded.CharactersPerRequest, GetParam().CharactersPerRequest);
+    EXPECT_EQ(loaded.AppId, "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PlanKeysTest,
+    ::testing::Values(PlanCase { "Missing", "SAVE={原}\r\n", 1, 1000 },
+        PlanCase { "EntryPlan", "QPS=1\r\nCHARS=1000\r\n", 1, 1000 },
+        PlanCase { "MiddlePlan", "QPS=10\r\nCHARS=6000\r\n", 10, 6000 },
+        PlanCase { "TopPlan", "qps = 100 \r\nChars=\"6000\"\r\n", 100, 6000 },
+        PlanCase { "AboveTheRange", "QPS=101\r\nCHARS=6001\r\n", 100, 6000 },
+        PlanCase { "FarAboveTheRange", "QPS=99999999999999\r\nCHARS=1000000\r\n", 100, 6000 },
+        PlanCase { "BelowTheRange", "QPS=0\r\nCHARS=99\r\n", 1, 100 },
+        PlanCase { "Negative", "QPS=-5\r\nCHARS=-1000\r\n", 1, 100 },
+        PlanCase { "InsideTheRange", "QPS=+7\r\nCHARS=2500\r\n", 7, 2500 },
+        PlanCase { "Empty", "QPS=\r\nCHARS=\r\n", 1, 1000 },
+        PlanCase { "Words", "QPS=fast\r\nCHARS=many\r\n", 1, 1000 },
+        PlanCase { "TextAfterTheNumber", "QPS=10/s\r\nCHARS=2000chars\r\n", 1, 1000 },
+        PlanCase { "Fraction", "QPS=2.5\r\nCHARS=1e3\r\n", 1, 1000 },
+        PlanCase { "InAnotherSection", "[API]\r\nQPS=10\r\nCHARS=6000\r\n", 1, 1000 }),
+    [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.Name; });
+
+TEST_F(ConfigFileTest, SavesNeverWriteThePlanKeys)
+{
+    Save({ "app-id", ServiceKey, "{原}", "1", "2" });
+    EXPECT_EQ(FileText().find("QPS"), std::string::npos) << FileText();
+    EXPECT_EQ(FileText().find("CHARS"), std::string::npos) << FileText();
+
+    // Set by hand, they stay exactly as written, whatever is saved around them.
+    Temp.MakeFile("cfg.ini", "[CONFIG]\r\nQPS= 500 \r\nCHARS=abc\r\nFROM=1\r\n");
+    ConfigValues values { "app-id", ServiceKey, "{翻}", "4", "5" };
+    values.RequestsPerSecond = 10;
+    values.CharactersPerRequest = 6000;
+    Save(values);
+    EXPECT_TRUE(FileText().starts_with("[CONFIG]\r\nQPS= 500 \r\nCHARS=abc\r\nFROM=4\r\n"))
+        << FileText();
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.RequestsPerSecond, 100);
+    EXPECT_EQ(loaded.CharactersPerRequest, 1000);
 }
 
 } // namespace

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <latch>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace talvik {
@@ -183,6 +183,67 @@ TEST(KeyProtection, DamagedKeyFileIsNeitherUsedNorReplaced)
     EXPECT_EQ(temp.ReadFile("cfg.key"), shortKey);
 }
 
+// A user id no account of the test machine is expected to have.
+constexpr uid_t OtherUser = 4242;
+
+TEST(KeyProtection, KeyFileOfAnotherUserIsNeitherUsedNorReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the key file to another user needs root";
+    TempFolder temp;
+    const std::string stored = Protected(ServiceKey, temp.Path());
+    const std::string keyPath = CipherKeyPath(temp.Path());
+    const std::string keyBytes = temp.ReadFile("cfg.key");
+    // Open to others as well: a file that is not ours is not ours to change either.
+    ASSERT_EQ(chmod(keyPath.c_str(), 0644), 0);
+    ASSERT_EQ(chown(keyPath.c_str(), OtherUser, OtherUser), 0);
+
+    EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
+    std::string key, error;
+    EXPECT_EQ(ReadCipherKey(temp.Path(), key, error), ReadOutcome::Failed);
+    EXPECT_TRUE(key.empty());
+    std::string again;
+    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
+    EXPECT_NE(error.find(keyPath), std::string::npos) << error;
+    EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
+    EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
+
+    struct stat status { };
+    ASSERT_EQ(stat(keyPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, OtherUser);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    EXPECT_EQ(temp.ReadFile("cfg.key"), keyBytes);
+}
+
+class OpenKeyFileTest : public ::testing::TestWithParam<mode_t> { };
+
+TEST_P(OpenKeyFileTest, IsClosedToOthersAgainAndUsed)
+{
+    TempFolder temp;
+    const std::string stored = Protected(ServiceKey, temp.Path());
+    const std::string keyPath = CipherKeyPath(temp.Path());
+    const std::string keyBytes = temp.ReadFile("cfg.key");
+
+    // Reading for a load and obtaining for a save both close it again.
+    ASSERT_EQ(chmod(keyPath.c_str(), GetParam()), 0);
+    EXPECT_EQ(UnprotectKey(stored, temp.Path()), ServiceKey);
+    EXPECT_EQ(ModeOf(keyPath), 0600u);
+
+    ASSERT_EQ(chmod(keyPath.c_str(), GetParam()), 0);
+    const std::string again = Protected(ServiceKey, temp.Path());
+    EXPECT_EQ(ModeOf(keyPath), 0600u);
+    EXPECT_EQ(UnprotectKey(again, temp.Path()), ServiceKey);
+    EXPECT_EQ(temp.ReadFile("cfg.key"), keyBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OpenKeyFileTest,
+    ::testing::Values(0644, 0640, 0604, 0660, 0666, 0606, 0620, 0602, 0744),
+    [](const ::testing::TestParamInfo<mode_t>& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Mode%04o", static_cast<unsigned>(info.param));
+        return std::string(name);
+    });
+
 TEST(KeyProtection, UnusableFolderFailsWithoutShowingTheKey)
 {
     TempFolder temp;
@@ -221,55 +282,9 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
         EXPECT_EQ(keys[i], keys[0]) << i;
     }
     EXPECT_EQ(keys[0].size(), CipherKeySize);
-    std::string reread;
-    ASSERT_TRUE(ReadCipherKey(folder, reread));
+    std::string reread, error;
+    ASSERT_EQ(ReadCipherKey(folder, reread, error), ReadOutcome::Read) << error;
     EXPECT_EQ(reread, keys[0]);
-}
-
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value)
-        : Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            Old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable()
-    {
-        if (Old)
-            setenv(Name, Old->c_str(), 1);
-        else
-            unsetenv(Name);
-    }
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
-TEST(CipherKeyFile, DefaultFolderFollowsXdgThenHome)
-{
-    {
-        EnvironmentVariable xdg("XDG_CONFIG_HOME", "/x/config");
-        EnvironmentVariable home("HOME", "/h");
-        EXPECT_EQ(DefaultKeyFolder(), "/x/config/talvik");
-    }
-    {
-        EnvironmentVariable xdg("XDG_CONFIG_HOME", "relative");
-        EnvironmentVariable home("HOME", "/h");
-        EXPECT_EQ(DefaultKeyFolder(), "/h/.config/talvik");
-    }
-    {
-        EnvironmentVariable xdg("XDG_CONFIG_HOME", nullptr);
-        EnvironmentVariable home("HOME", nullptr);
-        const std::string folder = DefaultKeyFolder();
-        EXPECT_TRUE(folder.starts_with("/")) << folder;
-        EXPECT_TRUE(folder.ends_with("/.config/talvik")) << folder;
-    }
 }
 
 struct Base64Case {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace talvik {
@@ -154,6 +155,52 @@ TEST(Collection, DropsAreWalkedInOrderAndReplaceTheList)
         (std::vector<std::string> { "F|~/one|one|", "-|~/one|a|txt", "F|~/one/inner|inner|",
             "-|~/one/inner|b|txt", "F|~/loose.tar.gz|loose.tar.gz|", "F|~/one/inner|inner|",
             "-|~/one/inner|b|txt" }));
+}
+
+// The list knows where its rows came from: the picked folder, or each dropped path in turn, with
+// the first row each gave. A new list starts without the old roots.
+TEST(Collection, RecordsTheRootsOfTheList)
+{
+    test::TempFolder temp;
+    temp.MakeFile("one/a.txt");
+    temp.MakeFile("one/inner/b.txt");
+    temp.MakeFolder("empty");
+    const std::string file = temp.MakeFile("loose.txt");
+    FileList list;
+    ChooseSourceFolder(list, temp / "one" + "//", true, false);
+    const ListGeneration picked = list.Generation();
+    auto roots = list.Roots(picked);
+    ASSERT_TRUE(roots);
+    ASSERT_EQ(roots->size(), 1u);
+    EXPECT_EQ((*roots)[0].Path, temp / "one");
+    EXPECT_EQ((*roots)[0].FirstRow, 1u);
+
+    ImportDroppedPaths(
+        list, { temp / "one/inner", temp / "empty", file, temp / "one" }, true, true);
+    EXPECT_FALSE(list.Roots(picked));
+    roots = list.Roots(list.Generation());
+    ASSERT_TRUE(roots);
+    std::vector<std::pair<std::string, std::size_t>> seen;
+    for (const ListRoot& root : *roots)
+        seen.emplace_back(root.Path, root.FirstRow);
+    // inner, b.txt | empty | loose.txt | one, a.txt, inner, b.txt
+    const std::vector<std::pair<std::string, std::size_t>> expected { { temp / "one/inner", 1 },
+        { temp / "empty", 3 }, { file, 4 }, { temp / "one", 5 } };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(list.Count(), 8u);
+
+    ImportDroppedPaths(list, { temp / "empty" }, true, false);
+    roots = list.Roots(list.Generation());
+    ASSERT_TRUE(roots);
+    ASSERT_EQ(roots->size(), 1u);
+    EXPECT_EQ((*roots)[0].FirstRow, 1u);
+    EXPECT_EQ(list.Count(), 0u);
+
+    list.Clear();
+    EXPECT_TRUE(list.Roots(list.Generation())->empty());
+    ChooseSourceFolder(list, temp / "one", false, false);
+    list.Replace(std::vector<FileEntry>(1));
+    EXPECT_TRUE(list.Roots(list.Generation())->empty());
 }
 
 TEST(Collection, ClearEmptiesTheList)

@@ -1,6 +1,5 @@
 #include "engine/NameSplit.h"
 #include "engine/NameTemplate.h"
-#include "engine/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +16,24 @@ struct SplitCase {
 
 class NameSplitting : public testing::TestWithParam<SplitCase> { };
 
-TEST_P(NameSplitting, CutsAtTheLastDot)
+TEST_P(NameSplitting, CutsAtTheLastDotAndGivesTheNameBack)
 {
     const SplitName split = SplitFileName(GetParam().Name);
     EXPECT_EQ(split.OldName, GetParam().OldName);
     EXPECT_EQ(split.Extension, GetParam().Extension);
+    // The renaming rebuilds the entry's name from the two parts.
+    EXPECT_EQ(split.Extension.empty() ? split.OldName : split.OldName + "." + split.Extension,
+        GetParam().Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameSplitting,
     testing::Values(SplitCase { "report.docx", "report", "docx" },
         SplitCase { "README", "README", "" }, SplitCase { ".profile", "", "profile" },
         SplitCase { "archive.tar.gz", "archive.tar", "gz" },
-        SplitCase { "a.txt.txt", "a.txt", "txt" }, SplitCase { "trailing.", "trailing", "" },
+        SplitCase { "a.txt.txt", "a.txt", "txt" },
+        // A final "." starts no extension: the name stays whole.
+        SplitCase { "trailing.", "trailing.", "" }, SplitCase { "x..", "x..", "" },
+        SplitCase { "a.b.", "a.b.", "" }, SplitCase { ".", ".", "" },
         SplitCase { "报告.文档", "报告", "文档" },
         SplitCase { std::string("\xb1\xa8.\xff", 4), "\xb1\xa8", "\xff" },
         SplitCase { "line\nbreak.txt", "line\nbreak", "txt" }));
@@ -63,58 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Templates, NameComposing,
         TemplateCase { "{ 翻}{原 }", "t", "o", "{ 翻}{原 }" },
         TemplateCase { "{翻}", " 带空格 ", "o", " 带空格 " },
         TemplateCase { "{翻}", "", "old", "" }));
-
-struct PathCase {
-    std::string Path;
-    std::string Expected;
-};
-
-class ParentFolder : public testing::TestWithParam<PathCase> { };
-
-TEST_P(ParentFolder, IsTheTextBeforeTheLastSlash)
-{
-    EXPECT_EQ(ParentFolderOf(GetParam().Path), GetParam().Expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, ParentFolder,
-    testing::Values(PathCase { "/a/b", "/a" }, PathCase { "/a", "/" }, PathCase { "/", "/" },
-        PathCase { "/a/b/c", "/a/b" }, PathCase { "a/b", "" }, PathCase { "", "" },
-        PathCase { "relative", "" }));
-
-struct LeadingCase {
-    std::string Path;
-    std::string From;
-    std::string To;
-    std::string Expected;
-};
-
-class LeadingFolder : public testing::TestWithParam<LeadingCase> { };
-
-TEST_P(LeadingFolder, IsReplacedOnlyWholeAndExactly)
-{
-    const LeadingCase& c = GetParam();
-    EXPECT_EQ(ReplaceLeadingFolder(c.Path, c.From, c.To), c.Expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, LeadingFolder,
-    testing::Values(LeadingCase { "/src", "/src", "/dst/src", "/dst/src" },
-        LeadingCase { "/src/a/b", "/src", "/dst/src", "/dst/src/a/b" },
-        LeadingCase { "/src2/a", "/src", "/dst/src", "/src2/a" },
-        LeadingCase { "/SRC/a", "/src", "/dst/src", "/SRC/a" },
-        LeadingCase { "/other/src/a", "/src", "/dst/src", "/other/src/a" },
-        LeadingCase { "/a/b", "/", "/dst", "/dst/a/b" }, LeadingCase { "/", "/", "/dst", "/dst" },
-        LeadingCase { "/src/a", "", "/dst", "/src/a" }));
-
-TEST(PathText, JoinsTrimsAndTakesTheLastPart)
-{
-    EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
-    EXPECT_EQ(JoinPath("/", "b"), "/b");
-    EXPECT_EQ(TrimTrailingSlashes("/a/b//"), "/a/b");
-    EXPECT_EQ(TrimTrailingSlashes("///"), "/");
-    EXPECT_EQ(LastPathPart("/a/b"), "b");
-    EXPECT_EQ(LastPathPart("b"), "b");
-    EXPECT_EQ(LastPathPart("/"), "");
-}
 
 } // namespace
 } // namespace talvik

@@ -69,15 +69,57 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     EXPECT_EQ(OutcomeOf(list, 1).Colour, ColourRed);
 }
 
-TEST(RenamingInPlace, AnUntranslatedRowStillGetsItsTemplateName)
+// A template that uses the translation gives a row without one no name of its own ("_e.txt"):
+// such a row fails with ENODATA and keeps its name. Only an empty template skips it unmarked.
+TEST(RenamingInPlace, ARowWithoutTranslationIsNotRenamed)
 {
     test::TempFolder temp;
-    temp.MakeFile("top/report.docx");
+    temp.MakeFile("top/e.txt", "e");
+    temp.MakeFile("top/f.txt", "f");
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false); // e.txt, f.txt
+    Translate(list, 2, "");
+    for (const char* nameTemplate : { "{翻}_{原}", "{翻}", "{原}{翻}" }) {
+        ApplyNamesInPlace(list, nameTemplate);
+        for (std::size_t row = 1; row <= 2; ++row) {
+            EXPECT_EQ(OutcomeOf(list, row).Status, "失败:61") << nameTemplate << row;
+            EXPECT_EQ(OutcomeOf(list, row).Colour, ColourRed) << nameTemplate << row;
+        }
+    }
+    ApplyNamesInPlace(list, "");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:61");
+    EXPECT_EQ(temp.ReadFile("top/e.txt"), "e");
+    EXPECT_EQ(temp.ReadFile("top/f.txt"), "f");
+
+    // A template without the translation still renames.
+    ApplyNamesInPlace(list, "{原}-old");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
+    EXPECT_EQ(temp.ReadFile("top/e-old.txt"), "e");
+}
+
+// For abc and abc. the old name and extension must lead back to each entry itself, not to the
+// other one; names ending in "." have no extension.
+TEST(RenamingInPlace, NamesEndingInADotRenameTheirOwnEntry)
+{
+    test::TempFolder temp;
+    const std::vector<std::string> names { "abc", "abc.", "solo.", "x..", "a.b.", "\xb1\xa8." };
+    for (const std::string& name : names)
+        temp.MakeFile("top/" + name, "contents of " + name);
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
+    ASSERT_EQ(list.Count(), names.size());
+    for (std::size_t row = 1; row <= list.Count(); ++row)
+        Translate(list, row, "T" + std::to_string(row));
+
     ApplyNamesInPlace(list, DefaultTemplate);
-    EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
-    EXPECT_TRUE(temp.Exists("top/_report.docx"));
+    for (std::size_t row = 1; row <= list.Count(); ++row) {
+        const FileEntry entry = *list.Read(row);
+        const std::string name = entry.OldName; // all of the name: none has an extension
+        EXPECT_EQ(entry.Extension, "") << name;
+        EXPECT_EQ(OutcomeOf(list, row).Status, "成功") << name;
+        EXPECT_EQ(temp.ReadFile("top/T" + std::to_string(row) + "_" + name), "contents of " + name);
+        EXPECT_FALSE(temp.Exists("top/" + name)) << name;
+    }
 }
 
 TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesOnlyTheLastRow)
@@ -158,7 +200,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenamingOneRow,
         RowCase { "Newlines", "two\nlines.txt", "三\n行", DefaultTemplate, "成功",
             "三\n行_two\nlines.txt" },
         RowCase { "Vanished", "gone.txt", "没了", "{翻}", "失败:2", "",
-            [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } }),
+            [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
+        // A new name equal to the old one is nothing to do, which succeeds.
+        RowCase { "TranslationIsTheName", "a.txt", "a", "{翻}", "成功", "a.txt" },
+        RowCase { "TemplateGivesTheOldName", "a.txt", "甲", "{原}", "成功", "a.txt" },
+        RowCase { "SameNameEndingInADot", "a.", "a.", "{翻}", "成功", "a." },
+        RowCase { "SameNameButVanished", "gone.txt", "gone", "{翻}", "失败:2", "",
+            [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
+        RowCase { "NoTranslation", "a.txt", "", DefaultTemplate, "失败:61", "a.txt" },
+        RowCase { "NoTranslationAndATemplateWithoutIt", "a.txt", "", "{原}_x", "成功", "a_x.txt" }),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
 
 TEST(RenamingInPlace, ASpecialFileIsRenamedAsItIs)
@@ -236,6 +286,7 @@ TEST(RenamingInPlace, AReadOnlyFolderGivesNoAccess)
     ASSERT_EQ(chmod((temp / "top").c_str(), 0555), 0);
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
+    Translate(list, 1, "甲");
     {
         ActingAsNobody nobody;
         ApplyNamesInPlace(list, "{翻}_{原}");

@@ -1,8 +1,8 @@
 #include "engine/FileList.h"
-#include "engine/ManualResetEvent.h"
-#include "engine/TranslateRows.h"
+#include "engine/JobPacing.h"
 #include "engine/TranslationBlock.h"
 #include "engine/TranslationJob.h"
+#include "platform/ManualResetEvent.h"
 #include "service/ServiceVocabularies.h"
 #include "support/NetworkEnvironment.h"
 #include "support/StandInService.h"
@@ -12,11 +12,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,29 +32,65 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Strings = std::vector<std::string>;
+using Sizes = std::vector<std::size_t>;
 
 // Generous: a bound that only a hung run reaches.
 constexpr auto RunLimit = 120s;
+// A wait that only a stop can end within a test's lifetime.
+constexpr std::chrono::milliseconds Forever = std::chrono::hours(1);
 
-Strings NumberedNames(std::size_t count)
+Strings NumberedNames(std::size_t count, const std::string& stem = "file ")
 {
     Strings names;
     for (std::size_t i = 1; i <= count; ++i)
-        names.push_back("file " + std::to_string(i));
+        names.push_back(stem + std::to_string(i));
     return names;
 }
 
-std::vector<FileEntry> Entries(
-    const Strings& names, const std::string& status = "未翻译", const std::string& translation = "")
+// The state a row shows: status, its colour and the translation.
+struct RowState {
+    std::string Status;
+    std::uint32_t Colour = ColourBlack;
+    std::string Translation;
+
+    bool operator==(const RowState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RowState& state)
+{
+    return out << "{" << state.Status << ", " << state.Colour << ", \"" << state.Translation
+               << "\"}";
+}
+
+const RowState Fresh { StatusNotTranslated, ColourBlack, "" };
+const RowState NoTranslation { StatusNoTranslation, ColourRed, "" };
+
+RowState Translated(const std::string& name)
+{
+    return { StatusTranslated, ColourBlack, StandInService::TranslationOf(name) };
+}
+
+RowState TranslatedAs(const std::string& translation)
+{
+    return { StatusTranslated, ColourBlack, translation };
+}
+
+RowState FailedWith(const std::string& message)
+{
+    return { message, ColourRed, "" };
+}
+
+std::vector<FileEntry> Entries(const Strings& names, const RowState& state = Fresh)
 {
     std::vector<FileEntry> entries;
     for (const std::string& name : names) {
         FileEntry& entry = entries.emplace_back();
-        entry.Status = status;
+        entry.Status = state.Status;
+        entry.StatusColour = state.Colour;
         entry.Directory = "/data";
         entry.OldName = name;
         entry.Extension = "txt";
-        entry.TranslatedName = translation;
+        entry.TranslatedName = state.Translation;
     }
     return entries;
 }
@@ -73,60 +112,53 @@ Strings SentLines(const std::string& q)
     return lines;
 }
 
-struct RowState {
-    std::string Status;
-    std::uint32_t Colour = ColourBlack;
-    std::string Translation;
+StandInAnswer Reply(const std::string& elements)
+{
+    return StandInAnswer::RawReply(
+        200, R"({"from":"en","to":"zh","trans_result":[)" + elements + "]}");
+}
 
-    bool operator==(const RowState&) const = default;
+// One wait the worker made: how long it planned to wait, and how many requests the service
+// had seen by then.
+struct PlannedWait {
+    std::chrono::milliseconds Length;
+    std::size_t Requests;
+
+    bool operator==(const PlannedWait&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const RowState& state)
+std::ostream& operator<<(std::ostream& out, const PlannedWait& wait)
 {
-    return out << "{" << state.Status << ", " << state.Colour << ", \"" << state.Translation
-               << "\"}";
-}
-
-RowState Translated(const std::string& name)
-{
-    return { StatusTranslated, ColourBlack, StandInService::TranslationOf(name) };
-}
-
-RowState FailedWith(const std::string& message)
-{
-    return { message, ColourRed, "" };
+    return out << wait.Length.count() << " ms after " << wait.Requests;
 }
 
 class TranslationJobTest : public ::testing::Test {
 protected:
-    // A job whose pauses are recorded, not slept, together with the number of requests the
-    // service had seen by then; the stop check waits as long as given.
-    std::unique_ptr<TranslationJob> MakeJob(std::chrono::milliseconds stopCheck = 0ms)
+    // A job whose waits are recorded and, unless WaitInstead says otherwise, not waited at all.
+    std::unique_ptr<TranslationJob> MakeJob(WorkerStarter startWorker = {})
     {
         JobTiming timing;
-        timing.StopCheckWait = stopCheck;
-        timing.Sleep = [this](std::chrono::milliseconds length) {
-            const std::size_t seen = Service.RequestCount();
-            std::function<void()> action;
+        timing.AdjustWait = [this](std::chrono::milliseconds planned) {
+            const PlannedWait wait { planned, Service.RequestCount() };
+            std::function<std::chrono::milliseconds(const PlannedWait&)> instead;
             {
                 std::lock_guard guard(Lock);
-                Pauses.emplace_back(length, seen);
-                action = OnPause;
+                Waits.push_back(wait);
+                instead = WaitInstead;
             }
-            if (action)
-                action();
+            return instead ? instead(wait) : 0ms;
         };
         return std::make_unique<TranslationJob>(
             [this](const JobProgressMessage& message) {
                 std::lock_guard guard(Lock);
                 Progress.push_back(message);
             },
-            std::move(timing));
+            std::move(timing), std::move(startWorker));
     }
 
-    void Fill(const Strings& names, const std::string& translation = "")
+    void Fill(const Strings& names, const RowState& state = Fresh)
     {
-        List->Replace(Entries(names, "未翻译", translation));
+        List->Replace(Entries(names, state));
     }
 
     void RunToEnd(TranslationJob& job, const ServiceAccess& access)
@@ -136,9 +168,9 @@ protected:
         EXPECT_FALSE(job.IsRunning());
     }
 
-    RowState Row(std::size_t row) const
+    RowState Row(std::size_t row, const FileList& list) const
     {
-        const std::optional<FileEntry> entry = List->Read(row);
+        const std::optional<FileEntry> entry = list.Read(row);
         if (!entry) {
             ADD_FAILURE() << "row " << row << " is missing";
             return {};
@@ -146,25 +178,42 @@ protected:
         return { entry->Status, entry->StatusColour, entry->TranslatedName };
     }
 
-    std::vector<std::size_t> ProgressRows()
+    RowState Row(std::size_t row) const { return Row(row, *List); }
+
+    std::vector<RowState> Rows() const
+    {
+        std::vector<RowState> rows;
+        for (std::size_t row = 1; row <= List->Count(); ++row)
+            rows.push_back(Row(row));
+        return rows;
+    }
+
+    Sizes ProgressRows()
     {
         std::lock_guard guard(Lock);
-        std::vector<std::size_t> rows;
+        Sizes rows;
         for (const JobProgressMessage& message : Progress)
             rows.push_back(message.LastRow);
         return rows;
     }
 
-    std::vector<std::pair<std::chrono::milliseconds, std::size_t>> RecordedPauses()
+    std::vector<JobProgressMessage> ProgressMessages()
     {
         std::lock_guard guard(Lock);
-        return Pauses;
+        return Progress;
     }
 
-    void SetOnPause(std::function<void()> action)
+    std::vector<PlannedWait> RecordedWaits()
     {
         std::lock_guard guard(Lock);
-        OnPause = std::move(action);
+        return Waits;
+    }
+
+    // How long the worker really waits instead of a planned wait; by default not at all.
+    void SetWaitInstead(std::function<std::chrono::milliseconds(const PlannedWait&)> instead)
+    {
+        std::lock_guard guard(Lock);
+        WaitInstead = std::move(instead);
     }
 
     std::vector<Strings> SentBlocks() const
@@ -175,25 +224,23 @@ protected:
         return blocks;
     }
 
+    Sizes SentBlockSizes() const
+    {
+        Sizes sizes;
+        for (const Strings& block : SentBlocks())
+            sizes.push_back(block.size());
+        return sizes;
+    }
+
     StandInService Service;
     std::shared_ptr<FileList> List = std::make_shared<FileList>();
 
 private:
     std::mutex Lock;
     std::vector<JobProgressMessage> Progress;
-    std::vector<std::pair<std::chrono::milliseconds, std::size_t>> Pauses;
-    std::function<void()> OnPause;
+    std::vector<PlannedWait> Waits;
+    std::function<std::chrono::milliseconds(const PlannedWait&)> WaitInstead;
 };
-
-TEST(JobTiming, DefaultsAreTheProgramsPauses)
-{
-    const JobTiming timing;
-    EXPECT_EQ(timing.PauseBetweenRequests, 1000ms);
-    EXPECT_EQ(timing.PauseAfterLastRequest, 10ms);
-    EXPECT_EQ(timing.StopCheckWait, 10ms);
-    EXPECT_EQ(JobBlockRows, 100u);
-    EXPECT_EQ(JobProgressMessage::Number, 888);
-}
 
 struct CredentialsCase {
     std::string AppId;
@@ -217,23 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CredentialsTest,
         // Only an empty text counts as missing; a blank one is the service's to refuse.
         CredentialsCase { " ", " ", true }));
 
-TEST(ManualResetEvent, StaysSetForEveryWaiterUntilReset)
-{
-    ManualResetEvent event;
-    EXPECT_FALSE(event.IsSet());
-    EXPECT_FALSE(event.WaitFor(0ms));
-
-    std::thread setter([&] { event.Set(); });
-    event.Wait();
-    setter.join();
-    EXPECT_TRUE(event.WaitFor(0ms));
-    EXPECT_TRUE(event.WaitFor(0ms));
-
-    event.Reset();
-    EXPECT_FALSE(event.IsSet());
-    EXPECT_TRUE(ManualResetEvent(true).IsSet());
-}
-
 TEST_F(TranslationJobTest, EmptyListSendsNothingAndEnds)
 {
     auto job = MakeJob();
@@ -241,13 +271,13 @@ TEST_F(TranslationJobTest, EmptyListSendsNothingAndEnds)
 
     EXPECT_EQ(Service.RequestCount(), 0u);
     EXPECT_THAT(ProgressRows(), IsEmpty());
-    EXPECT_THAT(RecordedPauses(), IsEmpty());
+    EXPECT_THAT(RecordedWaits(), IsEmpty());
 }
 
 // A list of Rows names, and the sizes of the blocks it must go out in.
 struct BlockCase {
     std::size_t Rows;
-    std::vector<std::size_t> BlockSizes;
+    Sizes BlockSizes;
 };
 
 std::ostream& operator<<(std::ostream& out, const BlockCase& c)
@@ -260,31 +290,31 @@ class BlockTest : public TranslationJobTest, public ::testing::WithParamInterfac
 TEST_P(BlockTest, SendsBlocksOfAHundredWithPausesAndProgress)
 {
     const Strings names = NumberedNames(GetParam().Rows);
-    Fill(names, "earlier");
+    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
     const ListGeneration generation = List->Generation();
     auto job = MakeJob();
     RunToEnd(*job, Service.Access("auto", "zh"));
 
-    const std::vector<std::size_t>& sizes = GetParam().BlockSizes;
+    const Sizes& sizes = GetParam().BlockSizes;
     const std::vector<Strings> blocks = SentBlocks();
     ASSERT_EQ(blocks.size(), sizes.size());
     std::size_t next = 0;
-    std::vector<std::size_t> lastRows;
-    std::vector<std::pair<std::chrono::milliseconds, std::size_t>> pauses;
+    Sizes lastRows;
+    std::vector<PlannedWait> waits;
     for (std::size_t b = 0; b < sizes.size(); ++b) {
         const Strings expected(names.begin() + next, names.begin() + next + sizes[b]);
         EXPECT_EQ(blocks[b], expected) << "block " << b;
         next += sizes[b];
         lastRows.push_back(next);
         // Every request is followed by its pause before the next one goes out.
-        pauses.emplace_back(b + 1 < sizes.size() ? 1000ms : 10ms, b + 1);
+        waits.push_back({ b + 1 < sizes.size() ? 1000ms : 10ms, b + 1 });
     }
     for (const RecordedRequest& request : Service.Requests()) {
         EXPECT_EQ(request.Param("from"), "auto");
         EXPECT_EQ(request.Param("to"), "zh");
     }
     EXPECT_EQ(ProgressRows(), lastRows);
-    EXPECT_EQ(RecordedPauses(), pauses);
+    EXPECT_EQ(RecordedWaits(), waits);
     for (std::size_t row = 1; row <= names.size(); ++row)
         EXPECT_EQ(Row(row), Translated(names[row - 1])) << "row " << row;
     EXPECT_EQ(List->Generation(), generation);
@@ -298,24 +328,173 @@ TEST_F(TranslationJobTest, ProgressNamesTheGenerationOfTheRun)
 {
     Fill(NumberedNames(3));
     const ListGeneration generation = List->Generation();
-    std::vector<JobProgressMessage> seen;
-    std::mutex lock;
-    JobTiming timing;
-    timing.StopCheckWait = 0ms;
-    timing.Sleep = [](std::chrono::milliseconds) {};
-    TranslationJob job(
-        [&](const JobProgressMessage& message) {
-            std::lock_guard guard(lock);
-            seen.push_back(message);
-        },
-        timing);
-    RunToEnd(job, Service.Access());
+    auto job = MakeJob();
+    RunToEnd(*job, Service.Access());
 
-    std::lock_guard guard(lock);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Generation, generation);
-    EXPECT_EQ(seen[0].LastRow, 3u);
+    const std::vector<JobProgressMessage> messages = ProgressMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Generation, generation);
+    EXPECT_EQ(messages[0].LastRow, 3u);
 }
+
+// The run setting for the pace, and the pause it gives between two requests.
+struct PaceCase {
+    int RequestsPerSecond;
+    std::chrono::milliseconds Pause;
+};
+
+std::ostream& operator<<(std::ostream& out, const PaceCase& c)
+{
+    return out << c.RequestsPerSecond << " per second";
+}
+
+class PaceTest : public TranslationJobTest, public ::testing::WithParamInterface<PaceCase> { };
+
+TEST_P(PaceTest, PauseBetweenRequestsFollowsTheRate)
+{
+    Fill(NumberedNames(201));
+    ServiceAccess access = Service.Access();
+    access.RequestsPerSecond = GetParam().RequestsPerSecond;
+    auto job = MakeJob();
+    RunToEnd(*job, access);
+
+    EXPECT_THAT(RecordedWaits(),
+        ElementsAre(PlannedWait { GetParam().Pause, 1 }, PlannedWait { GetParam().Pause, 2 },
+            PlannedWait { PauseAfterLastRequest, 3 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PaceTest,
+    ::testing::Values(PaceCase { 1, 1000ms }, PaceCase { 3, 333ms }, PaceCase { 4, 250ms },
+        PaceCase { 100, 10ms },
+        // Outside the service's plans: the nearest bound.
+        PaceCase { 0, 1000ms }, PaceCase { -7, 1000ms }, PaceCase { 500, 10ms }));
+
+TEST_F(TranslationJobTest, DefaultPaceIsOneRequestPerSecond)
+{
+    Fill(NumberedNames(101));
+    ServiceAccess access = Service.Access();
+    access.RequestsPerSecond = ServiceAccess().RequestsPerSecond;
+    auto job = MakeJob();
+    RunToEnd(*job, access);
+
+    EXPECT_THAT(RecordedWaits(),
+        ElementsAre(PlannedWait { 1000ms, 1 }, PlannedWait { PauseAfterLastRequest, 2 }));
+}
+
+// Names, the run's character setting, and the blocks they must go out in.
+struct LengthCase {
+    std::string Name;
+    Strings Names;
+    int CharactersPerRequest;
+    Sizes BlockSizes;
+};
+
+std::ostream& operator<<(std::ostream& out, const LengthCase& c)
+{
+    return out << c.Name;
+}
+
+Strings Repeated(std::size_t count, const std::string& piece, std::size_t pieces)
+{
+    Strings names;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name;
+        for (std::size_t p = 0; p < pieces; ++p)
+            name += piece;
+        // Distinct names, same length.
+        name.replace(name.size() - 3, 3, std::to_string(100 + i % 900));
+        names.push_back(name);
+    }
+    return names;
+}
+
+class LengthTest : public TranslationJobTest, public ::testing::WithParamInterface<LengthCase> { };
+
+TEST_P(LengthTest, BlockEndsBeforeItsTextPassesTheLimit)
+{
+    const Strings& names = GetParam().Names;
+    Fill(names);
+    ServiceAccess access = Service.Access();
+    access.CharactersPerRequest = GetParam().CharactersPerRequest;
+    auto job = MakeJob();
+    RunToEnd(*job, access);
+
+    EXPECT_EQ(SentBlockSizes(), GetParam().BlockSizes);
+    Sizes lastRows;
+    std::size_t next = 0;
+    for (std::size_t size : GetParam().BlockSizes)
+        lastRows.push_back(next += size);
+    EXPECT_EQ(ProgressRows(), lastRows);
+    for (std::size_t row = 1; row <= names.size(); ++row)
+        EXPECT_EQ(Row(row), Translated(names[row - 1])) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LengthTest,
+    ::testing::Values(
+        // 39 CJK characters, 3 digits and CR LF are 44 characters (but 122 bytes): 6 go
+        // into 300.
+        LengthCase { "LongCjkNames", Repeated(20, "漢字", 20), 300, { 6, 6, 6, 2 } },
+        // 40 letters and CR LF: 23 go into the default 1,000 characters.
+        LengthCase { "DefaultLimit", Repeated(30, "ab", 20), 1000, { 23, 7 } },
+        LengthCase { "ExactlyAtTheLimit", Repeated(11, "x", 98), 1000, { 10, 1 } },
+        LengthCase { "NameLongerThanTheLimitGoesAlone",
+            { "alpha", "beta", std::string(1200, 'z'), "gamma" }, 1000, { 2, 1, 1 } },
+        LengthCase { "BelowTheLeastTakesTheLeast", Repeated(4, "y", 48), 50, { 2, 2 } },
+        LengthCase { "AboveTheMostTakesTheMost", Repeated(100, "w", 60), 7000, { 96, 4 } },
+        LengthCase { "CountLimitStillHolds", NumberedNames(150), 6000, { 100, 50 } }),
+    [](const auto& info) { return info.param.Name; });
+
+// Names in, lines sent and the rows' states out: what goes to the service is always one line of
+// valid UTF-8 per name that is not blank; the row itself keeps its bytes.
+struct LinesCase {
+    std::string Name;
+    Strings Names;
+    std::vector<Strings> Blocks;
+    std::vector<RowState> Rows;
+    Sizes Progress;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinesCase& c)
+{
+    return out << c.Name;
+}
+
+class LinesTest : public TranslationJobTest, public ::testing::WithParamInterface<LinesCase> { };
+
+TEST_P(LinesTest, SendsOneTextLinePerNameAndKeepsTheNames)
+{
+    Fill(GetParam().Names, { StatusNotTranslated, ColourBlack, "earlier" });
+    auto job = MakeJob();
+    RunToEnd(*job, Service.Access());
+
+    EXPECT_EQ(SentBlocks(), GetParam().Blocks);
+    EXPECT_THAT(Rows(), ElementsAreArray(GetParam().Rows));
+    EXPECT_EQ(ProgressRows(), GetParam().Progress);
+    for (std::size_t row = 1; row <= GetParam().Names.size(); ++row)
+        EXPECT_EQ(List->Read(row)->OldName, GetParam().Names[row - 1]) << "row " << row;
+}
+
+const std::string Replacement = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(Names, LinesTest,
+    ::testing::Values(
+        LinesCase { "BlankNamesAreNotSent", { "alpha", "", "  \t", "beta" },
+            { { "alpha", "beta" } },
+            { Translated("alpha"), TranslatedAs(""), TranslatedAs(""), Translated("beta") },
+            { 4 } },
+        LinesCase { "BlockOfBlankNamesOnlySendsNothing", { "", " " }, {},
+            { TranslatedAs(""), TranslatedAs("") }, { 2 } },
+        LinesCase { "LineBreaksBecomeBlanks", { "first\r\nsecond", "x\ny", "z\r" },
+            { { "first  second", "x y", "z " } },
+            { Translated("first  second"), Translated("x y"), Translated("z ") }, { 3 } },
+        // GB18030 names, as archives made on Chinese Windows leave them, and bytes that are
+        // neither: one such name must not spoil the signature of its whole block.
+        LinesCase { "NamesThatAreNotUtf8", { "alpha", "\xD5\xD5\xC6\xAC_01", "b\xFF", "文件" },
+            { { "alpha", "照片_01", "b" + Replacement, "文件" } },
+            { Translated("alpha"), Translated("照片_01"), Translated("b" + Replacement),
+                Translated("文件") },
+            { 4 } }),
+    [](const auto& info) { return info.param.Name; });
 
 // The middle block of 250 rows gets this answer, the others are translated.
 struct FailureCase {
@@ -335,13 +514,13 @@ class FailingBlockTest : public TranslationJobTest,
 TEST_P(FailingBlockTest, ShowsTheMessageInRedAndGoesOn)
 {
     const Strings names = NumberedNames(250);
-    Fill(names, "earlier");
+    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
     Service.Script({ StandInAnswer::Of(StandInKind::Translate), GetParam().Answer });
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
 
     EXPECT_EQ(Service.RequestCount(), 3u);
-    EXPECT_EQ(ProgressRows(), (std::vector<std::size_t> { 100, 200, 250 }));
+    EXPECT_EQ(ProgressRows(), (Sizes { 100, 200, 250 }));
     for (std::size_t row = 1; row <= 250; ++row) {
         const RowState expected
             = row > 100 && row <= 200 ? FailedWith(GetParam().Message) : Translated(names[row - 1]);
@@ -350,13 +529,75 @@ TEST_P(FailingBlockTest, ShowsTheMessageInRedAndGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FailingBlockTest,
-    ::testing::Values(FailureCase { "ServiceError", StandInAnswer::Error("54003", true),
-                          ServiceErrorMessage(54003) },
+    ::testing::Values(FailureCase { "ServiceError", StandInAnswer::Error("54004", true),
+                          ServiceErrorMessage(54004) },
+        // A code the table has no message for still shows a reason.
+        FailureCase { "UnknownServiceError", StandInAnswer::Error("58004", true),
+            "错误码:58004 stand-in error" },
         FailureCase {
             "HttpStatus", StandInAnswer::RawReply(503, "busy", "text/plain"), "网络访问错误:503" },
         FailureCase { "SameLanguage", StandInAnswer::Of(StandInKind::SameLanguage), "源语言相同" },
         FailureCase { "NotJson", StandInAnswer::RawReply(200, "<html></html>", "text/html"),
             "JSON对象创建失败" }),
+    [](const auto& info) { return info.param.Name; });
+
+// A busy service: the block is sent again after 1 s and after 2 s before its rows show why.
+struct RetryCase {
+    std::string Name;
+    std::vector<StandInAnswer> Answers;
+    std::size_t Requests;
+    std::vector<PlannedWait> Waits;
+    bool Translated;
+    std::string Message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RetryCase& c)
+{
+    return out << c.Name;
+}
+
+class RetryTest : public TranslationJobTest, public ::testing::WithParamInterface<RetryCase> { };
+
+TEST_P(RetryTest, BusyServiceGetsTheBlockAgain)
+{
+    const Strings names = { "alpha", "beta", "gamma" };
+    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Service.Script(GetParam().Answers);
+    auto job = MakeJob();
+    RunToEnd(*job, Service.Access());
+
+    EXPECT_EQ(Service.RequestCount(), GetParam().Requests);
+    for (const Strings& block : SentBlocks())
+        EXPECT_EQ(block, names);
+    EXPECT_EQ(RecordedWaits(), GetParam().Waits);
+    for (std::size_t row = 1; row <= names.size(); ++row) {
+        EXPECT_EQ(Row(row),
+            GetParam().Translated ? Translated(names[row - 1]) : FailedWith(GetParam().Message))
+            << "row " << row;
+    }
+    EXPECT_EQ(ProgressRows(), Sizes { 3 });
+}
+
+const StandInAnswer Busy = StandInAnswer::Error("54003", true);
+const StandInAnswer Translation = StandInAnswer::Of(StandInKind::Translate);
+
+INSTANTIATE_TEST_SUITE_P(Answers, RetryTest,
+    ::testing::Values(
+        RetryCase { "BusyTwiceThenTranslated", { Busy, Busy, Translation }, 3,
+            { { 1000ms, 1 }, { 2000ms, 2 }, { PauseAfterLastRequest, 3 } }, true, "" },
+        RetryCase { "BusyThreeTimesShowsTheMessage", { Busy, Busy, Busy }, 3,
+            { { 1000ms, 1 }, { 2000ms, 2 }, { PauseAfterLastRequest, 3 } }, false, "访问频率受限" },
+        RetryCase { "TimedOutOnceThenTranslated",
+            { StandInAnswer::Error("52001", false), Translation }, 2,
+            { { 1000ms, 1 }, { PauseAfterLastRequest, 2 } }, true, "" },
+        RetryCase { "SystemErrorOnceThenTranslated",
+            { StandInAnswer::Error("52002", true), Translation }, 2,
+            { { 1000ms, 1 }, { PauseAfterLastRequest, 2 } }, true, "" },
+        RetryCase { "OtherRefusalIsShownAtOnce", { StandInAnswer::Error("54004", true) }, 1,
+            { { PauseAfterLastRequest, 1 } }, false, "账户余额不足" },
+        RetryCase { "NetworkFailureIsShownAtOnce",
+            { StandInAnswer::RawReply(503, "busy", "text/plain") }, 1,
+            { { PauseAfterLastRequest, 1 } }, false, "网络访问错误:503" }),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(TranslationJobTest, SecondRunTurnsRedRowsBlackAgain)
@@ -369,51 +610,11 @@ TEST_F(TranslationJobTest, SecondRunTurnsRedRowsBlackAgain)
     for (std::size_t row = 1; row <= 3; ++row)
         ASSERT_EQ(Row(row), FailedWith(ServiceErrorMessage(52003)));
 
-    Service.SetAnswer(StandInAnswer::Of(StandInKind::Translate));
+    Service.SetAnswer(Translation);
     RunToEnd(*job, Service.Access());
     for (std::size_t row = 1; row <= 3; ++row)
         EXPECT_EQ(Row(row), Translated(names[row - 1])) << "row " << row;
     EXPECT_EQ(Service.RequestCount(), 2u);
-}
-
-TEST_F(TranslationJobTest, BlankNamesAreNotSentAndGetAnEmptyTranslation)
-{
-    Fill({ "alpha", "", "  \t", "beta" }, "earlier");
-    auto job = MakeJob();
-    RunToEnd(*job, Service.Access());
-
-    EXPECT_THAT(SentBlocks(), ElementsAre(Strings { "alpha", "beta" }));
-    EXPECT_EQ(Row(1), Translated("alpha"));
-    EXPECT_EQ(Row(2), (RowState { StatusTranslated, ColourBlack, "" }));
-    EXPECT_EQ(Row(3), (RowState { StatusTranslated, ColourBlack, "" }));
-    EXPECT_EQ(Row(4), Translated("beta"));
-}
-
-TEST_F(TranslationJobTest, BlockOfBlankNamesOnlySendsNoRequest)
-{
-    Fill({ "", " " }, "earlier");
-    auto job = MakeJob();
-    RunToEnd(*job, Service.Access());
-
-    EXPECT_EQ(Service.RequestCount(), 0u);
-    EXPECT_THAT(RecordedPauses(), IsEmpty());
-    EXPECT_EQ(ProgressRows(), std::vector<std::size_t> { 2 });
-    EXPECT_EQ(Row(1), (RowState { StatusTranslated, ColourBlack, "" }));
-    EXPECT_EQ(Row(2), (RowState { StatusTranslated, ColourBlack, "" }));
-}
-
-TEST_F(TranslationJobTest, NameWithLineBreaksGoesOutAsOneLine)
-{
-    Fill({ "first\r\nsecond", "x\ny", "z\r" });
-    auto job = MakeJob();
-    RunToEnd(*job, Service.Access());
-
-    EXPECT_THAT(SentBlocks(), ElementsAre(Strings { "first  second", "x y", "z " }));
-    EXPECT_EQ(Row(1), Translated("first  second"));
-    EXPECT_EQ(Row(2), Translated("x y"));
-    EXPECT_EQ(Row(3), Translated("z "));
-    // Only the sent text changes; the row keeps its name.
-    EXPECT_EQ(List->Read(1)->OldName, "first\r\nsecond");
 }
 
 // A reply that does not answer every line once, in order: each row gets its own translation
@@ -430,29 +631,18 @@ std::ostream& operator<<(std::ostream& out, const MismatchCase& c)
     return out << c.Name;
 }
 
-StandInAnswer Reply(const std::string& elements)
-{
-    return StandInAnswer::RawReply(
-        200, R"({"from":"en","to":"zh","trans_result":[)" + elements + "]}");
-}
-
-const RowState NoTranslation { StatusNoTranslation, ColourRed, "" };
-
 class MismatchTest : public TranslationJobTest,
                      public ::testing::WithParamInterface<MismatchCase> { };
 
 TEST_P(MismatchTest, NoTranslationLandsOnAnotherRow)
 {
-    Fill(GetParam().Names, "earlier");
+    Fill(GetParam().Names, { StatusNotTranslated, ColourBlack, "earlier" });
     Service.SetAnswer(GetParam().Answer);
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
 
     ASSERT_EQ(Service.RequestCount(), 1u);
-    std::vector<RowState> rows;
-    for (std::size_t row = 1; row <= GetParam().Names.size(); ++row)
-        rows.push_back(Row(row));
-    EXPECT_THAT(rows, ElementsAreArray(GetParam().Rows));
+    EXPECT_THAT(Rows(), ElementsAreArray(GetParam().Rows));
 }
 
 const Strings FourNames { "alpha", "beta", "gamma", "delta" };
@@ -475,81 +665,154 @@ INSTANTIATE_TEST_SUITE_P(Replies, MismatchTest,
             { NoTranslation, NoTranslation, NoTranslation, NoTranslation } },
         MismatchCase { "SourceTrimmedByService", { " alpha ", "beta", "gamma" },
             Reply(R"({"src":"alpha","dst":"A"},{"src":"gamma","dst":"G"})"),
-            { { StatusTranslated, ColourBlack, "A" }, NoTranslation,
-                { StatusTranslated, ColourBlack, "G" } } },
+            { TranslatedAs("A"), NoTranslation, TranslatedAs("G") } },
         MismatchCase { "RepeatedNames", { "same", "other", "same" },
             Reply(R"({"src":"other","dst":"O"},{"src":"same","dst":"S"})"),
-            { { StatusTranslated, ColourBlack, "S" }, { StatusTranslated, ColourBlack, "O" },
-                NoTranslation } },
+            { TranslatedAs("S"), TranslatedAs("O"), NoTranslation } },
         MismatchCase { "NoResults", { "alpha", "beta" },
             StandInAnswer::Of(StandInKind::NoTransResult), { NoTranslation, NoTranslation } },
-        // As many results as lines: they belong to the lines in order, whatever "src" says.
-        MismatchCase { "SameCountMapsInOrder", { "alpha", "beta" },
-            Reply(R"({"src":"x","dst":"A"},{"dst":"B"})"),
-            { { StatusTranslated, ColourBlack, "A" }, { StatusTranslated, ColourBlack, "B" } } }),
+        // As many results as lines, but one line skipped and another split in two: position
+        // would shift every row after the skip.
+        MismatchCase { "SkippedAndSplitWithTheSameCount", { "alpha", "beta", "gamma, delta" },
+            Reply(R"({"src":"alpha","dst":"A"},{"src":"gamma","dst":"G"},)"
+                  R"({"src":"delta","dst":"D"})"),
+            { TranslatedAs("A"), NoTranslation, NoTranslation } },
+        MismatchCase { "SameCountWithAnotherSource", { "alpha", "beta" },
+            Reply(R"({"src":"x","dst":"A"},{"dst":"B"})"), { NoTranslation, NoTranslation } },
+        // Results without "src" say nothing against their places.
+        MismatchCase { "SameCountWithoutSources", { "alpha", "beta" },
+            Reply(R"({"dst":"A"},{"src":" beta","dst":"B"})"),
+            { TranslatedAs("A"), TranslatedAs("B") } },
+        // A null element is a line without translation; the rows around it keep theirs.
+        MismatchCase { "NullElement", { "a", "b", "c" },
+            Reply(R"({"src":"a","dst":"A"},null,{"src":"c","dst":"C"})"),
+            { TranslatedAs("A"), TranslatedAs(""), TranslatedAs("C") } }),
     [](const auto& info) { return info.param.Name; });
 
-TEST_F(TranslationJobTest, StopWhileGatheringEndsBeforeTheNextRow)
+// Where the worker is when the stop comes, and who asks for it: "停止" (StopTranslation) or the
+// end of the window (the job's destructor).
+enum class StopPoint { BetweenRows, HeldRequest, Pause, RetryWait };
+enum class StopBy { StopTranslation, Destructor };
+
+struct StopCase {
+    std::string Name;
+    StopPoint Point;
+    StopBy By;
+    std::size_t Requests;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c)
+{
+    return out << c.Name;
+}
+
+class StopTest : public TranslationJobTest, public ::testing::WithParamInterface<StopCase> { };
+
+TEST_P(StopTest, EndsTheRunAtOnceAndRestoresTheBlock)
 {
     const Strings names = NumberedNames(250);
-    Fill(names);
+    // What the rows showed before the run: they must show it again unless translated.
+    const RowState before { "旧的错误", ColourRed, "earlier" };
+    Fill(names, before);
     auto job = MakeJob();
-    List->SetListener([&](const ListChange& change) {
-        if (change.Kind == ListChangeKind::RowsChanged && change.FirstRow == 150
-            && change.LastRow == 150)
-            job->RequestStop();
-    });
-    RunToEnd(*job, Service.Access());
+    TranslationJob* const running = job.get();
+    ManualResetEvent reached;
+    switch (GetParam().Point) {
+    case StopPoint::BetweenRows:
+        // The stop is asked for on the worker's own thread while it gathers row 150, so that it
+        // sees it before row 151 whenever the test thread gets to run.
+        List->SetListener([&, running](const ListChange& change) {
+            if (change.Kind == ListChangeKind::RowsChanged && change.FirstRow == 150
+                && change.LastRow == 150) {
+                running->RequestStop();
+                reached.Set();
+            }
+        });
+        break;
+    case StopPoint::HeldRequest:
+        Service.Script({ Translation, StandInAnswer::Of(StandInKind::Hold) });
+        Service.SetHoldLimit(std::chrono::minutes(5));
+        break;
+    case StopPoint::Pause:
+    case StopPoint::RetryWait: {
+        if (GetParam().Point == StopPoint::RetryWait)
+            Service.Script({ Translation, Busy });
+        const std::size_t requests = GetParam().Point == StopPoint::Pause ? 1 : 2;
+        SetWaitInstead([&, requests](const PlannedWait& wait) {
+            if (wait.Requests != requests)
+                return 0ms;
+            reached.Set();
+            return Forever;
+        });
+        break;
+    }
+    }
+    ServiceAccess access = Service.Access();
+    access.Limits.TransferTimeoutMs = 5 * 60 * 1000;
+    ASSERT_EQ(job->Start(List, access), JobStart::Started);
+
+    if (GetParam().Point == StopPoint::HeldRequest) {
+        ASSERT_TRUE(Service.WaitForHeld(1, RunLimit));
+    } else {
+        reached.Wait();
+    }
+    if (GetParam().By == StopBy::StopTranslation) {
+        job->StopTranslation();
+        EXPECT_FALSE(job->IsRunning());
+    } else {
+        job.reset();
+    }
     List->SetListener(nullptr);
 
-    EXPECT_EQ(Service.RequestCount(), 1u);
-    EXPECT_EQ(ProgressRows(), std::vector<std::size_t> { 100 });
-    for (std::size_t row = 1; row <= 250; ++row) {
-        const RowState expected = row <= 100 ? Translated(names[row - 1])
-            : row <= 150                     ? RowState { StatusTranslating, ColourBlack, "" }
-                                             : RowState { "未翻译", ColourBlack, "" };
-        EXPECT_EQ(Row(row), expected) << "row " << row;
+    // Returned while the request was still held, or the wait still had an hour to go.
+    if (GetParam().Point == StopPoint::HeldRequest) {
+        EXPECT_EQ(Service.HeldCount(), 1u);
     }
+    EXPECT_EQ(Service.RequestCount(), GetParam().Requests);
+    EXPECT_EQ(ProgressRows(), Sizes { 100 });
+    for (std::size_t row = 1; row <= 250; ++row)
+        EXPECT_EQ(Row(row), row <= 100 ? Translated(names[row - 1]) : before) << "row " << row;
 }
 
-TEST_F(TranslationJobTest, StopCheckIsAWaitThatAStopCutsShort)
-{
-    Fill(NumberedNames(3));
-    // Without the stop the first check alone would outlast the test.
-    auto job = MakeJob(std::chrono::hours(1));
-    ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
-    EXPECT_TRUE(job->IsRunning());
-    job->StopTranslation();
+INSTANTIATE_TEST_SUITE_P(Points, StopTest,
+    ::testing::Values(
+        StopCase { "StopBetweenRows", StopPoint::BetweenRows, StopBy::StopTranslation, 1 },
+        StopCase { "DestroyBetweenRows", StopPoint::BetweenRows, StopBy::Destructor, 1 },
+        StopCase { "StopInAHeldRequest", StopPoint::HeldRequest, StopBy::StopTranslation, 2 },
+        StopCase { "DestroyInAHeldRequest", StopPoint::HeldRequest, StopBy::Destructor, 2 },
+        StopCase { "StopInAPause", StopPoint::Pause, StopBy::StopTranslation, 1 },
+        StopCase { "DestroyInAPause", StopPoint::Pause, StopBy::Destructor, 1 },
+        StopCase { "StopInARetryWait", StopPoint::RetryWait, StopBy::StopTranslation, 2 },
+        StopCase { "DestroyInARetryWait", StopPoint::RetryWait, StopBy::Destructor, 2 }),
+    [](const auto& info) { return info.param.Name; });
 
-    EXPECT_FALSE(job->IsRunning());
-    EXPECT_EQ(Service.RequestCount(), 0u);
-    EXPECT_EQ(Row(1), (RowState { "未翻译", ColourBlack, "" }));
-}
-
-TEST_F(TranslationJobTest, StopReturnsOnceTheRequestInFlightHasEnded)
+TEST_F(TranslationJobTest, StopCutsARealPauseShort)
 {
-    const Strings names = NumberedNames(250);
+    const Strings names = NumberedNames(101);
     Fill(names);
-    Service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
-    auto job = MakeJob();
-    ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
-    ASSERT_TRUE(Service.WaitForHeld(1, RunLimit));
+    ManualResetEvent written;
+    List->SetListener([&](const ListChange& change) {
+        if (change.Kind == ListChangeKind::RowsChanged && change.FirstRow == 1
+            && change.LastRow == 100)
+            written.Set();
+    });
+    // The program's own timing: one request per second, so a pause of a whole second.
+    TranslationJob job;
+    ServiceAccess access = Service.Access();
+    access.RequestsPerSecond = 1;
+    ASSERT_EQ(job.Start(List, access), JobStart::Started);
+    written.Wait();
 
-    // Asked before the reply comes, so the worker must not go past its block.
-    job->RequestStop();
-    std::future<void> stopped = std::async(std::launch::async, [&] { job->StopTranslation(); });
-    // The worker sits in the held request, so the stop cannot have returned yet.
-    EXPECT_EQ(stopped.wait_for(0ms), std::future_status::timeout);
-    Service.ReleaseHeld();
-    stopped.get();
+    const auto asked = std::chrono::steady_clock::now();
+    job.StopTranslation();
+    const auto took = std::chrono::steady_clock::now() - asked;
+    List->SetListener(nullptr);
 
-    // The request, its rows, its pause and its progress all came before the stop returned.
-    EXPECT_FALSE(job->IsRunning());
+    // Not a speed check: a pause the stop did not end would have lasted the whole second.
+    EXPECT_LT(took, 1000ms);
     EXPECT_EQ(Service.RequestCount(), 1u);
-    EXPECT_EQ(ProgressRows(), std::vector<std::size_t> { 100 });
-    EXPECT_EQ(RecordedPauses().size(), 1u);
     EXPECT_EQ(Row(100), Translated(names[99]));
-    EXPECT_EQ(Row(101), (RowState { "未翻译", ColourBlack, "" }));
+    EXPECT_EQ(Row(101), Fresh);
 }
 
 TEST_F(TranslationJobTest, StopWithoutRunReturnsAndTheNextStartClearsIt)
@@ -567,8 +830,7 @@ TEST_F(TranslationJobTest, ServiceThatStopsAnsweringFailsItsBlockAndTheRunEnds)
 {
     const Strings names = NumberedNames(250);
     Fill(names);
-    Service.Script(
-        { StandInAnswer::Of(StandInKind::Translate), StandInAnswer::Of(StandInKind::Hold) });
+    Service.Script({ Translation, StandInAnswer::Of(StandInKind::Hold) });
     ServiceAccess access = Service.Access();
     access.Limits.TransferTimeoutMs = 300;
     auto job = MakeJob();
@@ -601,17 +863,22 @@ TEST_P(ListChangeTest, NewListIsNeverTouchedByTheOldRun)
 {
     Fill(NumberedNames(250));
     const Strings newNames = { "new one", "new two", "new three" };
+    const RowState mine { "mine", ColourBlack, "kept" };
     auto change = [&] {
         if (GetParam().Action == ListAction::Clear)
             List->Clear();
         else
-            List->Replace(Entries(newNames, "mine", "kept"));
+            List->Replace(Entries(newNames, mine));
     };
     auto job = MakeJob();
-    if (GetParam().Time == ActionTime::AfterFirstBlock)
-        SetOnPause(change);
-    else
+    if (GetParam().Time == ActionTime::AfterFirstBlock) {
+        SetWaitInstead([&](const PlannedWait&) {
+            change();
+            return 0ms;
+        });
+    } else {
         Service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
+    }
 
     ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
     if (GetParam().Time == ActionTime::DuringRequest) {
@@ -621,15 +888,13 @@ TEST_P(ListChangeTest, NewListIsNeverTouchedByTheOldRun)
     }
     ASSERT_TRUE(job->WaitUntilDone(RunLimit));
 
-    // No request for a list that is gone.
+    // No request for a list that is gone, and no new run that nobody asked for.
     EXPECT_EQ(Service.RequestCount(), 1u);
     if (GetParam().Action == ListAction::Clear) {
         EXPECT_EQ(List->Count(), 0u);
         return;
     }
-    ASSERT_EQ(List->Count(), newNames.size());
-    for (std::size_t row = 1; row <= newNames.size(); ++row)
-        EXPECT_EQ(Row(row), (RowState { "mine", ColourBlack, "kept" })) << "row " << row;
+    EXPECT_THAT(Rows(), ElementsAre(mine, mine, mine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ListChangeTest,
@@ -641,7 +906,36 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListChangeTest,
             "ReplaceAfterFirstBlock", ListAction::Replace, ActionTime::AfterFirstBlock }),
     [](const auto& info) { return info.param.Name; });
 
-TEST_F(TranslationJobTest, SecondStartWhileRunningAddsNoWorker)
+TEST_F(TranslationJobTest, TranslateAfterTheListWasReplacedRunsOnTheNewList)
+{
+    Fill(NumberedNames(250));
+    Service.Script({ StandInAnswer::Of(StandInKind::Hold) });
+    auto job = MakeJob();
+    ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
+    ASSERT_TRUE(Service.WaitForHeld(1, RunLimit));
+
+    // A folder dropped while the run works: the list is replaced, and "翻译" pressed again.
+    const Strings newNames = NumberedNames(120, "new ");
+    Fill(newNames);
+    const ListGeneration newGeneration = List->Generation();
+    EXPECT_EQ(job->Start(List, Service.Access()), JobStart::AlreadyRunning);
+    Service.ReleaseHeld();
+    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+
+    // The run ends only once the new list has been worked through, from its first row.
+    ASSERT_EQ(Service.RequestCount(), 3u);
+    const std::vector<Strings> blocks = SentBlocks();
+    EXPECT_EQ(blocks[1], Strings(newNames.begin(), newNames.begin() + 100));
+    EXPECT_EQ(blocks[2], Strings(newNames.begin() + 100, newNames.end()));
+    for (std::size_t row = 1; row <= newNames.size(); ++row)
+        EXPECT_EQ(Row(row), Translated(newNames[row - 1])) << "row " << row;
+    const std::vector<JobProgressMessage> messages = ProgressMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Generation, newGeneration);
+    EXPECT_EQ(messages[1].LastRow, 120u);
+}
+
+TEST_F(TranslationJobTest, TranslateForAnotherListRunsOnItWithItsOwnAccess)
 {
     const Strings names = NumberedNames(250);
     Fill(names);
@@ -652,24 +946,20 @@ TEST_F(TranslationJobTest, SecondStartWhileRunningAddsNoWorker)
     ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
     ASSERT_TRUE(Service.WaitForHeld(1, RunLimit));
 
-    // The second start brings other access and another list; the running worker keeps its own.
+    // The second start brings other access: the running pass keeps its own, the other list
+    // gets the one it was started with.
     ServiceAccess wrong = Service.Access();
     wrong.AppKey = "not the key";
     EXPECT_EQ(job->Start(other, wrong), JobStart::AlreadyRunning);
     Service.ReleaseHeld();
     ASSERT_TRUE(job->WaitUntilDone(RunLimit));
 
-    EXPECT_EQ(Service.RequestCount(), 3u);
+    EXPECT_EQ(Service.RequestCount(), 4u);
     EXPECT_EQ(Row(250), Translated(names[249]));
-    EXPECT_EQ(other->Read(1)->Status, "未翻译");
-
-    // The list of the refused start is the one the next worker takes.
-    ASSERT_EQ(job->Start(other, Service.Access()), JobStart::Started);
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
-    EXPECT_EQ(other->Read(1)->Status, StatusTranslated);
+    EXPECT_EQ(Row(1, *other), FailedWith("签名错误"));
 }
 
-TEST_F(TranslationJobTest, DestroyingTheJobDuringARunEndsTheWorkerFirst)
+TEST_F(TranslationJobTest, TranslateForTheSameListWhileItRunsAddsNothing)
 {
     const Strings names = NumberedNames(250);
     Fill(names);
@@ -678,29 +968,56 @@ TEST_F(TranslationJobTest, DestroyingTheJobDuringARunEndsTheWorkerFirst)
     ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
     ASSERT_TRUE(Service.WaitForHeld(1, RunLimit));
 
-    // The stop is asked for first so that the worker ends after this block, whenever the
-    // destructor gets to run; the destructor asks again and then has to wait for the block.
-    job->RequestStop();
-    std::future<void> destroyed = std::async(std::launch::async, [&] { job.reset(); });
-    EXPECT_EQ(destroyed.wait_for(0ms), std::future_status::timeout);
+    EXPECT_EQ(job->Start(List, Service.Access()), JobStart::AlreadyRunning);
     Service.ReleaseHeld();
-    destroyed.get();
+    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
 
-    // Everything the worker does for its block happened before the job was gone.
-    EXPECT_EQ(Service.RequestCount(), 1u);
-    EXPECT_EQ(ProgressRows(), std::vector<std::size_t> { 100 });
-    EXPECT_EQ(RecordedPauses().size(), 1u);
-    EXPECT_EQ(Row(100), Translated(names[99]));
+    EXPECT_EQ(Service.RequestCount(), 3u);
+    EXPECT_EQ(ProgressRows(), (Sizes { 100, 200, 250 }));
 }
 
-TEST_F(TranslationJobTest, DestroyingTheJobWhileItWaitsBetweenRowsReturns)
+// A start that gets no thread: the run is over at once, and a later start works.
+struct RefusedStartCase {
+    std::string Name;
+    std::function<void()> Refuse;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedStartCase& c)
 {
-    Fill(NumberedNames(3));
-    auto job = MakeJob(std::chrono::hours(1));
-    ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
-    job.reset();
-    EXPECT_EQ(Service.RequestCount(), 0u);
+    return out << c.Name;
 }
+
+class RefusedStartTest : public TranslationJobTest,
+                         public ::testing::WithParamInterface<RefusedStartCase> { };
+
+TEST_P(RefusedStartTest, LeavesTheJobDoneAndChangesNothing)
+{
+    Fill({ "alpha" });
+    std::atomic<int> starts = 0;
+    auto job = MakeJob([&](std::function<void()> body) {
+        if (starts++ == 0)
+            GetParam().Refuse();
+        return std::thread(std::move(body));
+    });
+
+    EXPECT_EQ(job->Start(List, Service.Access()), JobStart::NoThread);
+    EXPECT_FALSE(job->IsRunning());
+    EXPECT_TRUE(job->WaitUntilDone(0ms));
+    EXPECT_EQ(Row(1), Fresh);
+    EXPECT_EQ(Service.RequestCount(), 0u);
+
+    RunToEnd(*job, Service.Access());
+    EXPECT_EQ(Row(1), Translated("alpha"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RefusedStartTest,
+    ::testing::Values(RefusedStartCase { "NoThread",
+                          [] {
+                              throw std::system_error(
+                                  std::make_error_code(std::errc::resource_unavailable_try_again));
+                          } },
+        RefusedStartCase { "NoMemory", [] { throw std::bad_alloc(); } }),
+    [](const auto& info) { return info.param.Name; });
 
 // The user-interface thread edits, replaces and clears the list while the worker runs; under
 // ThreadSanitizer this is the test that proves the cells are shared safely.
@@ -717,8 +1034,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         ++notices;
     });
     // The third request is held: the editor replaces the list while it is in flight.
-    Service.Script({ StandInAnswer::Of(StandInKind::Translate),
-        StandInAnswer::Of(StandInKind::Translate), StandInAnswer::Of(StandInKind::Hold) });
+    Service.Script({ Translation, Translation, StandInAnswer::Of(StandInKind::Hold) });
     auto job = MakeJob();
     ASSERT_EQ(job->Start(List, Service.Access()), JobStart::Started);
 
@@ -731,7 +1047,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
             List->Read(row);
         }
         List->Clear();
-        List->Replace(Entries(NumberedNames(5), "新列表"));
+        List->Replace(Entries(NumberedNames(5), { "新列表", ColourBlack, "" }));
         Service.ReleaseHeld();
         const ListGeneration last = List->Generation();
         while (job->IsRunning())

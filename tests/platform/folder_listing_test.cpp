@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,52 @@ TEST(FolderListing, SortsLettersWithoutRegardToCaseThenByBytes)
     for (const char* name : { "b", "_x", "a", "B", "z0", "A", "Z1", "10", "9" })
         temp.MakeFile(name);
     std::vector<FolderEntry> entries;
-    ASSERT_EQ(ListFolder(temp.Path(), FinalLink::Refuse, entries), 0);
+    ASSERT_FALSE(ListFolder(temp.Path(), FinalLink::Refuse, entries));
     EXPECT_EQ(NamesOf(entries),
         (std::vector<std::string> { "10", "9", "A", "a", "B", "b", "z0", "Z1", "_x" }));
+}
+
+// Only ASCII letters are folded; every other byte, those of UTF-8 sequences and of names that are
+// not UTF-8 alike, is compared as the unsigned byte it is, so all of them sort after ASCII.
+TEST(FolderListing, SortsBytesFrom0x80AfterAsciiWithoutFoldingThem)
+{
+    test::TempFolder temp;
+    const std::vector<std::string> sorted { "a", "B", "z", "_", "\x7f", "\x80", "\xb1\xa8",
+        "\xc3\x89" /* É */, "\xc3\xa9" /* é */, "\xe6\x96\x87" /* 文 */, "\xff" };
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        temp.MakeFile(*name);
+    std::vector<FolderEntry> entries;
+    ASSERT_FALSE(ListFolder(temp.Path(), FinalLink::Refuse, entries));
+    EXPECT_EQ(NamesOf(entries), sorted);
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        EXPECT_TRUE(NameOrderLess(sorted[i], sorted[i + 1])) << i;
+        EXPECT_FALSE(NameOrderLess(sorted[i + 1], sorted[i])) << i;
+    }
+    // A longer name after its own beginning; case alone decides last, capitals first.
+    EXPECT_TRUE(NameOrderLess("\xc3", "\xc3\x89"));
+    EXPECT_TRUE(NameOrderLess("\xc3\xa9"
+                              "A",
+        "\xc3\xa9"
+        "a"));
+    EXPECT_FALSE(NameOrderLess("\xc3\xa9"
+                               "a",
+        "\xc3\xa9"
+        "A"));
+}
+
+TEST(FolderListing, ListsAnOpenFolderFromTheStartAndLeavesItOpen)
+{
+    test::TempFolder temp;
+    temp.MakeFile("b");
+    temp.MakeFile("a");
+    FileDescriptor folder;
+    ASSERT_FALSE(OpenFolder(temp.Path(), FinalLink::Refuse, folder));
+    std::vector<FolderEntry> entries;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_FALSE(ListOpenFolder(folder.Get(), entries));
+        EXPECT_EQ(NamesOf(entries), (std::vector<std::string> { "a", "b" }));
+    }
+    EXPECT_EQ(faccessat(folder.Get(), "a", F_OK, 0), 0);
 }
 
 TEST(FolderListing, TellsKindsApartWithoutFollowingLinks)
@@ -43,7 +87,7 @@ TEST(FolderListing, TellsKindsApartWithoutFollowingLinks)
     temp.MakeFile(raw);
 
     std::vector<FolderEntry> entries;
-    ASSERT_EQ(ListFolder(temp.Path(), FinalLink::Refuse, entries), 0);
+    ASSERT_FALSE(ListFolder(temp.Path(), FinalLink::Refuse, entries));
     std::vector<std::pair<std::string, EntryKind>> seen;
     for (const FolderEntry& entry : entries)
         seen.emplace_back(entry.Name, entry.Kind);
@@ -64,11 +108,9 @@ TEST(FolderListing, EntersAFolderThroughALinkOnlyWhenAsked)
     temp.MakeFile("folder/inside");
     const std::string link = temp.MakeLink("link", temp / "folder");
     std::vector<FolderEntry> entries;
-    // The kernel names the refusal ENOTDIR or ELOOP depending on which check comes first.
-    const int refused = ListFolder(link, FinalLink::Refuse, entries);
-    EXPECT_TRUE(refused == ENOTDIR || refused == ELOOP) << refused;
+    EXPECT_EQ(ListFolder(link, FinalLink::Refuse, entries).value(), ELOOP);
     EXPECT_TRUE(entries.empty());
-    ASSERT_EQ(ListFolder(link, FinalLink::Follow, entries), 0);
+    ASSERT_FALSE(ListFolder(link, FinalLink::Follow, entries));
     EXPECT_EQ(NamesOf(entries), std::vector<std::string> { "inside" });
 }
 
@@ -77,8 +119,8 @@ TEST(FolderListing, ReportsWhatCannotBeListed)
     test::TempFolder temp;
     const std::string file = temp.MakeFile("file");
     std::vector<FolderEntry> entries;
-    EXPECT_EQ(ListFolder(temp / "missing", FinalLink::Follow, entries), ENOENT);
-    EXPECT_EQ(ListFolder(file, FinalLink::Follow, entries), ENOTDIR);
+    EXPECT_EQ(ListFolder(temp / "missing", FinalLink::Follow, entries).value(), ENOENT);
+    EXPECT_EQ(ListFolder(file, FinalLink::Follow, entries).value(), ENOTDIR);
     EXPECT_TRUE(entries.empty());
 }
 

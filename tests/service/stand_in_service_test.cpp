@@ -161,6 +161,17 @@ TEST(StandInServiceTest, WaitForRequestsSeesRequestsFromOtherThreads)
     EXPECT_EQ(service.ConnectionCount(), 1u);
 }
 
+TEST(StandInServiceTest, TextThatIsNotUtf8FailsTheSignatureLikeTheService)
+{
+    StandInService service;
+    const ServiceAccess access = service.Access();
+
+    // Correctly signed over its bytes, but the service only checks signatures of UTF-8 text.
+    EXPECT_THAT(Translate(access, "\xC4\xE3\xBA\xC3\r\n").Results, ElementsAre("签名错误"));
+    EXPECT_THAT(Translate(access, "a\r\n\xFF\r\n").Results, ElementsAre("签名错误"));
+    EXPECT_THAT(Translate(access, "你好\r\n").Results, ElementsAre(T("你好")));
+}
+
 TEST(StandInServiceTest, OtherPathsAreNotFound)
 {
     StandInService service;

@@ -72,11 +72,6 @@ TEST_P(ReplyTest, EndsInTheExpectedOutcome)
     EXPECT_GE(service.RequestCount(), 1u);
 }
 
-StandInAnswer Raw(std::string body)
-{
-    return StandInAnswer::RawReply(200, std::move(body));
-}
-
 StandInAnswer Gzipped(StandInAnswer answer)
 {
     answer.Gzip = true;
@@ -85,88 +80,26 @@ StandInAnswer Gzipped(StandInAnswer answer)
 
 const Strings Translated = Translations({ "apple", "banana" });
 
+// The reader's cases are tested on their own; these go through the real client and server.
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest,
     ::testing::Values(
         ReplyCase { "Translation", StandInAnswer::Of(StandInKind::Translate), true, Translated },
-        ReplyCase { "TwoElements",
-            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"b."},{"dst":"d"}]})"), true,
-            { "b", "d" } },
         ReplyCase { "ErrorCodeAsText", StandInAnswer::Error("54001", true), false, { "签名错误" } },
         ReplyCase { "ErrorCodeAsNumber", StandInAnswer::Error("90107", false), false,
             { "认证未通过或未生效" } },
-        ReplyCase { "ErrorCodeTextWithBlankAndSign", StandInAnswer::Error(" +58001", true), false,
-            { "译文语言方向不支持" } },
-        ReplyCase { "ErrorCodeTextThenLetters", StandInAnswer::Error("52001x", true), false,
-            { "请求超时" } },
-        ReplyCase { "UnknownErrorCode", StandInAnswer::Error("54002", false), false, { "" } },
-        ReplyCase { "ErrorCodeZeroAsText",
-            Raw(R"({"error_code":"0","from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
-            { "x" } },
-        ReplyCase { "ErrorCodeZeroAsNumber",
-            Raw(R"({"error_code":0,"from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
-            { "x" } },
-        ReplyCase { "ErrorCodeNull",
-            Raw(R"({"error_code":null,"from":"en","to":"zh","trans_result":[]})"), true, {} },
-        ReplyCase { "ErrorCodeTrueIsOne", Raw(R"({"error_code":true,"from":"en","to":"zh"})"),
-            false, { "" } },
-        ReplyCase { "ErrorCodeFalseIsZero",
-            Raw(R"({"error_code":false,"from":"en","to":"zh","trans_result":[{"dst":"x"}]})"), true,
-            { "x" } },
-        ReplyCase { "ErrorCodeBeyond32BitsAsNumber", StandInAnswer::Error("99999999999", false),
-            false, { InvalidErrorCodeMessage } },
-        ReplyCase { "ErrorCodeBeyond32BitsAsText", StandInAnswer::Error("99999999999", true), false,
-            { InvalidErrorCodeMessage } },
-        ReplyCase { "ErrorCodeFraction", StandInAnswer::Error("54001.5", false), false,
-            { InvalidErrorCodeMessage } },
-        ReplyCase { "ErrorCodeObject", Raw(R"({"error_code":{"code":54001}})"), false,
-            { InvalidErrorCodeMessage } },
-        ReplyCase { "ErrorCodeBeforeSameLanguage",
-            Raw(R"({"error_code":"54003","from":"en","to":"en"})"), false, { "访问频率受限" } },
+        ReplyCase { "UnknownErrorCode", StandInAnswer::Error("54002", false), false,
+            { "错误码:54002 stand-in error" } },
         ReplyCase {
             "SameLanguage", StandInAnswer::Of(StandInKind::SameLanguage), false, { "源语言相同" } },
-        ReplyCase {
-            "NoLanguagesAtAll", Raw(R"({"trans_result":[{"dst":"x"}]})"), false, { "源语言相同" } },
-        ReplyCase { "ArrayRootHasNoMembers", Raw("[1,2,3]"), false, { "源语言相同" } },
         ReplyCase { "NoTransResult", StandInAnswer::Of(StandInKind::NoTransResult), true, {} },
-        ReplyCase { "TransResultNotAnArray",
-            Raw(R"({"from":"en","to":"zh","trans_result":{"dst":"x"}})"), true, {} },
-        ReplyCase {
-            "TransResultText", Raw(R"({"from":"en","to":"zh","trans_result":"x"})"), true, {} },
-        ReplyCase { "MissingAndNullDst",
-            Raw(R"({"from":"en","to":"zh","trans_result":[{"src":"a"},{"dst":null}]})"), true,
-            { "", "" } },
-        ReplyCase { "ElementNotAnObject",
-            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"a"},"b"]})"), false,
-            { MalformedReplyMessage } },
-        ReplyCase { "DstNotAText", Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":12}]})"),
-            false, { MalformedReplyMessage } },
-        ReplyCase {
-            "FromNotAText", Raw(R"({"from":["en"],"to":"zh"})"), false, { MalformedReplyMessage } },
-        ReplyCase { "StopAndExclamationRemovedOnceInOrder",
-            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"x."},{"dst":"x!"},)"
-                R"({"dst":"x!."},{"dst":"x.!"},{"dst":"x.."},{"dst":"x!!"},)"
-                R"({"dst":"x\u3002"},{"dst":"x\uff01"},{"dst":"."},{"dst":"!."},)"
-                R"({"dst":""},{"dst":"x. "}]})"),
-            true, { "x", "x", "x", "x.", "x.", "x!", "x。", "x！", "", "", "", "x. " } },
-        ReplyCase { "EscapedTextOutsideTheBasicPlane",
-            Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"\ud83d\ude00\u6587"}]})"), true,
-            { "😀文" } },
         ReplyCase { "NotFound", StandInAnswer::RawReply(404, R"({"from":"en","to":"zh"})"), false,
             { "网络访问错误:404" } },
         ReplyCase { "ServerError", StandInAnswer::RawReply(500, "oops", "text/plain"), false,
             { "网络访问错误:500" } },
-        ReplyCase { "EmptyBody", Raw(""), false, { "JSON对象创建失败" } },
         ReplyCase { "HtmlPage",
             StandInAnswer::RawReply(
                 200, "<!DOCTYPE html><html><body>维护中</body></html>", "text/html; charset=utf-8"),
             false, { "JSON对象创建失败" } },
-        ReplyCase { "BareJsonText", Raw(R"("apple")"), false, { "JSON对象创建失败" } },
-        ReplyCase { "BareNumber", Raw("42"), false, { "JSON对象创建失败" } },
-        ReplyCase { "BareWord", Raw("apple"), false, { "JSON对象创建失败" } },
-        ReplyCase { "TruncatedJson", Raw(R"({"from":"en","to":"zh","trans_result":[{"dst":"a"})"),
-            false, { "JSON对象创建失败" } },
-        ReplyCase { "NestedBeyondTheReadersDepth", Raw(std::string(5000, '[')), false,
-            { "JSON对象创建失败" } },
         ReplyCase { "GzipTranslation", Gzipped(StandInAnswer::Of(StandInKind::Translate)), true,
             Translated },
         ReplyCase {
@@ -476,14 +409,90 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReplySizeTest,
             true, false }),
     [](const auto& info) { return info.param.Name; });
 
-TEST(ServiceAccessTest, DefaultsAreTheBuiltInEndpointAndSaneLimits)
+// Where a request can be when it is given up: waiting for a connection that is never accepted,
+// waiting for a reply the service holds, and reading a body that stops half-way.
+enum class CancelPoint { Connecting, HeldRequest, StalledBody };
+
+struct CancelCase {
+    std::string Name;
+    CancelPoint Point;
+};
+
+std::ostream& operator<<(std::ostream& out, const CancelCase& c)
 {
-    const ServiceAccess access;
-    EXPECT_EQ(access.Endpoint, TranslateEndpoint);
-    EXPECT_EQ(access.Limits.ConnectTimeoutMs, 10000);
-    EXPECT_EQ(access.Limits.TransferTimeoutMs, 60000);
-    EXPECT_EQ(access.Limits.MaxRedirects, 5);
-    EXPECT_EQ(access.Limits.MaxBodyBytes, 16 * MiB);
+    return out << c.Name;
+}
+
+class CancelTest : public ::testing::TestWithParam<CancelCase> { };
+
+TEST_P(CancelTest, SettingTheEventGivesTheRequestUpAtOnce)
+{
+    StandInService service;
+    service.SetHoldLimit(std::chrono::minutes(5));
+    FullBacklogListener listener;
+    ServiceAccess access = service.Access();
+    // No limit of the client's own may end the request in this test.
+    access.Limits.ConnectTimeoutMs = 5 * 60 * 1000;
+    access.Limits.TransferTimeoutMs = 5 * 60 * 1000;
+    switch (GetParam().Point) {
+    case CancelPoint::Connecting:
+        ASSERT_TRUE(listener.Ready());
+        access.Endpoint
+            = "http://127.0.0.1:" + std::to_string(listener.Port()) + StandInService::TranslatePath;
+        break;
+    case CancelPoint::HeldRequest:
+        service.SetAnswer(StandInAnswer::Of(StandInKind::Hold));
+        break;
+    case CancelPoint::StalledBody:
+        service.SetAnswer(StandInAnswer::Of(StandInKind::StallBody));
+        break;
+    }
+
+    ManualResetEvent cancel;
+    TranslationReply reply;
+    std::thread client([&] { reply = TranslateLines(access, "apple\r\n", &cancel); });
+    if (GetParam().Point != CancelPoint::Connecting) {
+        // The client thread must be joined whatever happens, so no ASSERT here.
+        EXPECT_TRUE(service.WaitForHeld(1, std::chrono::seconds(60)));
+    }
+    cancel.Set();
+    client.join();
+
+    EXPECT_TRUE(reply.IsCancelled());
+    EXPECT_TRUE(reply.Lines.empty());
+    // The service still holds the request: only the cancel can have ended it.
+    if (GetParam().Point != CancelPoint::Connecting) {
+        EXPECT_EQ(service.HeldCount(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CancelTest,
+    ::testing::Values(CancelCase { "Connecting", CancelPoint::Connecting },
+        CancelCase { "HeldRequest", CancelPoint::HeldRequest },
+        CancelCase { "StalledBody", CancelPoint::StalledBody }),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(TranslateLinesTest, CancelSetBeforehandSendsNothing)
+{
+    StandInService service;
+    ManualResetEvent cancel(true);
+
+    EXPECT_TRUE(TranslateLines(service.Access(), "apple\r\n", &cancel).IsCancelled());
+    EXPECT_EQ(service.RequestCount(), 0u);
+}
+
+TEST(TranslateLinesTest, CancelEventThatStaysClearChangesNothing)
+{
+    StandInService service;
+    ManualResetEvent cancel;
+
+    const TranslationReply reply
+        = TranslateLines(service.Access("auto", "zh"), "a\r\nb\r\n", &cancel);
+
+    ASSERT_TRUE(reply.IsTranslated());
+    ASSERT_EQ(reply.Lines.size(), 2u);
+    EXPECT_EQ(reply.Lines[1].Source, "b");
+    EXPECT_EQ(reply.Lines[1].Translation, StandInService::TranslationOf("b"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/Network.h"
+#include "support/StandInService.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,12 @@
 namespace talvik::test {
 
 // Sets up the HTTP library for a test program the way main() does for the program: once, before
-// any test starts a thread, and cleaned up after the last test.
+// any test starts a thread, and cleaned up after the last test. Local traffic bypasses proxies.
 class NetworkEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        StandInService::KeepOffProxies();
         Scope = std::make_unique<NetworkScope>();
         ASSERT_TRUE(Scope->Ready());
     }

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
 namespace talvik::test {
 
 namespace {
@@ -17,18 +19,18 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
 bool PlainGet(const std::string& url, std::string& body)
 {
     body.clear();
-    CURL* handle = curl_easy_init();
-    if (handle == nullptr)
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(
+        curl_easy_init(), &curl_easy_cleanup);
+    if (!handle)
         return false;
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
     long status = 0;
-    const bool ok = curl_easy_perform(handle) == CURLE_OK
-        && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-    curl_easy_cleanup(handle);
-    return ok;
+    return curl_easy_perform(handle.get()) == CURLE_OK
+        && curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK
+        && status == 200;
 }
 
 } // namespace talvik::test

@@ -1,5 +1,6 @@
 #include "support/StandInService.h"
 
+#include "platform/TextEncoding.h"
 #include "service/Md5Digest.h"
 #include "support/SelfSignedCertificate.h"
 
@@ -7,6 +8,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <stdlib.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -227,6 +229,18 @@ StandInService::~StandInService()
     Listener.join();
 }
 
+void StandInService::KeepOffProxies()
+{
+    static constexpr const char* Local = "127.0.0.1,localhost";
+    for (const char* name : { "no_proxy", "NO_PROXY" }) {
+        const char* existing = getenv(name);
+        const std::string value = existing != nullptr && *existing != '\0'
+            ? std::string(existing) + "," + Local
+            : Local;
+        setenv(name, value.c_str(), 1);
+    }
+}
+
 std::string StandInService::BaseUrl() const
 {
     return Scheme + "://127.0.0.1:" + std::to_string(ListenPort);
@@ -429,6 +443,9 @@ void StandInService::AnswerTranslation(
     }
     if (request.Param("appid") != OwnAppId)
         return Send(answer, ErrorBody("52003", "UNAUTHORIZED USER"), response);
+    // The service signs the text it receives as UTF-8; other bytes never pass its check.
+    if (!IsValidUtf8(request.Param("q")))
+        return Send(answer, ErrorBody("54001", "Invalid Sign"), response);
     std::string expected;
     if (!Md5Hex(request.Param("appid") + request.Param("q") + request.Param("salt") + OwnAppKey,
             expected)

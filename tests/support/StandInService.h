@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/TranslateText.h"
+#include "service/ServiceAccess.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -109,10 +109,11 @@ struct RecordedRequest {
 // A stand-in for the translation service on 127.0.0.1, on a free port, for tests and benchmarks.
 //
 // It answers GET requests to TranslatePath like the service: it checks the query's appid
-// (52003 when it is not its own), the presence of q, from, to, salt and sign (54000), and the
-// signature MD5(appid + q + salt + key) computed with its own key (54001), and then translates
-// every line of q by TranslationOf. Lines end with LF or CR LF; text after the last line end
-// counts as a line when it is not empty. "auto" as the source language is detected as "en".
+// (52003 when it is not its own), the presence of q, from, to, salt and sign (54000), that q is
+// valid UTF-8 and its signature MD5(appid + q + salt + key) computed with its own key (54001 for
+// either), and then translates every line of q by TranslationOf. Lines end with LF or CR LF;
+// text after the last line end counts as a line when it is not empty. "auto" as the source
+// language is detected as "en".
 //
 // By default every request gets Answer(); Script queues answers for the next requests, one
 // each, before the default applies again. Every request is recorded. All members may be called
@@ -129,6 +130,11 @@ public:
     ~StandInService();
     StandInService(const StandInService&) = delete;
     StandInService& operator=(const StandInService&) = delete;
+
+    // Adds 127.0.0.1 and localhost to no_proxy and NO_PROXY, so that a proxy named in the
+    // environment never sees the stand-in's traffic. Call once at the start of a program, before
+    // any thread exists: the environment is not safe to change while others read it.
+    static void KeepOffProxies();
 
     // The address to put into ServiceAccess::Endpoint.
     std::string Endpoint() const;

@@ -1,5 +1,8 @@
 #include "support/TempFolder.h"
 
+#include "platform/FolderCreation.h"
+#include "platform/PathText.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,18 +19,11 @@ std::filesystem::path BytesPath(const std::string& path)
     return std::filesystem::path(path);
 }
 
-// Each missing folder of `path` in turn (std::filesystem's own gives up on long paths).
+// std::filesystem's own gives up on long paths; a folder that cannot be made shows up when the
+// test uses it.
 void MakeFolders(const std::string& path)
 {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0777);
-    mkdir(path.c_str(), 0777);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    return path.substr(0, path.rfind('/'));
+    (void)CreateFolderPath(path);
 }
 
 } // namespace
@@ -61,7 +57,7 @@ std::string TempFolder::operator/(std::string_view relative) const
 std::string TempFolder::MakeFile(std::string_view relative, std::string_view contents) const
 {
     const std::string path = *this / relative;
-    MakeFolders(FolderOf(path));
+    MakeFolders(FolderOfPath(path));
     std::ofstream out(BytesPath(path), std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     return path;
@@ -77,7 +73,7 @@ std::string TempFolder::MakeFolder(std::string_view relative) const
 std::string TempFolder::MakeLink(std::string_view relative, std::string_view target) const
 {
     const std::string path = *this / relative;
-    MakeFolders(FolderOf(path));
+    MakeFolders(FolderOfPath(path));
     if (symlink(std::string(target).c_str(), path.c_str()) != 0)
         return {};
     return path;

@@ -87,9 +87,7 @@ public:
 inline JobTiming ShortPauses()
 {
     JobTiming timing;
-    timing.PauseBetweenRequests = std::chrono::milliseconds(0);
-    timing.PauseAfterLastRequest = std::chrono::milliseconds(0);
-    timing.StopCheckWait = std::chrono::milliseconds(0);
+    timing.AdjustWait = [](std::chrono::milliseconds) { return std::chrono::milliseconds(0); };
     return timing;
 }
 

@@ -134,6 +134,7 @@ private slots:
         entries[1].Status = "签名错误";
         entries[1].StatusColour = talvik::ColourRed;
         entries[2].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
+        entries[2].Extension = std::string("\xff\xfe", 2);
         List->Replace(entries);
         QTRY_COMPARE(Model->rowCount(), 3);
 
@@ -146,10 +147,11 @@ private slots:
         QVERIFY(!Model->index(1, 3).data(Qt::ForegroundRole).isValid());
         QVERIFY(Model->index(1, 0).data(Qt::BackgroundRole).isValid());
         QCOMPARE(Model->index(1, 1).data().toString(), QString::fromUtf8("签名错误"));
-        // Bytes that are not UTF-8 show as replacement characters.
-        const QString shown = Model->index(2, 3).data().toString();
+        // Bytes that are GB18030 show as its text; bytes that are neither show as replacements.
+        QCOMPARE(Model->index(2, 3).data().toString(), QString::fromUtf8("报告"));
+        const QString shown = Model->index(2, 4).data().toString();
         QVERIFY(!shown.isEmpty());
-        QVERIFY(shown.count(QChar(0xFFFD)) == shown.size());
+        QCOMPARE(shown.count(QChar(0xFFFD)), shown.size());
 
         QVERIFY(!(Model->flags(Model->index(0, 0)) & Qt::ItemIsEditable));
         for (int column = 1; column < 6; ++column)

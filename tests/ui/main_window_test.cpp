@@ -300,7 +300,7 @@ private slots:
     void ADropOnTheGridReplacesTheList()
     {
         TempFolder tree;
-        const std::string odd = std::string("\xb1\xa8\xb8\xe6", 4); // not UTF-8
+        const std::string odd = std::string("\xb1\xa8\xb8\xe6", 4); // GB18030, not UTF-8
         tree.MakeFile(odd + "/inner.txt");
         tree.MakeFile("second/one.txt");
         tree.MakeFile("second/two.txt");
@@ -320,7 +320,8 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->Directory, tree / odd);
         QCOMPARE(first->OldName, std::string("inner"));
-        QCOMPARE(RowTexts(0)[2], QString::fromStdString(tree.Path()) + "/\uFFFD\uFFFD\uFFFD\uFFFD");
+        // Shown as text: these bytes are GB18030 for "报告".
+        QCOMPARE(RowTexts(0)[2], QString::fromStdString(tree.Path()) + QString::fromUtf8("/报告"));
         QCOMPARE(RowTexts(1)[3], QString("one"));
         QCOMPARE(RowTexts(2)[3], QString("two"));
         QCOMPARE(Window->findChild<QLineEdit*>("FolderBox")->text(), QString("kept"));
@@ -439,25 +440,23 @@ private slots:
         QCOMPARE(rg_qdl::AppSettings.ToLang, std::string("cht"));
     }
 
-    void StopEndsTheRunBeforeItsNextRow()
+    void StopEndsTheRunAtOnce()
     {
-        talvik::JobTiming timing = ShortPauses();
-        // Long enough that the stop, pressed as the held request is let go, lands before the
-        // worker could have gathered its next block.
-        timing.StopCheckWait = 10ms;
-        CreateWindow(timing);
+        CreateWindow(ShortPauses());
         ReplaceList(250);
         Service->Script({ StandInAnswer::Of(StandInKind::Hold) });
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Service->HeldCount(), 1u);
+        QTRY_COMPARE(RowTexts(99)[1], QString::fromUtf8("翻译..."));
 
-        std::thread release([this] { Service->ReleaseHeld(); });
+        // The request in flight is cut short; its rows show what they showed before.
         QTest::mouseClick(Button("StopButton"), Qt::LeftButton);
-        release.join();
         QVERIFY(!Window->IsTranslating());
         QTRY_COMPARE(Answers->Texts(), QStringList { Stopped });
-        QTRY_COMPARE(RowTexts(99)[1], QString::fromUtf8("已翻译"));
+        QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("未翻译"));
+        QCOMPARE(RowTexts(99)[1], QString::fromUtf8("未翻译"));
         QCOMPARE(RowTexts(249)[1], QString::fromUtf8("未翻译"));
+        QCOMPARE(Service->RequestCount(), 1u);
 
         // "停止" with no run shows nothing.
         QTest::mouseClick(Button("StopButton"), Qt::LeftButton);
@@ -524,13 +523,11 @@ private slots:
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Service->HeldCount(), 1u);
 
-        std::thread release([this] { Service->ReleaseHeld(); });
         QVERIFY(Window->close());
         Tester.reset();
         Window.reset();
-        release.join();
-        // The worker ended with the window: it never reached the third block.
-        QVERIFY(Service->RequestCount() - before < 3u);
+        // The worker ended with the window, in the middle of its first request.
+        QCOMPARE(Service->RequestCount() - before, 1u);
         DeliverPostedEvents();
         QVERIFY(Answers->Shown.isEmpty());
     }

@@ -1,4 +1,4 @@
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -95,14 +95,40 @@ TEST(ReplaceFileAtomically, KeepsModeOfReplacedFile)
 
 TEST(ReplaceFileAtomically, ReplacesTargetOfLinkAndKeepsLink)
 {
+    // The target is replaced when it is there and made when the link leads nowhere yet.
+    for (const bool targetThere : { true, false }) {
+        TempFolder temp;
+        temp.MakeFolder("real");
+        if (targetThere)
+            temp.MakeFile("real/cfg.ini", "old");
+        const std::string link = temp.MakeLink(
+            "cfg.ini", targetThere ? temp / "real/cfg.ini" : std::string("real/../real/cfg.ini"));
+        ASSERT_FALSE(link.empty());
+        std::string error;
+        ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << targetThere;
+        EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new") << targetThere;
+    }
+}
+
+TEST(WriteTarget, FollowsLinksAtTheNameAndNamesTheFolderWithoutLinks)
+{
     TempFolder temp;
-    temp.MakeFile("real/cfg.ini", "old");
-    const std::string link = temp.MakeLink("cfg.ini", temp / "real/cfg.ini");
-    ASSERT_FALSE(link.empty());
-    std::string error;
-    ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new");
+    const std::string real = temp.MakeFolder("real");
+    temp.MakeLink("folder-link", "real");
+    temp.MakeFile("real/existing", "x");
+    temp.MakeLink("real/first", "second");
+    temp.MakeLink("real/second", temp / "folder-link/existing");
+    temp.MakeLink("real/dangling", "../folder-link/not-yet");
+    temp.MakeLink("real/loop", "loop");
+
+    EXPECT_EQ(WriteTarget(temp / "folder-link/existing"), real + "/existing");
+    EXPECT_EQ(WriteTarget(temp / "real/first"), real + "/existing");
+    EXPECT_EQ(WriteTarget(temp / "folder-link/dangling"), real + "/not-yet");
+    EXPECT_EQ(WriteTarget(temp / "folder-link/./new"), real + "/new");
+    EXPECT_EQ(WriteTarget(temp / "missing-folder/new"), temp / "missing-folder/new");
+    // A loop stays a link, which reading it then refuses.
+    EXPECT_EQ(WriteTarget(temp / "real/loop"), real + "/loop");
 }
 
 struct FailingPlace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,12 @@ namespace talvik {
 // the others are kept when such a file is updated, so its untouched lines stay readable.
 enum class TextEncoding { Utf8, Utf16Le, Gb18030 };
 
+// Well-formed UTF-8: no overlong forms, no UTF-16 surrogates, nothing above U+10FFFF, no
+// sequence cut short.
 bool IsValidUtf8(std::string_view text);
+
+// The characters (code points) of a valid UTF-8 text.
+std::size_t CountCharacters(std::string_view utf8);
 
 // Converts between UTF-8 and the given encoding. False, with output undefined, when the input is
 // not valid in its encoding (including a truncated last character).
@@ -18,5 +24,11 @@ bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& bytes
 
 // Keeps at most maxCharacters characters of a UTF-8 text, never splitting one.
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters);
+
+// A file name as text, for the translation request and the grid alike: UTF-8 as it is; else
+// GB18030 (the code page of Chinese Windows, common in names unpacked from its archives) where
+// the whole name decodes as that; else UTF-8 with every ill-formed part replaced by U+FFFD. The
+// result is always valid UTF-8; the name itself keeps its bytes.
+std::string NameToUtf8(std::string_view bytes);
 
 } // namespace talvik

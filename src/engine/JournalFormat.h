@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvik {
+
+// The rename journal's text: one record a line, fields between tabs, names escaped so that any
+// bytes survive and no field holds a tab or a line break. A file reads:
+//
+//   talvik-journal<TAB>1
+//   kind<TAB>rename                      (rename, copy or undo)
+//   started<TAB>2024-05-12T06:23:01Z
+//   undoes<TAB>00000012-rename.txt       (undo journals only: the apply they take back)
+//   entries<TAB>3
+//   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to>     (one a rename, in order)
+//   done<TAB><id>
+//   failed<TAB><id><TAB><errno>
+//   skipped<TAB><id>
+//   end
+//
+// Every line ends with a line feed; a last line without one was cut off and is not used.
+
+inline constexpr int JournalVersion = 1;
+
+// Escapes a name so that it holds no tab, line break or other control character. Printable ASCII
+// and valid UTF-8 stay as they are; a backslash becomes "\\", tab, LF and CR become "\t", "\n" and
+// "\r", and any other byte "\xHH". UTF-8 for C1 controls and the Unicode line and paragraph
+// separators is escaped too, since text tools take those for line breaks.
+std::string EscapeName(std::string_view bytes);
+
+// The bytes of an escaped name; empty when the text is not exactly what EscapeName writes.
+std::optional<std::string> UnescapeName(std::string_view text);
+
+enum class JournalKind { Rename, Copy, Undo };
+
+std::string_view KindText(JournalKind kind);
+
+// One rename of a plan: the entry `From` in `Folder` gets the name `To`. `Row` is the grid row the
+// entry came from, so the window can mark it; 0 when it has none.
+struct PlannedRename {
+    std::size_t Row = 0;
+    std::string Folder;
+    std::string From;
+    std::string To;
+    bool operator==(const PlannedRename&) const = default;
+};
+
+// A planned rename as the journal holds it. An apply numbers its renames 0, 1, 2 ... in order; an
+// undo uses the numbers of the apply's renames it takes back.
+struct JournalEntry {
+    std::uint64_t Id = 0;
+    PlannedRename Rename;
+};
+
+enum class RecordKind { None, Done, Failed, Skipped };
+
+struct EntryRecord {
+    RecordKind Kind = RecordKind::None;
+    int Error = 0;
+};
+
+// The lines of a new journal up to its last planned rename.
+std::string JournalHead(JournalKind kind, std::string_view started, std::string_view undoes,
+    const std::vector<JournalEntry>& entries);
+
+// A record line for one entry, appended to `line` (cleared first).
+void DoneLine(std::string& line, std::uint64_t id);
+void FailedLine(std::string& line, std::uint64_t id, int error);
+void SkippedLine(std::string& line, std::uint64_t id);
+inline constexpr std::string_view EndLine = "end\n";
+
+// A line the reader could not use, and why (line numbers count from 1).
+struct JournalProblem {
+    std::size_t Line = 0;
+    std::string Reason;
+};
+
+// What could be read from a journal. Records[i] belongs to Plan[i].
+struct ParsedJournal {
+    int Version = 0;
+    std::optional<JournalKind> Kind;
+    std::string Started;
+    std::string Undoes;
+    std::optional<std::size_t> Announced;
+    std::vector<JournalEntry> Plan;
+    std::vector<EntryRecord> Records;
+    bool Finished = false;
+    std::vector<JournalProblem> Problems;
+};
+
+// Reads a journal's text. Lines that are cut off, do not parse, or that this version does not
+// know are left out and listed in Problems, never guessed at. Fails only when the first line is
+// not a journal's version line.
+Result<ParsedJournal> ParseJournal(std::string_view text);
+
+} // namespace talvik

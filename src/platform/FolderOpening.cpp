@@ -1,0 +1,68 @@
+#include "platform/FolderOpening.h"
+
+#include "platform/Result.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace talvik {
+
+namespace {
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The kernel names the refusal of a final link ENOTDIR or ELOOP depending on which check it makes
+// first; a link is always told as ELOOP here.
+std::error_code RefusalOf(int parent, const char* name, int error)
+{
+    struct stat info { };
+    if (error == ENOTDIR && fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(info.st_mode))
+        return SystemError(ELOOP);
+    return SystemError(error);
+}
+
+} // namespace
+
+std::error_code OpenFolder(const std::string& path, FinalLink finalLink, FileDescriptor& folder)
+{
+    const int flags = finalLink == FinalLink::Refuse ? FolderFlags | O_NOFOLLOW : FolderFlags;
+    FileDescriptor opened(open(path.c_str(), flags));
+    if (!opened.Valid())
+        return RefusalOf(AT_FDCWD, path.c_str(), errno);
+    folder = std::move(opened);
+    return {};
+}
+
+std::error_code OpenFolderAt(int parent, const std::string& name, FileDescriptor& folder)
+{
+    FileDescriptor opened(openat(parent, name.c_str(), FolderFlags | O_NOFOLLOW));
+    if (!opened.Valid())
+        return RefusalOf(parent, name.c_str(), errno);
+    folder = std::move(opened);
+    return {};
+}
+
+std::error_code OpenFolderBelow(int top, std::string_view relative, FileDescriptor& folder)
+{
+    FileDescriptor current(openat(top, ".", FolderFlags));
+    if (!current.Valid())
+        return LastSystemError();
+    while (!relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string part(relative.substr(0, slash));
+        relative
+            = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+        if (part.empty() || part == "." || part == ".."
+            || (slash != std::string_view::npos && relative.empty()))
+            return SystemError(EINVAL);
+        FileDescriptor next;
+        if (const std::error_code error = OpenFolderAt(current.Get(), part, next))
+            return error;
+        current = std::move(next);
+    }
+    folder = std::move(current);
+    return {};
+}
+
+} // namespace talvik

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace talvik {
+
+// Makes a folder that only its owner may enter (mode 0700), making any missing parent the same
+// way, each new folder flushed into its parent. An existing folder of ours that others may enter
+// is closed to them. On failure the error comes back and `failedPath` names the folder it
+// concerns.
+std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
+
+} // namespace talvik

@@ -1,0 +1,217 @@
+#include "app/ConfigFile.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+using test::TempFolder;
+
+// One program saving one entry of its own, again and again, through the file's own path or
+// through a symbolic link to it.
+struct Writer {
+    const char* Name;
+    std::string ConfigValues::*Field;
+    bool ThroughLink;
+};
+
+constexpr Writer Writers[] = {
+    { "ID", &ConfigValues::AppId, true },
+    { "SAVE", &ConfigValues::NameTemplate, false },
+    { "FROM", &ConfigValues::FromText, true },
+    { "TO", &ConfigValues::ToText, false },
+};
+
+constexpr int Rounds = 150;
+
+enum ChildOutcome { AllKept = 0, SaveFailed = 1, ValueLost = 2 };
+
+// Saves the values 1..Rounds of the writer's entry; after each save its own value must still be
+// in the file, since no one else writes that entry.
+int SaveOwnEntryRepeatedly(const ConfigLocation& place, const Writer& writer)
+{
+    for (int round = 1; round <= Rounds; ++round) {
+        ConfigValues values;
+        values.*writer.Field = std::to_string(round);
+        std::string error;
+        if (!SaveConfig(place, values, error))
+            return SaveFailed;
+        if (LoadConfig(place).*writer.Field != std::to_string(round))
+            return ValueLost;
+    }
+    return AllKept;
+}
+
+TEST(ConfigSaveLock, ProgramsSavingAtOnceKeepEveryValue)
+{
+    TempFolder temp;
+    const ConfigLocation direct { temp / "portable/cfg.ini", temp / "keys" };
+    const ConfigLocation linked { temp.MakeLink("cfg.ini", "portable/cfg.ini"), temp / "keys" };
+    temp.MakeFolder("portable");
+    int startSignal[2];
+    ASSERT_EQ(pipe(startSignal), 0);
+
+    std::vector<pid_t> children;
+    for (const Writer& writer : Writers) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Every child waits until all are there, then they save at the same moment.
+            close(startSignal[1]);
+            char ignored;
+            while (read(startSignal[0], &ignored, 1) > 0) { }
+            _exit(SaveOwnEntryRepeatedly(writer.ThroughLink ? linked : direct, writer));
+        }
+        children.push_back(child);
+    }
+    close(startSignal[0]);
+    close(startSignal[1]);
+
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+        ASSERT_TRUE(WIFEXITED(status)) << Writers[i].Name;
+        EXPECT_EQ(WEXITSTATUS(status), AllKept)
+            << Writers[i].Name
+            << (WEXITSTATUS(status) == ValueLost ? ": a value was lost" : ": a save failed");
+    }
+    const ConfigValues final = LoadConfig(direct);
+    for (const Writer& writer : Writers)
+        EXPECT_EQ(final.*writer.Field, std::to_string(Rounds)) << writer.Name;
+}
+
+TEST(ConfigSaveLock, LockFileIsBesideTheFileActuallyWritten)
+{
+    TempFolder temp;
+    temp.MakeFile("dotfiles/talvik.ini", "[API]\r\nID=old\r\n");
+    const ConfigLocation place { temp.MakeLink("app/cfg.ini", "../dotfiles/talvik.ini"),
+        temp / "keys" };
+
+    std::string error;
+    ASSERT_TRUE(SaveConfig(place, { "new", "", "", "", "" }, error)) << error;
+
+    EXPECT_TRUE(temp.Exists("dotfiles/talvik.ini.lock"));
+    EXPECT_FALSE(temp.Exists("app/cfg.ini.lock"));
+    struct stat status { };
+    ASSERT_EQ(lstat((temp / "app/cfg.ini").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(temp.ReadFile("dotfiles/talvik.ini"), "[API]\r\nID=new\r\n");
+}
+
+struct UnusableLock {
+    std::string Name;
+    void (*Make)(const TempFolder& temp);
+    int Reason;
+};
+
+void PrintTo(const UnusableLock& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class UnusableLockTest : public ::testing::TestWithParam<UnusableLock> { };
+
+TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
+{
+    TempFolder temp;
+    const std::string before = "[API]\r\nID=old\r\n";
+    temp.MakeFile("cfg.ini", before);
+    GetParam().Make(temp);
+
+    std::string error;
+    EXPECT_FALSE(SaveConfig({ temp / "cfg.ini", temp / "keys" }, { "new", "", "", "", "" }, error));
+    EXPECT_NE(error.find(temp / "cfg.ini.lock"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(GetParam().Reason)), std::string::npos) << error;
+    EXPECT_EQ(temp.ReadFile("cfg.ini"), before);
+    // Whatever a planted link points at is never made.
+    EXPECT_FALSE(temp.Exists("elsewhere/planted"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, UnusableLockTest,
+    ::testing::Values(UnusableLock { "NameTakenByAFolder",
+                          [](const TempFolder& t) { t.MakeFolder("cfg.ini.lock"); }, EISDIR },
+        UnusableLock { "LinkPlantedAtTheName",
+            [](const TempFolder& t) {
+                t.MakeFolder("elsewhere");
+                t.MakeLink("cfg.ini.lock", t / "elsewhere/planted");
+            },
+            ELOOP }),
+    [](const ::testing::TestParamInfo<UnusableLock>& info) { return info.param.Name; });
+
+struct SaveOutcome {
+    bool Saved = false;
+    std::string Error;
+};
+
+// Saves as a user who may read the folder but not write in it: as root, in a child process
+// whose file-system user is nobody's; otherwise here, with the folder's write bits taken away.
+SaveOutcome SaveWithoutWriteAccess(
+    const std::string& folder, const ConfigLocation& place, const ConfigValues& values)
+{
+    SaveOutcome outcome;
+    if (geteuid() != 0) {
+        chmod(folder.c_str(), 0555);
+        outcome.Saved = SaveConfig(place, values, outcome.Error);
+        chmod(folder.c_str(), 0755);
+        return outcome;
+    }
+    int channel[2];
+    if (pipe(channel) != 0)
+        return { false, "no pipe" };
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        constexpr unsigned Nobody = 65534;
+        setfsgid(Nobody);
+        setfsuid(Nobody);
+        std::string error;
+        const std::string report = (SaveConfig(place, values, error) ? "1" : "0") + error;
+        const bool sent = write(channel[1], report.data(), report.size())
+            == static_cast<ssize_t>(report.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(count));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    if (report.empty())
+        return { false, "no report from the child" };
+    return { report[0] == '1', report.substr(1) };
+}
+
+TEST(ConfigSaveLock, FolderWithoutWriteAccessFailsNamingTheLock)
+{
+    TempFolder temp;
+    ASSERT_EQ(chmod(temp.Path().c_str(), 0755), 0);
+    const std::string folder = temp.MakeFolder("portable");
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const std::string before = "[API]\r\nID=old\r\n";
+    temp.MakeFile("portable/cfg.ini", before);
+    ASSERT_EQ(chmod((temp / "portable/cfg.ini").c_str(), 0666), 0);
+
+    const SaveOutcome outcome = SaveWithoutWriteAccess(
+        folder, { temp / "portable/cfg.ini", temp / "keys" }, { "new", "", "", "", "" });
+
+    EXPECT_FALSE(outcome.Saved);
+    EXPECT_NE(outcome.Error.find(temp / "portable/cfg.ini.lock"), std::string::npos)
+        << outcome.Error;
+    EXPECT_NE(outcome.Error.find(std::strerror(EACCES)), std::string::npos) << outcome.Error;
+    EXPECT_EQ(temp.ReadFile("portable/cfg.ini"), before);
+    EXPECT_FALSE(temp.Exists("portable/cfg.ini.lock"));
+}
+
+} // namespace
+} // namespace talvik

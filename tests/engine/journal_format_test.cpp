@@ -1,0 +1,330 @@
+#include "engine/JournalFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+using namespace std::string_literals;
+
+// True when the text is printable ASCII or valid UTF-8, with no tab, CR, LF or other control.
+bool IsPlainLineText(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+void ExpectRoundTrip(const std::string& bytes)
+{
+    const std::string escaped = EscapeName(bytes);
+    EXPECT_TRUE(IsPlainLineText(escaped)) << escaped;
+    EXPECT_EQ(escaped.find_first_of("\n\r\t"), std::string::npos);
+    const auto back = UnescapeName(escaped);
+    ASSERT_TRUE(back) << escaped;
+    EXPECT_EQ(*back, bytes) << escaped;
+}
+
+TEST(JournalEscaping, EveryByteValueSurvivesAloneAndBetweenLetters)
+{
+    for (int value = 0; value < 256; ++value) {
+        const std::string byte(1, static_cast<char>(value));
+        ExpectRoundTrip(byte);
+        ExpectRoundTrip("a" + byte + "b");
+        ExpectRoundTrip(byte + byte + "\\" + byte);
+    }
+}
+
+TEST(JournalEscaping, RandomByteStringsSurvive)
+{
+    std::mt19937 random(20240512);
+    std::uniform_int_distribution<int> byteValue(0, 255);
+    std::uniform_int_distribution<int> length(0, 300);
+    // Mixing in pieces of UTF-8 and escape-like text makes the escaper's harder cases common.
+    const std::vector<std::string> pieces = { "\\", "\\x", "\\xff", "\\n", "照", "\xe2\x80\xa8",
+        "\xc2\x85", "\xf0\x9f\x98\x80", "\n", "\t", "\r" };
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int size = length(random);
+        for (int i = 0; i < size; ++i) {
+            if (i % 5 == 0)
+                bytes += pieces[piece(random)];
+            else
+                bytes.push_back(static_cast<char>(byteValue(random)));
+        }
+        ExpectRoundTrip(bytes);
+    }
+}
+
+TEST(JournalEscaping, ReadableTextStaysAsItIs)
+{
+    for (const std::string& name :
+        { "report.docx"s, "照片 2024.jpg"s, "报告_report.docx"s, "Ελληνικά λέξη"s, "emoji 😀 face"s,
+            "-leading dash"s, "a'quote\" and $dollar"s, std::string(255, 'x') })
+        EXPECT_EQ(EscapeName(name), name);
+}
+
+struct EscapeCase {
+    std::string Bytes;
+    std::string Escaped;
+};
+
+TEST(JournalEscaping, WritesEachByteThatNeedsItOneWay)
+{
+    const std::vector<EscapeCase> cases = {
+        { "\\", "\\\\" },
+        { "\t", "\\t" },
+        { "\n", "\\n" },
+        { "\r", "\\r" },
+        { "\0"s, "\\x00" },
+        { "\x1b", "\\x1b" },
+        { "\x7f", "\\x7f" },
+        { "\xff", "\\xff" },
+        { "a\xe7\x85", "a\\xe7\\x85" }, // a cut-off three-byte character
+        { "\xc0\xaf", "\\xc0\\xaf" }, // overlong "/"
+        { "\xed\xa0\x80", "\\xed\\xa0\\x80" }, // surrogate
+        { "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80" }, // past U+10FFFF
+        { "\xc2\x85", "\\xc2\\x85" }, // NEL
+        { "\xe2\x80\xa8", "\\xe2\\x80\\xa8" }, // line separator
+        { "\xe2\x80\xa9", "\\xe2\\x80\\xa9" }, // paragraph separator
+        { "\\x41", "\\\\x41" },
+        { "\\n", "\\\\n" },
+    };
+    for (const EscapeCase& entry : cases) {
+        EXPECT_EQ(EscapeName(entry.Bytes), entry.Escaped);
+        EXPECT_EQ(UnescapeName(entry.Escaped), entry.Bytes);
+    }
+}
+
+TEST(JournalEscaping, RefusesTextTheEscaperWouldNotWrite)
+{
+    for (const std::string& text : { "\\"s, "a\\"s, "\\q"s, "\\x4"s, "\\xFF"s, "\\x41"s, "\\x5c"s,
+             "\\x09"s, "raw\ttab"s, "raw\nline"s, "\xff"s, "\xc2\x85"s })
+        EXPECT_FALSE(UnescapeName(text)) << text;
+}
+
+const std::vector<JournalEntry>& SampleEntries()
+{
+    static const std::vector<JournalEntry> entries = {
+        { 0, { 3, "/home/u/照片", "IMG 001.jpg", "猫.jpg" } },
+        { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" } },
+        { 2, { 1, "/home/u", "照片", "photos" } },
+    };
+    return entries;
+}
+
+std::string SampleJournal()
+{
+    std::string text
+        = JournalHead(JournalKind::Rename, "2024-05-12T06:23:01Z", "", SampleEntries());
+    std::string line;
+    DoneLine(line, 0);
+    text += line;
+    FailedLine(line, 1, 17);
+    text += line;
+    SkippedLine(line, 2);
+    text += line;
+    text += EndLine;
+    return text;
+}
+
+TEST(JournalParsing, ReadsBackWhatTheWriterWrote)
+{
+    const auto parsed = ParseJournal(SampleJournal());
+    ASSERT_TRUE(parsed);
+    const ParsedJournal& journal = parsed.Value();
+    EXPECT_EQ(journal.Version, JournalVersion);
+    EXPECT_EQ(journal.Kind, JournalKind::Rename);
+    EXPECT_EQ(journal.Started, "2024-05-12T06:23:01Z");
+    EXPECT_EQ(journal.Undoes, "");
+    EXPECT_EQ(journal.Announced, 3u);
+    ASSERT_EQ(journal.Plan.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(journal.Plan[i].Id, SampleEntries()[i].Id);
+        EXPECT_EQ(journal.Plan[i].Rename, SampleEntries()[i].Rename);
+    }
+    EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
+    EXPECT_EQ(journal.Records[1].Kind, RecordKind::Failed);
+    EXPECT_EQ(journal.Records[1].Error, 17);
+    EXPECT_EQ(journal.Records[2].Kind, RecordKind::Skipped);
+    EXPECT_TRUE(journal.Finished);
+    EXPECT_TRUE(journal.Problems.empty());
+}
+
+TEST(JournalParsing, AnUndoJournalNamesItsApply)
+{
+    const std::string text = JournalHead(
+        JournalKind::Undo, "t", "00000007-copy.txt", { { 41, { 9, "/f", "new", "old" } } });
+    const auto parsed = ParseJournal(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed.Value().Kind, JournalKind::Undo);
+    EXPECT_EQ(parsed.Value().Undoes, "00000007-copy.txt");
+    ASSERT_EQ(parsed.Value().Plan.size(), 1u);
+    EXPECT_EQ(parsed.Value().Plan[0].Id, 41u);
+    EXPECT_FALSE(parsed.Value().Finished);
+}
+
+// Whatever point a journal is cut at, only whole lines count: a record is used only when its line
+// was written to its end, and the cut line is reported.
+TEST(JournalParsing, ACutJournalUsesOnlyItsWholeLines)
+{
+    const std::string text = SampleJournal();
+    const std::size_t firstLineEnd = text.find('\n');
+    for (std::size_t size = 0; size <= text.size(); ++size) {
+        const std::string_view cut = std::string_view(text).substr(0, size);
+        const auto parsed = ParseJournal(cut);
+        if (size <= firstLineEnd) {
+            EXPECT_FALSE(parsed) << size;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << size;
+        const ParsedJournal& journal = parsed.Value();
+        const std::size_t wholeLines
+            = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+        const bool endsWhole = cut.back() == '\n';
+        if (endsWhole) {
+            // Only the count of renames read can disagree, while plan lines are still missing.
+            for (const JournalProblem& problem : journal.Problems)
+                EXPECT_EQ(problem.Line, 4u) << size;
+        } else {
+            ASSERT_FALSE(journal.Problems.empty()) << size;
+            EXPECT_EQ(journal.Problems.back().Line, wholeLines + 1) << size;
+        }
+        // Each record is in the file only from the size where its whole line is.
+        const auto recordKept = [&](const std::string& line) {
+            const std::size_t at = text.find(line);
+            return at + line.size() <= size;
+        };
+        ASSERT_EQ(journal.Records.size(), journal.Plan.size());
+        if (journal.Plan.size() == 3) {
+            EXPECT_EQ(journal.Records[0].Kind == RecordKind::Done, recordKept("done\t0\n")) << size;
+            EXPECT_EQ(journal.Records[1].Kind == RecordKind::Failed, recordKept("failed\t1\t17\n"))
+                << size;
+            EXPECT_EQ(journal.Records[2].Kind == RecordKind::Skipped, recordKept("skipped\t2\n"))
+                << size;
+        } else {
+            for (const EntryRecord& record : journal.Records)
+                EXPECT_EQ(record.Kind, RecordKind::None) << size;
+        }
+        EXPECT_EQ(journal.Finished, size == text.size()) << size;
+    }
+}
+
+struct DamagedLine {
+    const char* What;
+    std::string Line;
+};
+
+void PrintTo(const DamagedLine& line, std::ostream* out)
+{
+    *out << line.What;
+}
+
+// A damaged line placed after the first record: it alone is left out, with its line number.
+class JournalDamagedLine : public testing::TestWithParam<DamagedLine> { };
+
+TEST_P(JournalDamagedLine, IsReportedAndTheRestIsRead)
+{
+    std::string text = SampleJournal();
+    const std::size_t at = text.find("failed\t");
+    const std::size_t lineNumber = static_cast<std::size_t>(std::count(text.begin(),
+                                       text.begin() + static_cast<std::ptrdiff_t>(at), '\n'))
+        + 1;
+    text.insert(at, GetParam().Line + "\n");
+    const auto parsed = ParseJournal(text);
+    ASSERT_TRUE(parsed);
+    const ParsedJournal& journal = parsed.Value();
+    ASSERT_EQ(journal.Problems.size(), 1u);
+    EXPECT_EQ(journal.Problems[0].Line, lineNumber);
+    EXPECT_FALSE(journal.Problems[0].Reason.empty());
+    ASSERT_EQ(journal.Plan.size(), 3u);
+    EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
+    EXPECT_EQ(journal.Records[1].Kind, RecordKind::Failed);
+    EXPECT_EQ(journal.Records[1].Error, 17);
+    EXPECT_EQ(journal.Records[2].Kind, RecordKind::Skipped);
+    EXPECT_TRUE(journal.Finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, JournalDamagedLine,
+    testing::Values(DamagedLine { "Empty", "" }, DamagedLine { "NoId", "done\t" },
+        DamagedLine { "LetterId", "done\tx" }, DamagedLine { "LeadingZero", "done\t02" },
+        DamagedLine { "SignedId", "done\t+2" }, DamagedLine { "ExtraField", "done\t2\t3" },
+        DamagedLine { "FailedWithoutErrno", "failed\t2" },
+        DamagedLine { "FailedWithZero", "failed\t2\t0" },
+        DamagedLine { "FailedWithHugeErrno", "failed\t2\t99999" },
+        DamagedLine { "UnknownId", "done\t99" }, DamagedLine { "SecondRecord", "done\t0" },
+        DamagedLine { "UnknownRecord", "renamed\t2" }, DamagedLine { "ZeroBytes", "\0\0\0\0"s },
+        DamagedLine { "PlanAfterRecords", "plan\t7\t1\t/f\ta\tb" },
+        DamagedLine { "HeaderAfterPlan", "kind\tcopy" }, DamagedLine { "EndWithField", "end\tx" },
+        DamagedLine { "CarriageReturn", "done\t2\r" }),
+    [](const testing::TestParamInfo<DamagedLine>& info) { return info.param.What; });
+
+TEST(JournalParsing, ADamagedPlanLineLeavesThatRenameOutAndSaysSo)
+{
+    std::string text = SampleJournal();
+    for (const std::string& damage : { "plan\t1\t2\t/home/u/a\\tb\tline\\nbreak"s,
+             "plan\t1\t2\t/home/u/a\\tb\tline\nbreak\t\\xff\\xfe"s,
+             "plan\t1\t2\t/home/u/a\\qb\tline\\nbreak\t\\xff\\xfe"s }) {
+        std::string damaged = text;
+        const std::size_t at = damaged.find("plan\t1\t");
+        damaged.replace(at, damaged.find('\n', at) - at, damage);
+        const auto parsed = ParseJournal(damaged);
+        ASSERT_TRUE(parsed);
+        const ParsedJournal& journal = parsed.Value();
+        ASSERT_EQ(journal.Plan.size(), 2u) << damage;
+        EXPECT_EQ(journal.Plan[0].Id, 0u);
+        EXPECT_EQ(journal.Plan[1].Id, 2u);
+        // The damaged line, the count that no longer matches, and the record of the lost rename.
+        EXPECT_GE(journal.Problems.size(), 3u) << damage;
+        EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
+        EXPECT_EQ(journal.Records[1].Kind, RecordKind::Skipped);
+    }
+}
+
+TEST(JournalParsing, LinesAfterTheEndAreReported)
+{
+    const std::string text = SampleJournal() + "done\t1\n";
+    const auto parsed = ParseJournal(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed.Value().Finished);
+    ASSERT_EQ(parsed.Value().Problems.size(), 1u);
+    EXPECT_EQ(parsed.Value().Problems[0].Line, 12u);
+    EXPECT_EQ(parsed.Value().Records[1].Kind, RecordKind::Failed);
+}
+
+TEST(JournalParsing, ANewerVersionIsReadAsFarAsItIsKnown)
+{
+    std::string text = SampleJournal();
+    text.replace(0, text.find('\n'), "talvik-journal\t2");
+    text.insert(text.find("plan\t"), "checksum\tabc\n");
+    text.insert(text.find("done\t0\n"), "moved\t0\t/elsewhere\n");
+    const auto parsed = ParseJournal(text);
+    ASSERT_TRUE(parsed);
+    const ParsedJournal& journal = parsed.Value();
+    EXPECT_EQ(journal.Version, 2);
+    ASSERT_EQ(journal.Problems.size(), 3u);
+    EXPECT_EQ(journal.Problems[0].Line, 1u);
+    EXPECT_EQ(journal.Plan.size(), 3u);
+    EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
+    EXPECT_TRUE(journal.Finished);
+}
+
+TEST(JournalParsing, RefusesWhatIsNoJournal)
+{
+    for (const std::string& text :
+        { ""s, "hello\n"s, "talvik-journal\t0\n"s, "talvik-journal\tx\n"s, "talvik-journal 1\n"s,
+            "talvik-journal\t1"s, "talvik-journal\t99999999999\n"s })
+        EXPECT_FALSE(ParseJournal(text)) << text;
+}
+
+} // namespace
+} // namespace talvik

@@ -1,0 +1,219 @@
+#include "engine/InterruptedJournals.h"
+#include "engine/JournaledRun.h"
+#include "engine/RenameJournal.h"
+#include "engine/UndoApply.h"
+#include "support/TempFolder.h"
+#include "support/TreeSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+// A child process that does a job of `steps` steps, telling the parent through a pipe after each
+// one, and that is killed once the parent has seen a given number of them. At its last step the
+// child stops and waits to be killed, so the job never gets to end its journal however far ahead
+// of the parent it runs.
+class KilledChild {
+public:
+    // Runs `job` in the child; the job calls Step() after each step it completes.
+    KilledChild(std::size_t steps, std::size_t killAfter, const std::function<void()>& job)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        Child = fork();
+        if (Child == 0) {
+            close(pipeEnds[0]);
+            StepPipe = pipeEnds[1];
+            LastStep = steps;
+            job();
+            _exit(4); // the job ended without reaching its last step
+        }
+        close(pipeEnds[1]);
+        std::size_t seen = 0;
+        char buffer[256];
+        while (seen < killAfter) {
+            const ssize_t count
+                = read(pipeEnds[0], buffer, std::min(sizeof buffer, killAfter - seen));
+            if (count <= 0)
+                break;
+            seen += static_cast<std::size_t>(count);
+        }
+        kill(Child, SIGKILL);
+        int status = 0;
+        waitpid(Child, &status, 0);
+        Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        Seen = seen;
+        close(pipeEnds[0]);
+    }
+
+    // Called by the job in the child after each completed step.
+    static void Step()
+    {
+        const char mark = 's';
+        if (write(StepPipe, &mark, 1) != 1)
+            _exit(3);
+        if (++StepsDone == LastStep)
+            for (;;)
+                pause();
+    }
+
+    bool Killed = false;
+    std::size_t Seen = 0;
+
+private:
+    pid_t Child = -1;
+    static inline int StepPipe = -1;
+    static inline std::size_t StepsDone = 0;
+    static inline std::size_t LastStep = 0;
+};
+
+constexpr std::size_t Entries = 10000;
+
+// 10,000 renames in chains, so an entry often takes a name another one had just before:
+// "b i" -> "c i", then "a i" -> "b i". Some names carry line breaks and bytes that are not UTF-8.
+std::vector<PlannedRename> MakeChainedTree(const test::TempFolder& temp, const std::string& tree)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < Entries / 2; ++i) {
+        const std::string tail
+            = i % 7 == 0 ? " \n\xff" + std::to_string(i) : " " + std::to_string(i);
+        for (const char* first : { "a", "b" })
+            temp.MakeFile("tree/" + std::string(first) + tail, first + tail);
+        plan.push_back({ 2 * i + 1, tree, "b" + tail, "c" + tail });
+        plan.push_back({ 2 * i + 2, tree, "a" + tail, "b" + tail });
+    }
+    return plan;
+}
+
+// Where a round was killed, and with which seed, so a failing round can be run again.
+std::string RoundText(int round, std::size_t killAfter, const char* steps)
+{
+    return "seed " + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + ", round "
+        + std::to_string(round) + ", killed after " + std::to_string(killAfter) + " " + steps;
+}
+
+// A batch of killed rounds over one chained tree, its journals in "state". Rounds run in
+// batches so each stays well within its time limit under the sanitizers and batches can run side
+// by side; each batch draws its own kill points.
+class KilledRounds : public testing::TestWithParam<int> {
+protected:
+    std::size_t NextKillPoint() { return KillPoint(Random); }
+
+    test::TempFolder temp;
+    const std::string state = temp / "state";
+    const std::string tree = temp.MakeFolder("tree");
+    const std::vector<PlannedRename> plan = MakeChainedTree(temp, tree);
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+
+private:
+    std::mt19937 Random { static_cast<std::mt19937::result_type>(
+        testing::UnitTest::GetInstance()->random_seed() * 100 + GetParam()) };
+    std::uniform_int_distribution<std::size_t> KillPoint { 1, Entries };
+};
+
+// Twenty killed applies, in four batches of five rounds.
+constexpr int ApplyRoundsPerBatch = 5;
+
+class JournalKilledApply : public KilledRounds { };
+
+TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
+{
+    ASSERT_EQ(before.size(), Entries);
+    for (int round = 0; round < ApplyRoundsPerBatch; ++round) {
+        const std::size_t killAfter = NextKillPoint();
+        SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
+        const KilledChild child(Entries, killAfter, [&] {
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            if (!journal)
+                _exit(2);
+            const RunReport report = RunPlan(journal.Value(), [](const PlannedRename& rename) {
+                const int error = RenamePlanned(rename);
+                KilledChild::Step();
+                return error;
+            });
+            (void)report;
+        });
+        ASSERT_TRUE(child.Killed);
+        ASSERT_EQ(child.Seen, killAfter);
+
+        const auto found = FindInterruptedJournals(state);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Kind, JournalKind::Rename);
+        EXPECT_EQ(found[0].Planned, Entries);
+        // Records reach the file a hundred at a time; the rename in flight has none yet.
+        EXPECT_GE(found[0].Done + RecordsPerWrite, killAfter);
+
+        auto undone = UndoApply(state, found[0].Apply);
+        ASSERT_TRUE(undone) << undone.Error();
+        EXPECT_EQ(undone.Value().JournalError, "");
+        std::size_t failed = 0;
+        std::size_t takenBack = 0;
+        for (const EntryUndo& entry : undone.Value().Entries) {
+            failed += entry.Outcome == UndoOutcome::Failed;
+            takenBack += entry.Outcome == UndoOutcome::Undone;
+        }
+        EXPECT_EQ(failed, 0u);
+        // Every rename the parent saw done is one the undo took back.
+        EXPECT_GE(takenBack, killAfter);
+        ASSERT_EQ(test::SnapshotTree(tree), before);
+        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledApply, testing::Range(0, 4));
+
+// Five killed undos, one a batch for the same reason.
+constexpr int UndoRoundsPerBatch = 1;
+
+class JournalKilledUndo : public KilledRounds { };
+
+TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
+{
+    for (int round = 0; round < UndoRoundsPerBatch; ++round) {
+        const std::size_t killAfter = NextKillPoint();
+        SCOPED_TRACE(RoundText(GetParam() * UndoRoundsPerBatch + round, killAfter, "undo steps"));
+        std::string apply;
+        {
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            ASSERT_TRUE(journal);
+            apply = journal.Value().Name();
+            ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+        }
+        const test::TreeSnapshot applied = test::SnapshotTree(tree);
+        const KilledChild child(Entries, killAfter, [&] {
+            const auto undone
+                = UndoApply(state, apply, [](std::size_t, std::size_t) { KilledChild::Step(); });
+            (void)undone;
+        });
+        ASSERT_TRUE(child.Killed);
+
+        const auto found = FindInterruptedJournals(state);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Kind, JournalKind::Undo);
+        EXPECT_EQ(found[0].Apply, apply);
+
+        auto finished = UndoApply(state, apply);
+        ASSERT_TRUE(finished) << finished.Error();
+        for (const EntryUndo& entry : finished.Value().Entries)
+            ASSERT_EQ(entry.Outcome, UndoOutcome::Undone);
+        ASSERT_EQ(test::SnapshotTree(tree), before);
+        EXPECT_NE(applied, before);
+        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+        EXPECT_FALSE(UndoApply(state, apply));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledUndo, testing::Range(0, 5));
+
+} // namespace
+} // namespace talvik
