@@ -1,6 +1,7 @@
 #include "ui/FolderCollector.h"
 
 #include "engine/Collection.h"
+#include "platform/PathText.h"
 
 #include <QMetaObject>
 
@@ -29,9 +30,13 @@ void FolderCollector::Collect(
     auto walk = [this, list = List, generation, paths = std::move(paths), includeSubfolders,
                     includeFolderRows, done] {
         try {
-            for (const std::string& path : paths)
+            // As the core's own drop import does, but on the generation made above: every path
+            // is a root of the list, so that "另存为" knows what to copy.
+            for (const std::string& path : paths) {
+                list->AddRoot(generation, talvik::TrimTrailingSlashes(path));
                 talvik::CollectFolder(
                     *list, generation, path, includeSubfolders, includeFolderRows);
+            }
         } catch (...) {
             // Out of memory while walking: the list keeps the rows added so far.
         }

@@ -565,6 +565,14 @@ private slots:
         WaitForRows(1);
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        // "另存为" into the folder that holds the list's own folder would copy it onto itself.
+        Answers->FolderAnswer = QString::fromStdString(tree.Path());
+        Window->OnMenuCommand(rg_wdzhchk::SaveAsCommand);
+        QCOMPARE(Answers->Shown.size(), 2);
+        QCOMPARE(Answers->Shown[1].Title, QString::fromUtf8("错误"));
+        QVERIFY(Answers->Shown[1].Text.contains(QString::fromUtf8("源文件夹")));
+        QVERIFY(tree.Exists("list/report.txt"));
+
         Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
         QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("成功"));
         QVERIFY(tree.Exists("list/译:report_report.txt"));
