@@ -22,8 +22,8 @@
 
 namespace {
 
-// Status part 2: a blank, then who made the program.
-const char* const CreditText = " by:Talv";
+// Status part 2: a blank, then who made the program (its community of contributors).
+const char* const CreditText = " by:社区";
 
 } // namespace
 
