@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace talvik {
 
@@ -65,6 +66,33 @@ std::optional<std::string> FileList::ReadOldName(ListGeneration generation, std:
         return std::nullopt;
     const StoredRow& stored = Rows[row - 1];
     return stored.Names.substr(0, stored.OldNameLength);
+}
+
+std::optional<CellRead> FileList::ReadCell(
+    ListGeneration generation, std::size_t row, std::size_t column) const
+{
+    std::lock_guard guard(Lock);
+    if (!Valid(generation, row))
+        return std::nullopt;
+    const StoredRow& stored = Rows[row - 1];
+    const std::string_view names = stored.Names;
+    switch (column) {
+    case 0:
+        return CellRead { std::to_string(row), stored.IsFolder ? ColourGrey : ColourBlack };
+    case 1:
+        return CellRead { Statuses.Text(stored.StatusId), stored.StatusColour };
+    case 2:
+        return CellRead { Directories.Text(stored.DirectoryId) };
+    case 3:
+        return CellRead { std::string(names.substr(0, stored.OldNameLength)) };
+    case 4:
+        return CellRead { std::string(names.substr(stored.OldNameLength, stored.ExtensionLength)) };
+    case 5:
+        return CellRead { std::string(
+            names.substr(stored.OldNameLength + stored.ExtensionLength)) };
+    default:
+        return std::nullopt;
+    }
 }
 
 bool FileList::WriteStatus(

@@ -32,6 +32,15 @@ struct ListChange {
     std::size_t Count = 0; // rows in the list after the change
 };
 
+// One cell of the grid as it is shown: its text and its text colour.
+struct CellRead {
+    std::string Text;
+    std::uint32_t Colour = ColourBlack;
+};
+
+// The grid's columns, in order: "序号", "状态", "目录", "文件原名", "扩展名", "文件翻译名".
+inline constexpr std::size_t GridColumnCount = 6;
+
 // One result the translation worker writes into a row.
 struct RowUpdate {
     std::size_t Row = 0;
@@ -78,6 +87,12 @@ public:
     // The row as it is in the given generation; empty when the list changed or the row is gone.
     std::optional<FileEntry> Read(ListGeneration generation, std::size_t row) const;
     std::optional<std::string> ReadOldName(ListGeneration generation, std::size_t row) const;
+    // One cell of the grid, so that painting copies a cell and never a whole row. Column 0 is the
+    // row's number, grey for a folder row; column 1 the status in its colour; columns 2 to 5 the
+    // directory, old name, extension and translation, in black. Empty when the list changed, or
+    // the row or the column does not exist.
+    std::optional<CellRead> ReadCell(
+        ListGeneration generation, std::size_t row, std::size_t column) const;
 
     bool WriteStatus(
         ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour);

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// Every message box of the program goes through here, so tests can answer them without a
-// person: a test installs an answerer that records the prompt and returns the answer.
+// Everything the program asks of the person at the desk goes through here: message boxes,
+// folder pickers and opening a web address. Tests install answerers that record the request and
+// answer it without a person; an empty answerer restores the real dialog.
 class Prompts {
 public:
     enum class Icon { None, Information, Error };
@@ -21,10 +22,25 @@ public:
         Buttons Choice = Buttons::Ok;
     };
 
+    struct FolderRequest {
+        QWidget* Owner = nullptr;
+        QString Title;
+    };
+
     using Answerer = std::function<Answer(const Prompt&)>;
+    using FolderAnswerer = std::function<QString(const FolderRequest&)>;
+    using AddressOpener = std::function<void(const QString&)>;
 
+    // A modal message box; the keyboard focus goes back where it was when it closes.
     static Answer Show(const Prompt& prompt);
-
-    // Replaces the real message boxes; an empty answerer restores them.
     static void SetAnswerer(Answerer answerer);
+
+    // A modal folder picker; the chosen folder, or an empty text when it was cancelled.
+    static QString ChooseFolder(const FolderRequest& request);
+    static void SetFolderAnswerer(FolderAnswerer answerer);
+
+    // Opens a web address in the user's browser. A browser that cannot be started is not
+    // reported.
+    static void OpenAddress(const QString& address);
+    static void SetAddressOpener(AddressOpener opener);
 };

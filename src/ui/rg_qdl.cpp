@@ -1,11 +1,20 @@
 #include "ui/rg_qdl.h"
 
 #include "service/ServiceVocabularies.h"
+#include "ui/ProgramLook.h"
 #include "ui/Prompts.h"
 #include "ui/rg_wdzhchk.h"
 
 talvik::AppSettings rg_qdl::AppSettings;
 std::optional<talvik::ConfigLocation> rg_qdl::ConfigOverride;
+std::optional<std::string> rg_qdl::EndpointOverride;
+
+// The icon lives in the program's own library; a static library's resources are registered by
+// hand. Outside any namespace, as the resource system asks.
+static void LoadProgramResources()
+{
+    Q_INIT_RESOURCE(talvik);
+}
 
 namespace {
 
@@ -22,8 +31,12 @@ void ShowStartFailure(const QString& text)
 
 rg_qdl::rg_qdl(int& argc, char** argv)
     : QApplication(argc, argv)
-    , Window(std::make_unique<rg_wdzhchk>())
 {
+    LoadProgramResources();
+    InstallChineseTranslations(*this);
+    setStyle(ProgramStyle());
+    setFont(ProgramFont());
+    Window = std::make_unique<rg_wdzhchk>();
 }
 
 rg_qdl::~rg_qdl() = default;
@@ -110,5 +123,12 @@ talvik::ServiceAccess rg_qdl::RunSettings()
     access.ToLang = AppSettings.ToLang;
     access.RequestsPerSecond = AppSettings.RequestsPerSecond;
     access.CharactersPerRequest = AppSettings.CharactersPerRequest;
+    if (EndpointOverride)
+        access.Endpoint = *EndpointOverride;
     return access;
+}
+
+void rg_qdl::UseServiceEndpoint(std::optional<std::string> endpoint)
+{
+    EndpointOverride = std::move(endpoint);
 }

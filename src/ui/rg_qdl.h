@@ -71,11 +71,16 @@ public:
     // default) means the cfg.ini ConfigLocation::Default finds and the user's own key folder.
     static void UseConfigLocation(std::optional<talvik::ConfigLocation> location);
 
+    // Points translation runs at another endpoint, for tests and measurements; nothing (the
+    // default) means the endpoint built into the program.
+    static void UseServiceEndpoint(std::optional<std::string> endpoint);
+
     static talvik::AppSettings AppSettings;
 
 private:
     static talvik::ConfigLocation ConfigPlace();
 
     static std::optional<talvik::ConfigLocation> ConfigOverride;
+    static std::optional<std::string> EndpointOverride;
     std::unique_ptr<rg_wdzhchk> Window;
 };

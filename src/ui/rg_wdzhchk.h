@@ -1,16 +1,115 @@
 #pragma once
 
+#include "engine/FileList.h"
+#include "engine/Renaming.h"
+#include "engine/TranslationJob.h"
+
 #include <QMainWindow>
 
-// The main window: the program's only working window. Closing it ends the program.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileDropTarget;
+class FileGrid;
+class FileGridModel;
+class FolderCollector;
+class PartStatusBar;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class rg_shzhchk;
+
+// The main window: the folder row, the two language lists, the translate and stop buttons, the
+// grid of the file list and the status bar. Its handlers only hand work on: folders and drops to
+// the collection, the buttons to the translation job, language choices to the configuration
+// file. Closing it ends the program, also while a translation runs.
 class rg_wdzhchk : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 940;
     static constexpr int DesignHeight = 490;
+    static constexpr int StatusParts = 5;
+    static constexpr const char* Caption = "Talvik工具";
 
-    rg_wdzhchk();
+    // Popup menu commands of the grid.
+    static constexpr int RenameCommand = 20001;
+    static constexpr int SaveAsCommand = 20002;
+    static constexpr int SettingsCommand = 20003;
+    static constexpr int ClearCommand = 20004;
 
-    // Creates the window at its design size; reports whether it exists.
+    // The pauses of translation runs; tests and measurements shorten them.
+    explicit rg_wdzhchk(talvik::JobTiming timing = {});
+    ~rg_wdzhchk() override;
+
+    // Creates the window at its design size and shows it, then runs OnMainWindowCreated (which
+    // may open the settings window modally); reports whether the window exists.
     bool CreateMainWindow();
+
+    void OnMainWindowCreated();
+    void OnMainWindowResized();
+    void OnButtonClicked();
+    void OnLanguageChosen();
+    void OnFilesDropped(const std::vector<std::string>& paths);
+    void OnMenuCommand(int id);
+    // Sees every event of the grid before the grid does; shows the translation progress.
+    bool PreviewMessage(QObject* watched, QEvent* event);
+
+    // The steps behind the buttons and the menu.
+    void ChooseSourceFolder();
+    void ImportDroppedPaths(const std::vector<std::string>& paths);
+    void StartTranslation();
+    void StopTranslation();
+    void ResolveLanguageCodes();
+    void OpenSettings();
+
+    // The list the grid shows.
+    const std::shared_ptr<talvik::FileList>& FileStore() const { return List; }
+    QString StatusPartText(int part) const;
+    bool IsCollecting() const;
+    bool IsTranslating() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateStatusBar();
+    void FillLanguageLists();
+    void SelectStoredLanguage(QComboBox* list, const std::string& storedIndex);
+    void SetStatusPart(int part, const QString& text);
+    void Collect(std::vector<std::string> paths);
+    void WatchTranslationEnd();
+    void ShowCopyOutcome(talvik::CopyApplyResult result);
+
+    std::shared_ptr<talvik::FileList> List;
+
+    QLabel* PathLabel = nullptr;
+    QLineEdit* FolderBox = nullptr;
+    QPushButton* BrowseButton = nullptr;
+    QCheckBox* SubfoldersCheck = nullptr;
+    PartStatusBar* StatusBar = nullptr;
+    QCheckBox* FolderNamesCheck = nullptr;
+    QComboBox* SourceLanguageBox = nullptr;
+    QComboBox* TargetLanguageBox = nullptr;
+    QLabel* ArrowLabel = nullptr;
+    QPushButton* TranslateButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    FileGrid* Grid = nullptr;
+    FileGridModel* GridModel = nullptr;
+    rg_shzhchk* Settings = nullptr;
+    FileDropTarget* DropTarget = nullptr;
+    FolderCollector* Collector = nullptr;
+
+    // The run's state. The job is destroyed (and its worker ended) before the grid it posts to.
+    bool StopRequested = false;
+    // One message box is owed to every "翻译" press of the run that is working.
+    int EndBoxesOwed = 0;
+    QTimer* EndWatch = nullptr;
+    std::unique_ptr<talvik::TranslationJob> Job;
 };

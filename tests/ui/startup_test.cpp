@@ -1,3 +1,4 @@
+#include "WindowTestSupport.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
 #include "ui/rg_qdl.h"
@@ -73,11 +74,15 @@ private slots:
 
     void StartOpensTheCaptionedMainWindow()
     {
+        // With both credentials stored, no settings window opens over it.
+        talvik::test::TestConfig config;
+        config.Write("[API]\r\nID=some-id\r\nKEY=some-key\r\n");
         auto* application = static_cast<rg_qdl*>(QCoreApplication::instance());
         QVERIFY(application->Start());
         rg_wdzhchk* window = application->MainWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QString::fromUtf8("Talvik工具"));
+        QVERIFY(!QApplication::activeModalWidget());
         window->close();
     }
 
@@ -117,6 +122,7 @@ private:
 int main(int argc, char** argv)
 {
     rg_qdl application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+class FileGridModel;
+
+// The main window's grid of the file list: a header row, the number column, 20-pixel rows that
+// cannot be resized, columns that can, a thin single-line border, and editing in place. Enter
+// moves the focus cell one row down (from the last row to the first row of the next column) and
+// never starts an edit; Enter that ends an edit moves down as well.
+class FileGrid : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int RowHeight = 20;
+
+    explicit FileGrid(FileGridModel* model, QWidget* parent = nullptr);
+
+    FileGridModel* GridModel() const { return Model; }
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+signals:
+    // The right mouse button was released over the grid.
+    void RightButtonUp();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void MoveFocusDown();
+
+    FileGridModel* Model;
+};

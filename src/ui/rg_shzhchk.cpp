@@ -1,0 +1,139 @@
+#include "ui/rg_shzhchk.h"
+
+#include "BuildSettings.h"
+#include "ui/DisplayText.h"
+#include "ui/LinkLabel.h"
+#include "ui/Prompts.h"
+#include "ui/SaveFailure.h"
+#include "ui/rg_qdl.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Blanks and control characters (codes up to 32) go from both ends; inner ones stay.
+QString Trimmed(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text[first].unicode() <= 32)
+        ++first;
+    while (end > first && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(first, end - first);
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int x, int y, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+QLineEdit* CentredEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QLabel* LeftLabel(const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+rg_shzhchk::rg_shzhchk(QWidget* owner)
+    : QDialog(owner)
+{
+    setWindowTitle(QString::fromUtf8("设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(DesignWidth, DesignHeight);
+    setModal(true);
+    CreateControls();
+}
+
+void rg_shzhchk::CreateControls()
+{
+    ConfirmButton = Place(
+        new QPushButton(QString::fromUtf8("设置"), this), "ConfirmButton", 157, 270, 96, 40);
+    connect(ConfirmButton, &QPushButton::clicked, this, &rg_shzhchk::OnConfirm);
+
+    ApiGroup = Place(
+        new QGroupBox(QString::fromUtf8("百度翻译API"), this), "ApiGroup", 22, 22, 376, 128);
+    AppIdLabel = Place(LeftLabel("APP_ID:", ApiGroup), "AppIdLabel", 32, 46, 54, 24);
+    AppIdEdit = Place(CentredEdit(ApiGroup), "AppIdEdit", 96, 46, 247, 24);
+    KeyLabel = Place(LeftLabel("密钥:", ApiGroup), "KeyLabel", 32, 84, 54, 24);
+    KeyEdit = Place(CentredEdit(ApiGroup), "KeyEdit", 96, 84, 247, 24);
+    KeyEdit->setEchoMode(QLineEdit::Password);
+    ApplyLink = Place(new LinkLabel(QString::fromUtf8("点击申请免费API"),
+                          QString::fromUtf8(talvik::ApplyLinkAddress), ApiGroup),
+        "ApplyLink", 135, 20, 112, 16);
+
+    TemplateGroup = Place(
+        new QGroupBox(QString::fromUtf8("保存文件名"), this), "TemplateGroup", 22, 165, 376, 88);
+    TemplateEdit = Place(CentredEdit(TemplateGroup), "TemplateEdit", 60, 49, 256, 24);
+    TemplateEdit->setText(QString::fromUtf8("{翻}_{原}"));
+    TemplateHint
+        = Place(new QLabel(QString::fromUtf8("{原}:原文件名  {翻}:翻译名称"), TemplateGroup),
+            "TemplateHint", 36, 24, 304, 16);
+    TemplateHint->setAlignment(Qt::AlignCenter);
+    QPalette hintColours = TemplateHint->palette();
+    hintColours.setColor(QPalette::WindowText, QColor(0, 96, 192));
+    TemplateHint->setPalette(hintColours);
+}
+
+void rg_shzhchk::Open()
+{
+    OnSettingsCreated();
+    AppIdEdit->setFocus(Qt::OtherFocusReason);
+    if (QScreen* shown = screen())
+        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
+    exec();
+}
+
+void rg_shzhchk::OnSettingsCreated()
+{
+    std::string fromText, toText;
+    rg_qdl::LoadConfig(fromText, toText);
+    AppIdEdit->setText(DisplayText(rg_qdl::AppSettings.AppId));
+    KeyEdit->setText(DisplayText(rg_qdl::AppSettings.AppKey));
+    TemplateEdit->setText(DisplayText(rg_qdl::AppSettings.NameTemplate));
+}
+
+void rg_shzhchk::OnConfirm()
+{
+    // The fields are looked at in this order; after the first empty one no other matters.
+    const QString appId = Trimmed(AppIdEdit->text());
+    const QString appKey = appId.isEmpty() ? QString() : Trimmed(KeyEdit->text());
+    const QString nameTemplate = appKey.isEmpty() ? QString() : Trimmed(TemplateEdit->text());
+    if (nameTemplate.isEmpty()) {
+        Prompts::Prompt prompt;
+        prompt.Owner = this;
+        prompt.Title = QString::fromUtf8("错误");
+        prompt.Text = QString::fromUtf8("API参数设置错误\n是否需要跳转到百度翻译API申请页面?");
+        prompt.Choice = Prompts::Buttons::YesNo;
+        if (Prompts::Show(prompt) == Prompts::Answer::Yes)
+            Prompts::OpenAddress(QString::fromUtf8(talvik::ApplyPromptAddress));
+        return;
+    }
+
+    std::string error;
+    if (!rg_qdl::SaveConfig(
+            TextBytes(appId), TextBytes(appKey), TextBytes(nameTemplate), "", "", error)) {
+        ShowSaveFailure(this, error);
+        return;
+    }
+    std::string fromText, toText;
+    rg_qdl::LoadConfig(fromText, toText);
+    accept();
+}

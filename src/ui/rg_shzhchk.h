@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class LinkLabel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The settings window: the service's application id and key, the name template, and a link to
+// the provider's page for applying for API access. Opened modally from the main window; every
+// opening shows what the configuration file holds, and confirming writes the three values back.
+// Esc and the close box close it without saving.
+class rg_shzhchk : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 421;
+    static constexpr int DesignHeight = 338;
+
+    explicit rg_shzhchk(QWidget* owner = nullptr);
+
+    // Loads the configuration into the fields, then shows the window modally, centred on the
+    // screen; returns when it has closed.
+    void Open();
+
+    // Loads the configuration and fills the three fields from it.
+    void OnSettingsCreated();
+    // Trims the three fields and saves them, or asks whether to open the application page when
+    // one of them is empty. The window stays open, with what was typed, unless the save worked.
+    void OnConfirm();
+
+private:
+    void CreateControls();
+
+    QPushButton* ConfirmButton = nullptr;
+    QGroupBox* ApiGroup = nullptr;
+    QLabel* AppIdLabel = nullptr;
+    QLineEdit* AppIdEdit = nullptr;
+    QLabel* KeyLabel = nullptr;
+    QLineEdit* KeyEdit = nullptr;
+    LinkLabel* ApplyLink = nullptr;
+    QGroupBox* TemplateGroup = nullptr;
+    QLineEdit* TemplateEdit = nullptr;
+    QLabel* TemplateHint = nullptr;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/TranslationJob.h"
+#include "support/TempFolder.h"
+#include "ui/Prompts.h"
+#include "ui/rg_qdl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+
+namespace talvik::test {
+
+// Answers everything the program asks of the person at the desk, and keeps what it was asked.
+// Message boxes get NextAnswer; folder pickers get FolderAnswer (empty: cancelled).
+class AnsweredPrompts {
+public:
+    AnsweredPrompts()
+    {
+        Prompts::SetAnswerer([this](const Prompts::Prompt& prompt) {
+            Shown.append(prompt);
+            return NextAnswer;
+        });
+        Prompts::SetFolderAnswerer([this](const Prompts::FolderRequest& request) {
+            FolderTitles.append(request.Title);
+            FolderOwners.append(request.Owner);
+            return FolderAnswer;
+        });
+        Prompts::SetAddressOpener([this](const QString& address) { Opened.append(address); });
+    }
+
+    ~AnsweredPrompts()
+    {
+        Prompts::SetAnswerer({});
+        Prompts::SetFolderAnswerer({});
+        Prompts::SetAddressOpener({});
+    }
+
+    AnsweredPrompts(const AnsweredPrompts&) = delete;
+    AnsweredPrompts& operator=(const AnsweredPrompts&) = delete;
+
+    // The texts of the message boxes shown so far, in order.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Prompts::Prompt& prompt : Shown)
+            texts.append(prompt.Text);
+        return texts;
+    }
+
+    QList<Prompts::Prompt> Shown;
+    Prompts::Answer NextAnswer = Prompts::Answer::Ok;
+    QStringList FolderTitles;
+    QList<QWidget*> FolderOwners;
+    QString FolderAnswer;
+    QStringList Opened;
+};
+
+// A cfg.ini and key folder of the test's own, in a temporary folder, used by every load and save
+// of the program while the object lives.
+class TestConfig {
+public:
+    TestConfig()
+    {
+        rg_qdl::UseConfigLocation(ConfigLocation { Path(), Folder / "keys" });
+        rg_qdl::AppSettings = AppSettings();
+    }
+    ~TestConfig() { rg_qdl::UseConfigLocation(std::nullopt); }
+
+    TestConfig(const TestConfig&) = delete;
+    TestConfig& operator=(const TestConfig&) = delete;
+
+    std::string Path() const { return Folder / "cfg.ini"; }
+    std::string Text() const { return Folder.ReadFile("cfg.ini"); }
+    void Write(const std::string& text) const { Folder.MakeFile("cfg.ini", text); }
+
+    TempFolder Folder;
+};
+
+// Translation runs without their pauses, so tests and pictures need not wait for them.
+inline JobTiming ShortPauses()
+{
+    JobTiming timing;
+    timing.AdjustWait = [](std::chrono::milliseconds) { return std::chrono::milliseconds(0); };
+    return timing;
+}
+
+// Writes a picture of a window into the build folder's screenshots folder, for a person to look
+// at; nothing compares it.
+inline bool SaveScreenshot(QWidget& window, const QString& name)
+{
+    const QString folder = QStringLiteral(TALVIK_SCREENSHOT_DIR);
+    if (!QDir().mkpath(folder))
+        return false;
+    return window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace talvik::test

@@ -1,0 +1,257 @@
+#include "engine/FileList.h"
+#include "ui/FileGrid.h"
+#include "ui/FileGridModel.h"
+#include "ui/rg_qdl.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using talvik::FileEntry;
+using talvik::FileList;
+using talvik::ListChange;
+using talvik::ListChangeKind;
+using talvik::ListGeneration;
+using talvik::RowUpdate;
+
+namespace {
+
+std::vector<FileEntry> Rows(int count)
+{
+    std::vector<FileEntry> entries;
+    for (int i = 1; i <= count; ++i) {
+        FileEntry& entry = entries.emplace_back();
+        entry.Status = talvik::StatusNotTranslated;
+        entry.Directory = "/data";
+        entry.OldName = "name " + std::to_string(i);
+        entry.Extension = "txt";
+    }
+    return entries;
+}
+
+} // namespace
+
+// The grid and its model over the file list: notices from other threads merged into few
+// signals and applied on the user-interface thread, notices of a replaced list dropped, cells
+// and colours read from the store, edits written back as typed, and the grid's keys.
+class FileGridTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        List = std::make_shared<FileList>();
+        Model = std::make_unique<FileGridModel>(List);
+        Tester = std::make_unique<QAbstractItemModelTester>(
+            Model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    void cleanup()
+    {
+        Tester.reset();
+        Model.reset();
+        List.reset();
+    }
+
+    void AWorkersBlockOfRowsIsOneUpdate()
+    {
+        List->Replace(Rows(300));
+        QTRY_COMPARE(Model->rowCount(), 300);
+        QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
+        const ListGeneration generation = List->Generation();
+        // Read once before the worker writes: what was read must not be shown after the change.
+        QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("未翻译"));
+        QCOMPARE(Model->index(150, 5).data().toString(), QString());
+
+        // As the translation worker does: every row marked, then the block's results.
+        std::thread worker([this, generation] {
+            std::vector<RowUpdate> results;
+            for (std::size_t row = 101; row <= 200; ++row) {
+                List->WriteStatus(generation, row, "翻译...", talvik::ColourBlack);
+                results.push_back({ row, "已翻译", talvik::ColourBlack, "译" });
+            }
+            List->WriteRows(generation, results);
+        });
+        worker.join();
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].value<QModelIndex>(), Model->index(100, 0));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, 5));
+        QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("已翻译"));
+        QCOMPARE(Model->index(150, 5).data().toString(), QString::fromUtf8("译"));
+    }
+
+    void RowsAddedOnAnotherThreadAppearAsOneInsertion()
+    {
+        QSignalSpy inserted(Model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy listed(Model.get(), &FileGridModel::RowsListed);
+        const ListGeneration generation = List->Clear();
+        std::thread collector([this, generation] {
+            for (int block = 0; block < 10; ++block) {
+                std::vector<talvik::NewRow> rows(100, { "/data", "a", "txt", false });
+                List->AppendRows(generation, rows);
+            }
+        });
+        collector.join();
+        QTRY_COMPARE(Model->rowCount(), 1000);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(listed[0][0].value<std::size_t>(), std::size_t(1000));
+    }
+
+    void NoticesOfAReplacedListAreDropped()
+    {
+        List->Replace(Rows(5));
+        QTRY_COMPARE(Model->rowCount(), 5);
+        const ListGeneration old = Model->Generation();
+        List->Replace(Rows(3));
+        QTRY_COMPARE(Model->rowCount(), 3);
+
+        QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(Model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(Model.get(), &QAbstractItemModel::modelReset);
+        Model->ApplyChanges({
+            { ListChangeKind::RowsChanged, old, 1, 5, 5 },
+            { ListChangeKind::RowsAdded, old, 6, 9, 9 },
+            { ListChangeKind::Reset, old, 0, 0, 5 },
+        });
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(Model->rowCount(), 3);
+        QVERIFY(Model->Generation() == List->Generation());
+    }
+
+    void CellsShowTheStoreWithItsColours()
+    {
+        std::vector<FileEntry> entries = Rows(3);
+        entries[0].IsFolder = true;
+        entries[1].Status = "签名错误";
+        entries[1].StatusColour = talvik::ColourRed;
+        entries[2].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
+        entries[2].Extension = std::string("\xff\xfe", 2);
+        List->Replace(entries);
+        QTRY_COMPARE(Model->rowCount(), 3);
+
+        QCOMPARE(Model->columnCount(), 6);
+        QCOMPARE(Model->index(0, 0).data().toString(), QString("1"));
+        QCOMPARE(Foreground(0, 0), QColor(128, 128, 128));
+        QVERIFY(!Model->index(1, 0).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(Foreground(1, 1), QColor(255, 0, 0));
+        QCOMPARE(Foreground(0, 1), QColor(0, 0, 0));
+        QVERIFY(!Model->index(1, 3).data(Qt::ForegroundRole).isValid());
+        QVERIFY(Model->index(1, 0).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(Model->index(1, 1).data().toString(), QString::fromUtf8("签名错误"));
+        // Bytes that are GB18030 show as its text; bytes that are neither show as replacements.
+        QCOMPARE(Model->index(2, 3).data().toString(), QString::fromUtf8("报告"));
+        const QString shown = Model->index(2, 4).data().toString();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.count(QChar(0xFFFD)), shown.size());
+
+        QVERIFY(!(Model->flags(Model->index(0, 0)) & Qt::ItemIsEditable));
+        for (int column = 1; column < 6; ++column)
+            QVERIFY(Model->flags(Model->index(0, column)) & Qt::ItemIsEditable);
+    }
+
+    void AnEditChangesOnlyItsCell()
+    {
+        std::vector<FileEntry> entries = Rows(1);
+        entries[0].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
+        entries[0].Extension = std::string("\xff", 1);
+        List->Replace(entries);
+        QTRY_COMPARE(Model->rowCount(), 1);
+
+        QCOMPARE(Model->index(0, 5).data().toString(), QString());
+        QVERIFY(Model->setData(Model->index(0, 5), QString::fromUtf8("报告")));
+        QVERIFY(!Model->setData(Model->index(0, 0), QString("9")));
+        const auto entry = List->Read(1);
+        QCOMPARE(entry->TranslatedName, std::string("报告"));
+        QCOMPARE(entry->OldName, std::string("\xb1\xa8\xb8\xe6", 4));
+        QCOMPARE(entry->Extension, std::string("\xff", 1));
+        QCOMPARE(Model->index(0, 5).data().toString(), QString::fromUtf8("报告"));
+
+        // The edited cell now holds what was typed.
+        QVERIFY(Model->setData(Model->index(0, 3), QString::fromUtf8("新名")));
+        QCOMPARE(List->Read(1)->OldName, std::string("新名"));
+        QCOMPARE(List->Read(1)->Extension, std::string("\xff", 1));
+    }
+
+    void EnterMovesDownAndOnToTheNextColumn()
+    {
+        List->Replace(Rows(3));
+        FileGrid grid(Model.get());
+        grid.show();
+        QTRY_COMPARE(grid.model()->rowCount(), 3);
+        grid.setCurrentIndex(Model->index(0, 2));
+        for (const QPoint expected : { QPoint(1, 2), QPoint(2, 2), QPoint(0, 3) }) {
+            QTest::keyClick(&grid, Qt::Key_Return);
+            QCOMPARE(grid.currentIndex().row(), expected.x());
+            QCOMPARE(grid.currentIndex().column(), expected.y());
+            QVERIFY(!grid.IsEditing());
+        }
+    }
+
+    void TypingReplacesTheCellAndEnterStoresIt()
+    {
+        List->Replace(Rows(3));
+        FileGrid grid(Model.get());
+        grid.show();
+        QTRY_COMPARE(grid.model()->rowCount(), 3);
+        grid.setCurrentIndex(Model->index(0, 5));
+        // The first character typed on the grid opens the edit with it; the rest go to the edit.
+        QTest::keyClick(&grid, 'n');
+        auto* editor = grid.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QVERIFY(grid.IsEditing());
+        QTest::keyClicks(editor, "ew");
+        QCOMPARE(editor->text(), QString("new"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(List->Read(1)->TranslatedName, std::string("new"));
+        QTRY_COMPARE(grid.currentIndex().row(), 1);
+
+        // Esc ends an edit and leaves the cell as it was.
+        grid.setCurrentIndex(Model->index(1, 3));
+        QTest::keyClick(&grid, 'x');
+        editor = grid.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!grid.IsEditing());
+        QCOMPARE(List->Read(2)->OldName, std::string("name 2"));
+    }
+
+    void TheRightButtonIsReported()
+    {
+        FileGrid grid(Model.get());
+        grid.show();
+        QSignalSpy released(&grid, &FileGrid::RightButtonUp);
+        QTest::mouseClick(grid.viewport(), Qt::RightButton);
+        QCOMPARE(released.count(), 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton);
+        QCOMPARE(released.count(), 1);
+    }
+
+private:
+    QColor Foreground(int row, int column) const
+    {
+        return Model->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+    }
+
+    std::shared_ptr<FileList> List;
+    std::unique_ptr<FileGridModel> Model;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+};
+
+int main(int argc, char** argv)
+{
+    rg_qdl application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    FileGridTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "file_grid_test.moc"
