@@ -85,7 +85,7 @@ private:
     void SetStatusPart(int part, const QString& text);
     void Collect(std::vector<std::string> paths);
     void WatchTranslationEnd();
-    void ShowCopyOutcome(talvik::CopyApplyResult result);
+    void ShowApplyOutcome(const talvik::ApplyResult& result);
 
     std::shared_ptr<talvik::FileList> List;
 

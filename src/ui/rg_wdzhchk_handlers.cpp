@@ -112,12 +112,12 @@ void rg_wdzhchk::OnMenuCommand(int id)
 {
     switch (id) {
     case RenameCommand:
-        talvik::ApplyNamesInPlace(*List, rg_qdl::AppSettings.NameTemplate);
+        ShowApplyOutcome(talvik::ApplyNamesInPlace(*List, rg_qdl::AppSettings.NameTemplate));
         break;
     case SaveAsCommand: {
         const QString chosen = Prompts::ChooseFolder({ this, QString::fromUtf8("选择另存文件夹") });
         if (!chosen.isEmpty())
-            ShowCopyOutcome(talvik::ApplyNamesToCopy(*List, TextBytes(chosen),
+            ShowApplyOutcome(talvik::ApplyNamesToCopy(*List, TextBytes(chosen),
                 SubfoldersCheck->isChecked(), rg_qdl::AppSettings.NameTemplate));
         break;
     }
@@ -132,20 +132,33 @@ void rg_wdzhchk::OnMenuCommand(int id)
     }
 }
 
-void rg_wdzhchk::ShowCopyOutcome(talvik::CopyApplyResult result)
+void rg_wdzhchk::ShowApplyOutcome(const talvik::ApplyResult& result)
 {
-    // The rows say what became of each entry; these two outcomes also need a word on the whole.
-    const char* text = nullptr;
-    if (result == talvik::CopyApplyResult::DestinationIsSource)
-        text = "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。";
-    else if (result == talvik::CopyApplyResult::ChosenFolderFailed)
-        text = "无法使用所选文件夹,原因见各行的状态。";
-    if (!text)
+    // The rows say what became of each entry; these outcomes also need a word on the whole.
+    QString text;
+    switch (result.Status) {
+    case talvik::ApplyStatus::DestinationIsSource:
+        text = QString::fromUtf8(
+            "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。");
+        break;
+    case talvik::ApplyStatus::ChosenFolderFailed:
+        text = QString::fromUtf8("无法使用所选文件夹,原因见各行的状态。");
+        break;
+    case talvik::ApplyStatus::JournalRefused:
+        text = QString::fromUtf8("无法写入重命名日志,没有重命名任何条目:\n")
+            + QString::fromStdString(result.Error);
+        break;
+    case talvik::ApplyStatus::JournalBroken:
+        text = QString::fromUtf8("无法继续写入重命名日志,重命名已停止:\n")
+            + QString::fromStdString(result.Error);
+        break;
+    default:
         return;
+    }
     Prompts::Prompt prompt;
     prompt.Owner = this;
     prompt.Title = QString::fromUtf8("错误");
-    prompt.Text = QString::fromUtf8(text);
+    prompt.Text = text;
     prompt.Kind = Prompts::Icon::Error;
     Prompts::Show(prompt);
 }

@@ -1,3 +1,4 @@
+#include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
 #include "ui/rg_qdl.h"
 
@@ -50,6 +51,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    const talvik::test::IsolatedUserFolders userFolders;
     rg_qdl application(argc, argv);
     ConfigForwardTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,4 +1,5 @@
 #include "engine/FileList.h"
+#include "support/IsolatedUserFolders.h"
 #include "ui/FileGrid.h"
 #include "ui/FileGridModel.h"
 #include "ui/rg_qdl.h"
@@ -248,6 +249,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const talvik::test::IsolatedUserFolders userFolders;
     rg_qdl application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     FileGridTest test;

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "engine/FileList.h"
 #include "service/Network.h"
+#include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "ui/FileGrid.h"
 #include "ui/FileGridModel.h"
@@ -719,6 +720,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const talvik::test::IsolatedUserFolders userFolders;
     talvik::NetworkScope network;
     rg_qdl application(argc, argv);
     application.setQuitOnLastWindowClosed(false);

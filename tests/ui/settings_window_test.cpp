@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "WindowTestSupport.h"
 #include "service/Network.h"
+#include "support/IsolatedUserFolders.h"
 #include "ui/LinkLabel.h"
 #include "ui/rg_shzhchk.h"
 
@@ -339,6 +340,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const talvik::test::IsolatedUserFolders userFolders;
     talvik::NetworkScope network;
     rg_qdl application(argc, argv);
     application.setQuitOnLastWindowClosed(false);

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
 #include "ui/rg_qdl.h"
@@ -121,6 +122,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const talvik::test::IsolatedUserFolders userFolders;
     rg_qdl application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     StartupTest test;

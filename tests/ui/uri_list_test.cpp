@@ -1,3 +1,4 @@
+#include "support/IsolatedUserFolders.h"
 #include "ui/UriList.h"
 
 #include <QtTest>
