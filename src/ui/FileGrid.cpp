@@ -30,6 +30,7 @@ FileGrid::FileGrid(FileGridModel* model, QWidget* parent)
     columns->setStretchLastSection(false);
     columns->setHighlightSections(false);
     columns->setFixedHeight(RowHeight);
+    columns->viewport()->installEventFilter(this);
 }
 
 void FileGrid::keyPressEvent(QKeyEvent* event)
@@ -43,6 +44,29 @@ void FileGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void FileGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The right button only opens the menu, which acts on the whole list.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+bool FileGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            emit RightButtonUp();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void FileGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
@@ -52,11 +76,17 @@ void FileGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void FileGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // The item delegate ends an edit with Enter by asking to submit the model's cache.
+    // The item delegate ends an edit with Enter by asking to submit the model's cache; Tab and
+    // Backtab would open the next cell's edit, but here they end the edit and only move on.
     const bool byEnter = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, byEnter ? QAbstractItemDelegate::NoHint : hint);
+    const bool byTab = hint == QAbstractItemDelegate::EditNextItem;
+    const bool byBacktab = hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool moves = byEnter || byTab || byBacktab;
+    QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
     if (byEnter)
         MoveFocusDown();
+    else if (byTab || byBacktab)
+        setCurrentIndex(moveCursor(byTab ? MoveNext : MovePrevious, Qt::NoModifier));
 }
 
 void FileGrid::MoveFocusDown()

@@ -7,7 +7,7 @@ class FileGridModel;
 // The main window's grid of the file list: a header row, the number column, 20-pixel rows that
 // cannot be resized, columns that can, a thin single-line border, and editing in place. Enter
 // moves the focus cell one row down (from the last row to the first row of the next column) and
-// never starts an edit; Enter that ends an edit moves down as well.
+// never starts an edit; Enter that ends an edit moves down as well, and Tab ends it and moves on.
 class FileGrid : public QTableView {
     Q_OBJECT
 public:
@@ -19,12 +19,15 @@ public:
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
-    // The right mouse button was released over the grid.
+    // The right mouse button was released over the grid: its header, its rows or the empty area
+    // below them. Pressing it changes neither the focus cell nor the selection.
     void RightButtonUp();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -132,6 +132,7 @@ void rg_wdzhchk::CreateControls()
         connect(button, &QPushButton::clicked, this, &rg_wdzhchk::OnButtonClicked);
     for (QComboBox* list : { SourceLanguageBox, TargetLanguageBox })
         connect(list, &QComboBox::activated, this, &rg_wdzhchk::OnLanguageChosen);
+    connect(Grid, &FileGrid::RightButtonUp, this, &rg_wdzhchk::OnGridRightButtonUp);
     connect(GridModel, &FileGridModel::RowsListed, this,
         [this](std::size_t count) { SetStatusPart(4, QString::number(count)); });
 }

@@ -56,6 +56,8 @@ public:
     void OnLanguageChosen();
     void OnFilesDropped(const std::vector<std::string>& paths);
     void OnMenuCommand(int id);
+    // Shows the popup menu at the pointer; a chosen command reaches OnMenuCommand afterwards.
+    void OnGridRightButtonUp();
     // Sees every event of the grid before the grid does; shows the translation progress.
     bool PreviewMessage(QObject* watched, QEvent* event);
 

@@ -1,0 +1,388 @@
+#include "WindowTestSupport.h"
+#include "engine/FileList.h"
+#include "support/IsolatedUserFolders.h"
+#include "ui/FileGrid.h"
+#include "ui/FileGridModel.h"
+#include "ui/MenuDefinition.h"
+#include "ui/rg_wdzhchk.h"
+#include "ui/rg_zhchkcch.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using talvik::test::AnsweredPrompts;
+using talvik::test::TestConfig;
+
+namespace {
+
+// One item of a definition text, in its 11 lines.
+std::string Item(const std::string& level, const std::string& caption, const std::string& id,
+    const std::string& flags = "0\n0\n0\n0\n0")
+{
+    return level + "\n" + caption + "\n" + caption + "\n" + id + "\n\n\n" + flags + "\n";
+}
+
+// Flags in their order: Ctrl, Shift, separator, ticked, disabled.
+const std::string Separator = "0\n0\n1\n0\n0";
+
+// A menu object built from another definition, as a derived menu class gives its own.
+class DefinedMenu : public rg_zhchkcch {
+public:
+    explicit DefinedMenu(std::string definition)
+        : Definition(std::move(definition))
+    {
+    }
+
+protected:
+    std::string MenuDefinition() const override { return Definition; }
+
+private:
+    std::string Definition;
+};
+
+std::vector<talvik::FileEntry> Entries(int count)
+{
+    std::vector<talvik::FileEntry> entries;
+    for (int i = 1; i <= count; ++i) {
+        talvik::FileEntry& entry = entries.emplace_back();
+        entry.Status = talvik::StatusNotTranslated;
+        entry.Directory = "/data";
+        entry.OldName = "name " + std::to_string(i);
+        entry.Extension = "txt";
+    }
+    return entries;
+}
+
+// What an open popup menu looked like when it was found.
+struct SeenMenu {
+    bool Shown = false;
+    QPoint Position;
+    QStringList Captions;
+    QList<int> Ids;
+};
+
+// Once the event loop runs again (inside the menu's own loop), looks at the open popup menu and
+// chooses the item with `chooseId`, or closes it without a choice for 0.
+void AnswerNextMenu(SeenMenu& seen, int chooseId)
+{
+    QTimer::singleShot(0, [&seen, chooseId] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr)
+            return;
+        seen.Shown = true;
+        seen.Position = popup->pos();
+        QAction* chosen = nullptr;
+        for (QAction* action : popup->actions()) {
+            seen.Captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            seen.Ids.append(action->data().toInt());
+            if (chooseId != 0 && action->data().toInt() == chooseId)
+                chosen = action;
+        }
+        if (chosen != nullptr) {
+            popup->setActiveAction(chosen);
+            QTest::keyClick(popup, Qt::Key_Return);
+        } else {
+            popup->close();
+        }
+    });
+}
+
+} // namespace
+
+// The grid's popup menu: its definition's rules, its items and ids, where and when it opens, and
+// how a chosen command reaches the window; and the grid's editing rules.
+class GridMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Config = std::make_unique<TestConfig>();
+        Config->Write("[API]\r\nID=id\r\nKEY=key\r\n");
+        Answers = std::make_unique<AnsweredPrompts>();
+    }
+
+    void cleanup()
+    {
+        Window.reset();
+        Answers.reset();
+        Config.reset();
+    }
+
+    void DefinitionRules_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<bool>("valid");
+        const std::string title = Item("0", "编辑", "20000");
+        const std::string item = Item("1", "重命名", "20001");
+        const auto row = [](const char* name, const std::string& text, bool valid) {
+            QTest::newRow(name) << QString::fromStdString(text) << valid;
+        };
+        row("the program's own", "1\n" + title + item + Item("1", "", "0", Separator), true);
+        row("ends without a line feed", "1\n" + title + item.substr(0, item.size() - 1), true);
+        row("version 2", "2\n" + title + item, false);
+        row("no version", title + item, false);
+        row("empty", "", false);
+        row("an item cut short", "1\n" + title + item.substr(0, item.rfind("0\n")), false);
+        row("a flag of 2", "1\n" + title + Item("1", "重命名", "20001", "0\n0\n0\n2\n0"), false);
+        row("an empty flag", "1\n" + title + Item("1", "重命名", "20001", "0\n0\n0\n\n0"), false);
+        row("a negative level", "1\n" + title + Item("-1", "重命名", "20001"), false);
+        row("a level that is no number", "1\n" + title + Item("x", "重命名", "20001"), false);
+        row("a level two deeper", "1\n" + title + Item("2", "重命名", "20001"), false);
+        row("no title first", "1\n" + item, false);
+        row("an empty caption", "1\n" + title + Item("1", "", "20001"), false);
+        row("id 0", "1\n" + title + Item("1", "重命名", "0"), false);
+        row("id 65535", "1\n" + title + Item("1", "重命名", "65535"), true);
+        row("id 65536", "1\n" + title + Item("1", "重命名", "65536"), false);
+        row("a separator without id", "1\n" + title + Item("1", "", "", Separator), true);
+        row("a separator at the top", "1\n" + title + Item("0", "", "0", Separator), false);
+        row("a nested popup",
+            "1\n" + title + Item("1", "更多", "20010") + Item("2", "子项", "20011") + item, true);
+        row("two titles",
+            "1\n" + title + item + Item("0", "帮助", "30000") + Item("1", "关于", "30001"), true);
+    }
+
+    void DefinitionRules()
+    {
+        QFETCH(QString, definition);
+        QFETCH(bool, valid);
+        const std::string text = definition.toStdString();
+        QCOMPARE(talvik::ReadMenuDefinition(text).has_value(), valid);
+        // An invalid definition builds no menu at all.
+        DefinedMenu menu(text);
+        QCOMPARE(menu.Build(), valid);
+        QCOMPARE(menu.FirstPopup() != nullptr, valid);
+    }
+
+    void TheMenuHoldsItsCommandsInOrderWithTheirIds()
+    {
+        rg_zhchkcch menu;
+        QVERIFY(menu.Build());
+        QMenu* popup = menu.FirstPopup();
+        QVERIFY(popup);
+        QCOMPARE(popup->title(), QString::fromUtf8("编辑"));
+        QStringList captions;
+        QList<int> ids;
+        for (const QAction* action : popup->actions()) {
+            captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            ids.append(action->data().toInt());
+            QVERIFY(!action->isCheckable());
+            QVERIFY(action->isEnabled());
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        QCOMPARE(captions,
+            QStringList({ QString::fromUtf8("重命名"), QString::fromUtf8("另存为"),
+                QString::fromUtf8("清空"), "-", QString::fromUtf8("设置") }));
+        QCOMPARE(ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+    }
+
+    void ARightClickOpensTheMenuAtThePointer_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("header") << "header";
+        QTest::newRow("number column") << "number";
+        QTest::newRow("a file row") << "row";
+        QTest::newRow("below the rows") << "empty";
+    }
+
+    void ARightClickOpensTheMenuAtThePointer()
+    {
+        QFETCH(QString, where);
+        ShowWindow(3);
+        FileGrid* grid = Grid();
+        grid->setCurrentIndex(grid->model()->index(1, 3));
+        QWidget* target
+            = where == "header" ? grid->horizontalHeader()->viewport() : grid->viewport();
+        QPoint at(200, 10);
+        if (where == "number")
+            at = grid->visualRect(grid->model()->index(0, 0)).center();
+        else if (where == "row")
+            at = grid->visualRect(grid->model()->index(2, 4)).center();
+        else if (where == "empty")
+            at = QPoint(300, grid->viewport()->height() - 5);
+        QCursor::setPos(target->mapToGlobal(at));
+
+        SeenMenu seen;
+        AnswerNextMenu(seen, 0);
+        QTest::mouseClick(target, Qt::RightButton, {}, at);
+        QTRY_VERIFY(seen.Shown);
+        QCOMPARE(seen.Position, QCursor::pos() + QPoint(3, 3));
+        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+        // The right button changes neither the focus cell nor the selection.
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(Window->FileStore()->Count(), 3u);
+    }
+
+    void AChosenCommandRunsAfterTheMenuHasGone()
+    {
+        ShowWindow(3);
+        SeenMenu seen;
+        AnswerNextMenu(seen, 20004);
+        Window->OnGridRightButtonUp();
+        QVERIFY(seen.Shown);
+        // "清空" arrives through the window's event queue, not inside the handler.
+        QCOMPARE(Window->FileStore()->Count(), 3u);
+        QTRY_COMPARE(Window->FileStore()->Count(), 0u);
+    }
+
+    void TheMenuIsTheSameOnAnEmptyList()
+    {
+        ShowWindow(0);
+        SeenMenu seen;
+        AnswerNextMenu(seen, 20001);
+        Window->OnGridRightButtonUp();
+        QVERIFY(seen.Shown);
+        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+        // "重命名" on an empty list does nothing and says nothing.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(Answers->Shown.size(), 0);
+    }
+
+    void ARightClickInAnOpenEditorIsTheEditorsOwn()
+    {
+        ShowWindow(2);
+        FileGrid* grid = Grid();
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QSignalSpy released(grid, &FileGrid::RightButtonUp);
+        // The editor's own context menu would open here; close it if it does.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QTest::mouseClick(editor, Qt::RightButton);
+        QCOMPARE(released.count(), 0);
+        QVERIFY(grid->IsEditing());
+    }
+
+    void EditsStartOnlyWhereAndHowTheyMay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("starts");
+        const QStringList ways { "double-click", "F2", "typed character",
+            "click on the focus cell" };
+        for (const QString& way : ways) {
+            for (int column = 0; column < 6; ++column) {
+                const QByteArray name = (way + " in column " + QString::number(column)).toUtf8();
+                QTest::newRow(name.constData()) << way << column << (column != 0);
+            }
+        }
+        QTest::newRow("Enter never starts an edit") << "Enter" << 5 << false;
+    }
+
+    void EditsStartOnlyWhereAndHowTheyMay()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, column);
+        QFETCH(bool, starts);
+        ShowWindow(3);
+        FileGrid* grid = Grid();
+        const QModelIndex cell = grid->model()->index(1, column);
+        const QPoint at = grid->visualRect(cell).center();
+        grid->setCurrentIndex(cell);
+        if (how == "double-click") {
+            // As a person does it: the focus elsewhere, then press, release, press again.
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        } else if (how == "F2") {
+            QTest::keyClick(grid, Qt::Key_F2);
+        } else if (how == "typed character") {
+            QTest::keyClick(grid, 'q');
+        } else if (how == "click on the focus cell") {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        if (starts) {
+            QTRY_VERIFY(grid->IsEditing());
+        } else {
+            // A click on the focus cell opens its edit only once the double-click interval has
+            // passed without a second click; every other way opens it at once.
+            if (how == "click on the focus cell")
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QCoreApplication::processEvents();
+            QVERIFY(!grid->IsEditing());
+        }
+        if (how == "typed character" && starts) {
+            auto* editor = grid->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), QString("q"));
+        }
+    }
+
+    void AnEditIsStoredByTabByMovingAwayAndByEnter_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPoint>("focusAfter"); // row, column
+        QTest::newRow("Tab") << "Tab" << QPoint(0, 4);
+        QTest::newRow("a click elsewhere") << "click" << QPoint(2, 1);
+        QTest::newRow("Enter") << "Enter" << QPoint(1, 3);
+    }
+
+    void AnEditIsStoredByTabByMovingAwayAndByEnter()
+    {
+        QFETCH(QString, how);
+        QFETCH(QPoint, focusAfter);
+        ShowWindow(3);
+        FileGrid* grid = Grid();
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        // Chinese text comes from an input method, not key by key.
+        editor->selectAll();
+        editor->insert(QString::fromUtf8("新名字"));
+        if (how == "Tab")
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else if (how == "Enter")
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                grid->visualRect(grid->model()->index(2, 1)).center());
+        QTRY_VERIFY(!grid->IsEditing());
+        QCOMPARE(Window->FileStore()->Read(1)->OldName, std::string("新名字"));
+        QCOMPARE(grid->currentIndex().row(), focusAfter.x());
+        QCOMPARE(grid->currentIndex().column(), focusAfter.y());
+    }
+
+private:
+    void ShowWindow(int rows)
+    {
+        Window = std::make_unique<rg_wdzhchk>();
+        QVERIFY(Window->CreateMainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        if (rows > 0)
+            Window->FileStore()->Replace(Entries(rows));
+        QTRY_COMPARE(Grid()->model()->rowCount(), rows);
+    }
+
+    FileGrid* Grid() const { return Window->findChild<FileGrid*>(); }
+
+    std::unique_ptr<TestConfig> Config;
+    std::unique_ptr<AnsweredPrompts> Answers;
+    std::unique_ptr<rg_wdzhchk> Window;
+};
+
+int main(int argc, char** argv)
+{
+    const talvik::test::IsolatedUserFolders userFolders;
+    rg_qdl application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    GridMenuTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "grid_menu_test.moc"
