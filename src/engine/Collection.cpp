@@ -29,16 +29,20 @@ public:
 
     void Flush()
     {
-        if (!Rows.empty())
-            List.AppendRows(Generation, Rows);
+        if (!Rows.empty() && !List.AppendRows(Generation, Rows))
+            Refused = true;
         Rows.clear();
     }
+
+    // True once the list has moved on to another generation: nothing more will be taken.
+    bool ListMovedOn() const { return Refused; }
 
 private:
     static constexpr std::size_t BlockSize = 4096;
     FileList& List;
     ListGeneration Generation;
     std::vector<NewRow> Rows;
+    bool Refused = false;
 };
 
 bool Listable(const FolderEntry& entry)
@@ -59,6 +63,10 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
     std::vector<std::string> subfolders;
     bool top = true;
     while (!pending.empty()) {
+        // A list cleared or replaced meanwhile takes no more rows: the walk ends here instead of
+        // going on through a tree whose rows nobody wants.
+        if (rows.ListMovedOn() || list.Generation() != generation)
+            return;
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         if (includeFolderRows)
@@ -78,6 +86,8 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
             }
             SplitName name = SplitFileName(entry.Name);
             rows.Add(folder, std::move(name.OldName), std::move(name.Extension), false);
+            if (rows.ListMovedOn())
+                return;
         }
         for (auto subfolder = subfolders.rbegin(); subfolder != subfolders.rend(); ++subfolder)
             pending.push_back(std::move(*subfolder));

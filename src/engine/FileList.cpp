@@ -232,7 +232,6 @@ ListGeneration FileList::Replace(std::span<const FileEntry> entries)
     {
         std::lock_guard guard(Lock);
         ResetLocked();
-        Rows.reserve(entries.size());
         for (const FileEntry& entry : entries) {
             if (!FitsInRow(entry.OldName) || !FitsInRow(entry.Extension)
                 || !FitsInRow(entry.TranslatedName))
@@ -317,7 +316,7 @@ void FileList::StoreUpdate(const RowUpdate& update)
 void FileList::ResetLocked()
 {
     // Swap the storage out so that a million rows really give their memory back.
-    std::vector<StoredRow>().swap(Rows);
+    std::deque<StoredRow>().swap(Rows);
     CollectedRoots.clear();
     Directories.Clear();
     Statuses.Clear();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -144,7 +145,9 @@ private:
     void ResetLocked();
 
     mutable std::mutex Lock;
-    std::vector<StoredRow> Rows;
+    // A deque, not a vector: appending to a million rows never moves the ones already there, so
+    // an append holds the lock for the new rows only.
+    std::deque<StoredRow> Rows;
     TextPool Directories;
     TextPool Statuses;
     // Roots cost nothing per row: each names the first row it gave, and rows never move.
