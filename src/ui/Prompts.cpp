@@ -30,8 +30,8 @@ Prompts::Answer Prompts::Show(const Prompt& prompt)
     if (CurrentAnswerer())
         return CurrentAnswerer()(prompt);
 
-    QMessageBox box(BoxIcon(prompt.Kind), prompt.Title, prompt.Text, QMessageBox::NoButton,
-                    prompt.Owner);
+    QMessageBox box(
+        BoxIcon(prompt.Kind), prompt.Title, prompt.Text, QMessageBox::NoButton, prompt.Owner);
     if (prompt.Choice == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
