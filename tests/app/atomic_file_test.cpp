@@ -158,15 +158,16 @@ TEST_P(ReplaceFailureTest, ReportsAndLeavesEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Places, ReplaceFailureTest,
     ::testing::Values(FailingPlace { "PathIsFolder",
-                          [](const TempFolder& t) { return t.MakeFolder("cfg.ini"); } },
+                          [](const TempFolder& temp) { return temp.MakeFolder("cfg.ini"); } },
         FailingPlace {
-            "PathUnderFile", [](const TempFolder& t) { return t / "keep.ini/cfg.ini"; } },
-        FailingPlace { "MissingFolder", [](const TempFolder& t) { return t / "none/cfg.ini"; } },
+            "PathUnderFile", [](const TempFolder& temp) { return temp / "keep.ini/cfg.ini"; } },
+        FailingPlace {
+            "MissingFolder", [](const TempFolder& temp) { return temp / "none/cfg.ini"; } },
         FailingPlace {
             "ProcFile", [](const TempFolder&) { return std::string("/proc/self/comm"); } },
         FailingPlace {
             "ProcFolder", [](const TempFolder&) { return std::string("/proc/self/cfg.ini"); } }),
-    [](const ::testing::TestParamInfo<FailingPlace>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<FailingPlace>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ReplaceFileAtomically, WriteCutShortLeavesOldFile)
 {

@@ -257,32 +257,36 @@ TEST_P(BadFileTest, LoadsDefaultsForWhatItCannotReadAndSaveKeepsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
     ::testing::Values(
-        BadFile { "Folder", [](const TempFolder& t) { t.MakeFolder("cfg.ini"); }, false },
+        BadFile { "Folder", [](const TempFolder& temp) { temp.MakeFolder("cfg.ini"); }, false },
+        BadFile { "Pipe", [](const TempFolder& temp) { mkfifo((temp / "cfg.ini").c_str(), 0600); },
+            false },
         BadFile {
-            "Pipe", [](const TempFolder& t) { mkfifo((t / "cfg.ini").c_str(), 0600); }, false },
-        BadFile { "Garbage", [](const TempFolder& t) { t.MakeFile("cfg.ini", Garbage()); }, true },
+            "Garbage", [](const TempFolder& temp) { temp.MakeFile("cfg.ini", Garbage()); }, true },
         BadFile { "GiganticLine",
-            [](const TempFolder& t) {
-                t.MakeFile("cfg.ini", "[CONFIG]\r\nX=" + std::string(8 << 20, 'x') + "\r\n");
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", "[CONFIG]\r\nX=" + std::string(8 << 20, 'x') + "\r\n");
             },
             true },
         BadFile { "TooLargeToBeAConfigFile",
-            [](const TempFolder& t) {
-                t.MakeFile("cfg.ini", std::string(MaxConfigFileBytes + 1, '\n'));
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", std::string(MaxConfigFileBytes + 1, '\n'));
             },
             false },
         BadFile { "LinesWithoutEquals",
-            [](const TempFolder& t) { t.MakeFile("cfg.ini", "[CONFIG]\r\nSAVE\r\nFROM 3\r\n"); },
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", "[CONFIG]\r\nSAVE\r\nFROM 3\r\n");
+            },
             true },
         BadFile { "KeysBeforeAnySection",
-            [](const TempFolder& t) { t.MakeFile("cfg.ini", "SAVE=x\r\nFROM=3\r\n"); }, true },
+            [](const TempFolder& temp) { temp.MakeFile("cfg.ini", "SAVE=x\r\nFROM=3\r\n"); },
+            true },
         BadFile { "TruncatedUtf16",
-            [](const TempFolder& t) {
+            [](const TempFolder& temp) {
                 const std::string full = Utf16LeFile(u"[API]\r\nSAVE\r\nID=xy");
-                t.MakeFile("cfg.ini", full.substr(0, full.size() - 1));
+                temp.MakeFile("cfg.ini", full.substr(0, full.size() - 1));
             },
             true }),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<BadFile>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(ConfigFileTest, ValueCutAtLimitWhenLoaded)
 {
@@ -412,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PlanKeysTest,
         PlanCase { "TextAfterTheNumber", "QPS=10/s\r\nCHARS=2000chars\r\n", 1, 1000 },
         PlanCase { "Fraction", "QPS=2.5\r\nCHARS=1e3\r\n", 1, 1000 },
         PlanCase { "InAnotherSection", "[API]\r\nQPS=10\r\nCHARS=6000\r\n", 1, 1000 }),
-    [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<PlanCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(ConfigFileTest, SavesNeverWriteThePlanKeys)
 {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ChooseConfigLocationTest,
         PlaceCase { "NothingKnown", "", false, false, "", "", false },
         PlaceCase { "NoHomeIsNoMatterWhenWritable", "/opt/talvik", true, false, "",
             "/opt/talvik/cfg.ini", false }),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<PlaceCase>& paramInfo) { return paramInfo.param.Name; });
 
 class EnvironmentVariable {
 public:

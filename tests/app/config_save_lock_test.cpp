@@ -139,14 +139,14 @@ TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
 
 INSTANTIATE_TEST_SUITE_P(Locks, UnusableLockTest,
     ::testing::Values(UnusableLock { "NameTakenByAFolder",
-                          [](const TempFolder& t) { t.MakeFolder("cfg.ini.lock"); }, EISDIR },
+                          [](const TempFolder& temp) { temp.MakeFolder("cfg.ini.lock"); }, EISDIR },
         UnusableLock { "LinkPlantedAtTheName",
-            [](const TempFolder& t) {
-                t.MakeFolder("elsewhere");
-                t.MakeLink("cfg.ini.lock", t / "elsewhere/planted");
+            [](const TempFolder& temp) {
+                temp.MakeFolder("elsewhere");
+                temp.MakeLink("cfg.ini.lock", temp / "elsewhere/planted");
             },
             ELOOP }),
-    [](const ::testing::TestParamInfo<UnusableLock>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<UnusableLock>& paramInfo) { return paramInfo.param.Name; });
 
 struct SaveOutcome {
     bool Saved = false;

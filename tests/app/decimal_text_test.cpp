@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadDecimalTest,
         DecimalCase { "AboveIntClamped", "2147483648", INT_MAX },
         DecimalCase { "HugeClamped", std::string(400, '9'), INT_MAX },
         DecimalCase { "HugeNegativeClamped", "-" + std::string(400, '9'), INT_MIN }),
-    [](const ::testing::TestParamInfo<DecimalCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<DecimalCase>& paramInfo) { return paramInfo.param.Name; });
 
 struct WholeNumberCase {
     std::string Text;

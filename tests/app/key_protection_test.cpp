@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedValueTest,
             [](const std::string& s) {
                 return ProtectedKeyMark + EncodeBase64(Sealed(s).substr(0, 20));
             } }),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<DamageCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(KeyProtection, AnotherUsersValueLoadsAsEmpty)
 {
@@ -238,9 +238,9 @@ TEST_P(OpenKeyFileTest, IsClosedToOthersAgainAndUsed)
 
 INSTANTIATE_TEST_SUITE_P(Modes, OpenKeyFileTest,
     ::testing::Values(0644, 0640, 0604, 0660, 0666, 0606, 0620, 0602, 0744),
-    [](const ::testing::TestParamInfo<mode_t>& info) {
+    [](const ::testing::TestParamInfo<mode_t>& paramInfo) {
         char name[16];
-        std::snprintf(name, sizeof name, "Mode%04o", static_cast<unsigned>(info.param));
+        std::snprintf(name, sizeof name, "Mode%04o", static_cast<unsigned>(paramInfo.param));
         return std::string(name);
     });
 
@@ -262,13 +262,13 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
 {
     TempFolder temp;
     const std::string folder = temp / "talvik";
-    constexpr int Count = 8;
+    constexpr std::size_t Count = 8;
     std::vector<std::string> keys(Count);
     // Not vector<bool>: its packed bits would be shared between the threads.
     std::vector<int> ok(Count, 0);
-    std::latch start(Count);
+    std::latch start(static_cast<std::ptrdiff_t>(Count));
     std::vector<std::thread> threads;
-    for (int i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             std::string error;
@@ -277,7 +277,7 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
     }
     for (std::thread& thread : threads)
         thread.join();
-    for (int i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         EXPECT_TRUE(ok[i]) << i;
         EXPECT_EQ(keys[i], keys[0]) << i;
     }

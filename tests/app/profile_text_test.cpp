@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileReadTest,
             std::string(10239, 'b') },
         ReadCase { "LongChineseCutAtCharacters", "[API]\r\nID=" + Repeat("翻", 10240), "API", "ID",
             Repeat("翻", 10239) }),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.Name; });
 
 struct WriteCase {
     std::string Name;
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileWriteTest,
                 + Utf16LeBytes(u"\r\nID=2\r\n") },
         WriteCase { "Utf16LeHalfUnitLetGo", Utf16LeFile(u"[API]\r\nID=1\r\n") + "X", "API", "ID",
             "2", Utf16LeFile(u"[API]\r\nID=2\r\n") }),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<WriteCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ProfileWrite, RefusesLineBreaksAndLeavesTextAlone)
 {

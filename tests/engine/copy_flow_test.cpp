@@ -260,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Destinations, CopyOntoASource,
         SameCase { "ASubfolderDroppedWithItsParent", { "src", "src/sub" }, "src" },
         SameCase { "OntoAFolderThatHoldsTheSource", { "q/one/w/one" }, "q" },
         SameCase { "ADroppedFileIntoItsOwnFolder", { "src/a.txt" }, "src" }),
-    [](const testing::TestParamInfo<SameCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<SameCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 // A link in the destination where the copy expects a folder is never followed: nothing outside
 // the chosen folder is written or renamed, and the rows concerned fail with ELOOP.

@@ -272,7 +272,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
         }
     });
 
-    for (int round = 0; round < 300; ++round) {
+    for (std::size_t round = 0; round < 300; ++round) {
         switch (round % 3) {
         case 0:
             generation = list.Clear();

@@ -209,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenamingOneRow,
             [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
         RowCase { "NoTranslation", "a.txt", "", DefaultTemplate, "失败:61", "a.txt" },
         RowCase { "NoTranslationAndATemplateWithoutIt", "a.txt", "", "{原}_x", "成功", "a_x.txt" }),
-    [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RowCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 TEST(RenamingInPlace, ASpecialFileIsRenamedAsItIs)
 {

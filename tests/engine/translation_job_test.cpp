@@ -302,7 +302,8 @@ TEST_P(BlockTest, SendsBlocksOfAHundredWithPausesAndProgress)
     Sizes lastRows;
     std::vector<PlannedWait> waits;
     for (std::size_t b = 0; b < sizes.size(); ++b) {
-        const Strings expected(names.begin() + next, names.begin() + next + sizes[b]);
+        const auto first = names.begin() + static_cast<std::ptrdiff_t>(next);
+        const Strings expected(first, first + static_cast<std::ptrdiff_t>(sizes[b]));
         EXPECT_EQ(blocks[b], expected) << "block " << b;
         next += sizes[b];
         lastRows.push_back(next);
@@ -442,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, LengthTest,
         LengthCase { "BelowTheLeastTakesTheLeast", Repeated(4, "y", 48), 50, { 2, 2 } },
         LengthCase { "AboveTheMostTakesTheMost", Repeated(100, "w", 60), 7000, { 96, 4 } },
         LengthCase { "CountLimitStillHolds", NumberedNames(150), 6000, { 100, 50 } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Names in, lines sent and the rows' states out: what goes to the service is always one line of
 // valid UTF-8 per name that is not blank; the row itself keeps its bytes.
@@ -494,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(Names, LinesTest,
             { Translated("alpha"), Translated("照片_01"), Translated("b" + Replacement),
                 Translated("文件") },
             { 4 } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // The middle block of 250 rows gets this answer, the others are translated.
 struct FailureCase {
@@ -539,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailingBlockTest,
         FailureCase { "SameLanguage", StandInAnswer::Of(StandInKind::SameLanguage), "源语言相同" },
         FailureCase { "NotJson", StandInAnswer::RawReply(200, "<html></html>", "text/html"),
             "JSON对象创建失败" }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // A busy service: the block is sent again after 1 s and after 2 s before its rows show why.
 struct RetryCase {
@@ -598,7 +599,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RetryTest,
         RetryCase { "NetworkFailureIsShownAtOnce",
             { StandInAnswer::RawReply(503, "busy", "text/plain") }, 1,
             { { PauseAfterLastRequest, 1 } }, false, "网络访问错误:503" }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, SecondRunTurnsRedRowsBlackAgain)
 {
@@ -687,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, MismatchTest,
         MismatchCase { "NullElement", { "a", "b", "c" },
             Reply(R"({"src":"a","dst":"A"},null,{"src":"c","dst":"C"})"),
             { TranslatedAs("A"), TranslatedAs(""), TranslatedAs("C") } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Where the worker is when the stop comes, and who asks for it: "停止" (StopTranslation) or the
 // end of the window (the job's destructor).
@@ -784,7 +785,7 @@ INSTANTIATE_TEST_SUITE_P(Points, StopTest,
         StopCase { "DestroyInAPause", StopPoint::Pause, StopBy::Destructor, 1 },
         StopCase { "StopInARetryWait", StopPoint::RetryWait, StopBy::StopTranslation, 2 },
         StopCase { "DestroyInARetryWait", StopPoint::RetryWait, StopBy::Destructor, 2 }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, StopCutsARealPauseShort)
 {
@@ -904,7 +905,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListChangeTest,
         ListChangeCase { "ClearAfterFirstBlock", ListAction::Clear, ActionTime::AfterFirstBlock },
         ListChangeCase {
             "ReplaceAfterFirstBlock", ListAction::Replace, ActionTime::AfterFirstBlock }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, TranslateAfterTheListWasReplacedRunsOnTheNewList)
 {
@@ -1017,7 +1018,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, RefusedStartTest,
                                   std::make_error_code(std::errc::resource_unavailable_try_again));
                           } },
         RefusedStartCase { "NoMemory", [] { throw std::bad_alloc(); } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // The user-interface thread edits, replaces and clears the list while the worker runs; under
 // ThreadSanitizer this is the test that proves the cells are shared safely.

@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(WithFlagAndFallback, NoReplaceRename,
         RenameCase { "LinkOrCheck", &RenameByPath<RenameByLinkOrCheck> },
         RenameCase { "FlagInOpenFolder", &RenameInOpenFolder<RenameNoReplaceAt> },
         RenameCase { "LinkOrCheckInOpenFolder", &RenameInOpenFolder<RenameByLinkOrCheckAt> }),
-    [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RenameCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 } // namespace
 } // namespace talvik

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Utf8ValidityTest,
         Utf8Case { "TruncatedThreeByte", "\xE6\x96", false },
         Utf8Case { "TruncatedFourByte", "\xF0\x9F\x98", false },
         Utf8Case { "TruncatedInTheMiddle", "a\xE6\x96z", false }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 struct NameCase {
     std::string Name;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NameToUtf8Test,
             "b",
             "a" + Replacement + "b" },
         NameCase { "LoneContinuation", "a\x80", "a" + Replacement }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(CountCharactersTest, CountsCodePointsNotBytes)
 {

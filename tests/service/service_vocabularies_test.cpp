@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(AllCodesAndNeighbours, ServiceErrorMessageTest,
         ErrorCase { 90107, "认证未通过或未生效" }, ErrorCase { 54002, "" }, ErrorCase { 52000, "" },
         ErrorCase { 90108, "" }, ErrorCase { 0, "" }, ErrorCase { -54001, "" },
         ErrorCase { INT32_MAX, "" }, ErrorCase { INT32_MIN, "" }),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) {
-        const std::int32_t code = info.param.Code;
+    [](const ::testing::TestParamInfo<ErrorCase>& paramInfo) {
+        const std::int32_t code = paramInfo.param.Code;
         return (code < 0 ? std::string("Minus") : std::string("Code"))
             + std::to_string(code < 0 ? -static_cast<std::int64_t>(code) : code);
     });
