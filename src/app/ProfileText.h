@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
 #include <cstddef>
@@ -35,10 +36,9 @@ public:
         std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // Replaces the value on the key's own line, or adds the key at the end of its section, or
-    // adds the section at the end of the text. False with an error text when the value cannot
+    // adds the section at the end of the text. Fails with an error text when the value cannot
     // be stored (a line break would split it, or the file's encoding cannot hold it).
-    bool Write(
-        std::string_view section, std::string_view key, std::string_view value, std::string& error);
+    Result<void> Write(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Bytes() const;
 
@@ -56,7 +56,8 @@ private:
     };
 
     Position Locate(std::string_view section, std::string_view key) const;
-    bool MakeLine(std::string_view text, Line& line) const;
+    // The line for a text in the file's encoding; nothing when the encoding cannot hold it.
+    std::optional<Line> MakeLine(std::string_view text, std::string ending) const;
     void EndLastLine();
 
     TextEncoding FileEncoding = TextEncoding::Utf8;

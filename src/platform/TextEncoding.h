@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,10 @@ bool IsValidUtf8(std::string_view text);
 // The characters (code points) of a valid UTF-8 text.
 std::size_t CountCharacters(std::string_view utf8);
 
-// Converts between UTF-8 and the given encoding. False, with output undefined, when the input is
-// not valid in its encoding (including a truncated last character).
-bool DecodeText(std::string_view bytes, TextEncoding encoding, std::string& utf8);
-bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& bytes);
+// Converts between UTF-8 and the given encoding. Nothing when the input is not valid in its
+// encoding (including a truncated last character) or the system has no converter for it.
+std::optional<std::string> DecodeText(std::string_view bytes, TextEncoding encoding);
+std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding);
 
 // Keeps at most maxCharacters characters of a UTF-8 text, never splitting one.
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters);

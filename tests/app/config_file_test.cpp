@@ -28,8 +28,8 @@ protected:
     ConfigValues Load() const { return LoadConfig(Place()); }
     void Save(const ConfigValues& values)
     {
-        std::string error;
-        ASSERT_TRUE(SaveConfig(Place(), values, error)) << error;
+        const Result<void> saved = SaveConfig(Place(), values);
+        ASSERT_TRUE(saved) << saved.Error();
     }
 
     static void ExpectDefaults(const ConfigValues& values)
@@ -100,8 +100,8 @@ TEST_F(ConfigFileTest, KeyInTheClearStaysWhenItCannotBeProtected)
     Temp.MakeFile("cfg.ini", "[API]\r\nKEY=" + ServiceKey + "\r\n");
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
 
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "", "", "", "", "2" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "", "", "", "", "2" });
+    ASSERT_TRUE(saved) << saved.Error();
 
     EXPECT_EQ(FileText(), "[API]\r\nKEY=" + ServiceKey + "\r\n[CONFIG]\r\nTO=2\r\n");
 }
@@ -136,8 +136,8 @@ TEST_F(ConfigFileTest, NothingToSaveTouchesNothing)
 TEST_F(ConfigFileTest, LanguageSaveNeedsNoKeyFolder)
 {
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "", "", "", "4", "" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "", "", "", "4", "" });
+    ASSERT_TRUE(saved) << saved.Error();
     EXPECT_EQ(FileText(), "[CONFIG]\r\nFROM=4\r\n");
 }
 
@@ -194,8 +194,9 @@ TEST_F(ConfigFileTest, KeyFileOfAnotherUserLoadsEmptyAndTheSaveSaysWhy)
     EXPECT_EQ(loaded.AppId, "app-id");
     EXPECT_EQ(loaded.AppKey, "");
 
-    std::string error;
-    EXPECT_FALSE(SaveConfig(Place(), { "", "newKey", "", "", "" }, error));
+    const Result<void> saved = SaveConfig(Place(), { "", "newKey", "", "", "" });
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.Error();
     EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
     EXPECT_NE(error.find(Temp / "keys/cfg.key"), std::string::npos) << error;
     EXPECT_EQ(FileText(), before);
@@ -239,11 +240,10 @@ TEST_P(BadFileTest, LoadsDefaultsForWhatItCannotReadAndSaveKeepsTheRest)
     EXPECT_EQ(loaded.NameTemplate, "{翻}_{原}");
     EXPECT_EQ(loaded.FromText, "auto");
 
-    std::string error;
-    const bool saved = SaveConfig(Place(), { "", "", "", "5", "" }, error);
-    EXPECT_EQ(saved, GetParam().SaveWorks) << error;
+    const Result<void> saved = SaveConfig(Place(), { "", "", "", "5", "" });
+    EXPECT_EQ(saved.Ok(), GetParam().SaveWorks) << saved.Error();
     if (!saved) {
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(saved.Error().empty());
         EXPECT_EQ(contents(), before);
         EXPECT_TRUE(Temp.Exists("cfg.ini"));
         return;
@@ -300,17 +300,17 @@ TEST_F(ConfigFileTest, FailedSaveLeavesOldFileAndReportsIt)
     const std::string before = FileText();
 
     // The key folder cannot be made: nothing is written at all, not even the id.
-    std::string error;
     const ConfigLocation noKeys { Temp / "cfg.ini", Temp / "cfg.ini/keys" };
-    EXPECT_FALSE(SaveConfig(noKeys, { "new-id", "newKey", "", "", "" }, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(error.find("newKey"), std::string::npos) << error;
+    const Result<void> withoutKeys = SaveConfig(noKeys, { "new-id", "newKey", "", "", "" });
+    EXPECT_FALSE(withoutKeys);
+    EXPECT_FALSE(withoutKeys.Error().empty());
+    EXPECT_EQ(withoutKeys.Error().find("newKey"), std::string::npos) << withoutKeys.Error();
     EXPECT_EQ(FileText(), before);
 
     // A value that would break the file's lines.
-    error.clear();
-    EXPECT_FALSE(SaveConfig(Place(), { "", "", "a\r\n[API]\r\nID=evil", "", "" }, error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> lineBreak = SaveConfig(Place(), { "", "", "a\r\n[API]\r\nID=evil", "", "" });
+    EXPECT_FALSE(lineBreak);
+    EXPECT_FALSE(lineBreak.Error().empty());
     EXPECT_EQ(FileText(), before);
 }
 
@@ -319,9 +319,9 @@ TEST_F(ConfigFileTest, SaveToImpossiblePlaceIsReported)
     Temp.MakeFile("file");
     for (const std::string& path :
         { Temp / "file/cfg.ini", Temp / "missing/cfg.ini", std::string("/proc/self/cfg.ini") }) {
-        std::string error;
-        EXPECT_FALSE(SaveConfig({ path, Temp / "keys" }, { "id", "", "", "", "" }, error)) << path;
-        EXPECT_FALSE(error.empty());
+        const Result<void> saved = SaveConfig({ path, Temp / "keys" }, { "id", "", "", "", "" });
+        EXPECT_FALSE(saved) << path;
+        EXPECT_FALSE(saved.Error().empty());
     }
 }
 

@@ -43,8 +43,7 @@ int SaveOwnEntryRepeatedly(const ConfigLocation& place, const Writer& writer)
     for (int round = 1; round <= Rounds; ++round) {
         ConfigValues values;
         values.*writer.Field = std::to_string(round);
-        std::string error;
-        if (!SaveConfig(place, values, error))
+        if (!SaveConfig(place, values))
             return SaveFailed;
         if (LoadConfig(place).*writer.Field != std::to_string(round))
             return ValueLost;
@@ -97,8 +96,8 @@ TEST(ConfigSaveLock, LockFileIsBesideTheFileActuallyWritten)
     const ConfigLocation place { temp.MakeLink("app/cfg.ini", "../dotfiles/talvik.ini"),
         temp / "keys" };
 
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "new", "", "", "", "" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "new", "", "", "", "" });
+    ASSERT_TRUE(saved) << saved.Error();
 
     EXPECT_TRUE(temp.Exists("dotfiles/talvik.ini.lock"));
     EXPECT_FALSE(temp.Exists("app/cfg.ini.lock"));
@@ -128,8 +127,10 @@ TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
     temp.MakeFile("cfg.ini", before);
     GetParam().Make(temp);
 
-    std::string error;
-    EXPECT_FALSE(SaveConfig({ temp / "cfg.ini", temp / "keys" }, { "new", "", "", "", "" }, error));
+    const Result<void> saved
+        = SaveConfig({ temp / "cfg.ini", temp / "keys" }, { "new", "", "", "", "" });
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.Error();
     EXPECT_NE(error.find(temp / "cfg.ini.lock"), std::string::npos) << error;
     EXPECT_NE(error.find(std::strerror(GetParam().Reason)), std::string::npos) << error;
     EXPECT_EQ(temp.ReadFile("cfg.ini"), before);
@@ -161,7 +162,9 @@ SaveOutcome SaveWithoutWriteAccess(
     SaveOutcome outcome;
     if (geteuid() != 0) {
         chmod(folder.c_str(), 0555);
-        outcome.Saved = SaveConfig(place, values, outcome.Error);
+        const Result<void> saved = SaveConfig(place, values);
+        outcome.Saved = saved.Ok();
+        outcome.Error = saved.Error();
         chmod(folder.c_str(), 0755);
         return outcome;
     }
@@ -174,8 +177,8 @@ SaveOutcome SaveWithoutWriteAccess(
         constexpr unsigned Nobody = 65534;
         setfsgid(Nobody);
         setfsuid(Nobody);
-        std::string error;
-        const std::string report = (SaveConfig(place, values, error) ? "1" : "0") + error;
+        const Result<void> saved = SaveConfig(place, values);
+        const std::string report = (saved ? "1" : "0") + saved.Error();
         const bool sent = write(channel[1], report.data(), report.size())
             == static_cast<ssize_t>(report.size());
         _exit(sent ? 0 : 1);

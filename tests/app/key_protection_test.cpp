@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <latch>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -31,9 +32,9 @@ mode_t ModeOf(const std::string& path)
 
 std::string Protected(const std::string& plain, const std::string& folder)
 {
-    std::string stored, error;
-    EXPECT_TRUE(ProtectKey(plain, folder, stored, error)) << error;
-    return stored;
+    const Result<std::string> stored = ProtectKey(plain, folder);
+    EXPECT_TRUE(stored) << stored.Error();
+    return stored ? stored.Value() : std::string();
 }
 
 TEST(KeyProtection, RoundTripThroughMarkedPrintableText)
@@ -119,9 +120,9 @@ std::string Body(const std::string& stored)
 
 std::string Sealed(const std::string& stored)
 {
-    std::string bytes;
-    EXPECT_TRUE(DecodeBase64(Body(stored), bytes));
-    return bytes;
+    const std::optional<std::string> bytes = DecodeBase64(Body(stored));
+    EXPECT_TRUE(bytes);
+    return bytes.value_or(std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedValueTest,
@@ -177,9 +178,9 @@ TEST(KeyProtection, DamagedKeyFileIsNeitherUsedNorReplaced)
     const std::string shortKey = temp.ReadFile("cfg.key").substr(0, 31);
     temp.MakeFile("cfg.key", shortKey);
     EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
-    std::string again, error;
-    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
-    EXPECT_NE(error.find(keyPath), std::string::npos) << error;
+    const Result<std::string> again = ProtectKey(ServiceKey, temp.Path());
+    EXPECT_FALSE(again);
+    EXPECT_NE(again.Error().find(keyPath), std::string::npos) << again.Error();
     EXPECT_EQ(temp.ReadFile("cfg.key"), shortKey);
 }
 
@@ -199,11 +200,10 @@ TEST(KeyProtection, KeyFileOfAnotherUserIsNeitherUsedNorReplaced)
     ASSERT_EQ(chown(keyPath.c_str(), OtherUser, OtherUser), 0);
 
     EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
-    std::string key, error;
-    EXPECT_EQ(ReadCipherKey(temp.Path(), key, error), ReadOutcome::Failed);
-    EXPECT_TRUE(key.empty());
-    std::string again;
-    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
+    EXPECT_FALSE(ReadCipherKey(temp.Path()));
+    const Result<std::string> again = ProtectKey(ServiceKey, temp.Path());
+    EXPECT_FALSE(again);
+    const std::string& error = again.Error();
     EXPECT_NE(error.find(keyPath), std::string::npos) << error;
     EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
     EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
@@ -250,11 +250,10 @@ TEST(KeyProtection, UnusableFolderFailsWithoutShowingTheKey)
     temp.MakeFile("file");
     for (const std::string& folder : { temp / "file/talvik", std::string(),
              std::string("relative/talvik"), std::string("/proc/self/talvik") }) {
-        std::string stored, error;
-        EXPECT_FALSE(ProtectKey(ServiceKey, folder, stored, error)) << folder;
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
-        EXPECT_TRUE(stored.empty());
+        const Result<std::string> stored = ProtectKey(ServiceKey, folder);
+        EXPECT_FALSE(stored) << folder;
+        EXPECT_FALSE(stored.Error().empty());
+        EXPECT_EQ(stored.Error().find(ServiceKey), std::string::npos) << stored.Error();
     }
 }
 
@@ -271,8 +270,9 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
     for (std::size_t i = 0; i < Count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            std::string error;
-            ok[i] = ObtainCipherKey(folder, keys[i], error);
+            const Result<std::string> key = ObtainCipherKey(folder);
+            ok[i] = key.Ok();
+            keys[i] = key ? key.Value() : key.Error();
         });
     }
     for (std::thread& thread : threads)
@@ -282,9 +282,9 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
         EXPECT_EQ(keys[i], keys[0]) << i;
     }
     EXPECT_EQ(keys[0].size(), CipherKeySize);
-    std::string reread, error;
-    ASSERT_EQ(ReadCipherKey(folder, reread, error), ReadOutcome::Read) << error;
-    EXPECT_EQ(reread, keys[0]);
+    const Result<std::optional<std::string>> reread = ReadCipherKey(folder);
+    ASSERT_TRUE(reread) << reread.Error();
+    EXPECT_EQ(reread.Value(), keys[0]);
 }
 
 struct Base64Case {
@@ -298,13 +298,10 @@ TEST(Base64, EncodesAndDecodesPadding)
         { Base64Case { "", "" }, Base64Case { "f", "Zg==" }, Base64Case { "fo", "Zm8=" },
             Base64Case { "foo", "Zm9v" }, Base64Case { std::string("\0\xFF\x10", 3), "AP8Q" } }) {
         EXPECT_EQ(EncodeBase64(c.Bytes), c.Text);
-        std::string decoded;
-        EXPECT_TRUE(DecodeBase64(c.Text, decoded)) << c.Text;
-        EXPECT_EQ(decoded, c.Bytes);
+        EXPECT_EQ(DecodeBase64(c.Text), c.Bytes) << c.Text;
     }
-    std::string ignored;
     for (const char* bad : { "Zg=", "Zm9v!", "Zm 9", "Z===", "****", "Zg==Zg==", "Z=g=", "====" })
-        EXPECT_FALSE(DecodeBase64(bad, ignored)) << bad;
+        EXPECT_EQ(DecodeBase64(bad), std::nullopt) << bad;
 }
 
 } // namespace

@@ -126,8 +126,8 @@ TEST_P(ProfileWriteTest, WritesInPlace)
 {
     const WriteCase& c = GetParam();
     ProfileText profile = ProfileText::Parse(c.Before);
-    std::string error;
-    ASSERT_TRUE(profile.Write(c.Section, c.Key, c.Value, error)) << error;
+    const Result<void> written = profile.Write(c.Section, c.Key, c.Value);
+    ASSERT_TRUE(written) << written.Error();
     EXPECT_EQ(profile.Bytes(), c.After);
     EXPECT_EQ(ProfileText::Parse(profile.Bytes()).Find(c.Section, c.Key), c.Value);
 }
@@ -189,9 +189,9 @@ TEST(ProfileWrite, RefusesLineBreaksAndLeavesTextAlone)
     for (const std::string& value : { std::string("a\r\n[API]\r\nID=evil"), std::string("a\nb"),
              std::string("a\rb"), std::string("a\0b", 3) }) {
         ProfileText profile = ProfileText::Parse(before);
-        std::string error;
-        EXPECT_FALSE(profile.Write("API", "ID", value, error));
-        EXPECT_FALSE(error.empty());
+        const Result<void> written = profile.Write("API", "ID", value);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.Error().empty());
         EXPECT_EQ(profile.Bytes(), before);
     }
 }
@@ -201,9 +201,9 @@ TEST(ProfileWrite, RefusesTextTheEncodingCannotHold)
     // Bytes that are no UTF-8 cannot be turned into UTF-16.
     const std::string before = Utf16LeFile(u"[API]\r\nID=1\r\n");
     ProfileText profile = ProfileText::Parse(before);
-    std::string error;
-    EXPECT_FALSE(profile.Write("API", "ID", "\xFF\xFE", error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> written = profile.Write("API", "ID", "\xFF\xFE");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.Error().empty());
     EXPECT_EQ(profile.Bytes(), before);
 }
 
