@@ -85,6 +85,19 @@ TEST(KeyProtection, OpenFolderIsClosedToOthers)
     EXPECT_EQ(ModeOf(folder), 0700u);
 }
 
+TEST(KeyProtection, KeyFolderReachedThroughALinkIsUsed)
+{
+    TempFolder temp;
+    const std::string real = temp.MakeFolder("dotfiles/talvik");
+    ASSERT_EQ(chmod(real.c_str(), 0755), 0);
+    const std::string folder = temp.MakeLink("config/talvik", real);
+    const std::string stored = Protected(ServiceKey, folder);
+    EXPECT_EQ(UnprotectKey(stored, folder), ServiceKey);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder));
+    EXPECT_EQ(ModeOf(real), 0700u);
+    EXPECT_EQ(ModeOf(real + "/cfg.key"), 0600u);
+}
+
 TEST(KeyProtection, ValueInTheClearIsUsedAsItIs)
 {
     TempFolder temp;
