@@ -121,13 +121,14 @@ bool Configure(CURL* handle, const std::string& url, const HttpLimits& limits, T
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     set(CURLOPT_HEADERFUNCTION, &CollectHeaderLine);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    // The last two only save time, so a library that refuses them still does the request.
 #if LIBCURL_VERSION_NUM >= 0x075700
     // A transfer given up while a host name is still being looked up must not wait for the
     // look-up to end.
     curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
 #endif
     // Fast Open only saves a round trip where the system supports it; without it the request is
-    // sent the ordinary way, so a refusal here is no reason to give up.
+    // sent the ordinary way.
     curl_easy_setopt(handle, CURLOPT_TCP_FASTOPEN, 1L);
     return ok;
 }

@@ -20,10 +20,10 @@ TranslationReply TranslateLines(
     const ServiceAccess& access, const std::string& sourceText, const ManualResetEvent* cancel)
 {
     try {
-        std::string url;
-        if (!BuildTranslateUrl(access, sourceText, url))
+        const std::optional<std::string> url = BuildTranslateUrl(access, sourceText);
+        if (!url)
             return TranslationReply::Failed(RequestFailedMessage);
-        const HttpReply reply = HttpGet(url, access.Limits, cancel);
+        const HttpReply reply = HttpGet(*url, access.Limits, cancel);
         if (reply.Cancelled)
             return TranslationReply::Cancelled();
         if (reply.Status != 200)
