@@ -10,6 +10,6 @@ namespace talvik {
 std::string EncodeBase64(std::string_view bytes);
 // The bytes of a text; nothing for a text that is not canonical padded base64 (wrong length,
 // foreign characters).
-std::optional<std::string> DecodeBase64(std::string_view text);
+[[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text);
 
 } // namespace talvik

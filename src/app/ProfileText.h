@@ -57,7 +57,7 @@ private:
 
     Position Locate(std::string_view section, std::string_view key) const;
     // The line for a text in the file's encoding; nothing when the encoding cannot hold it.
-    std::optional<Line> MakeLine(std::string_view text, std::string ending) const;
+    [[nodiscard]] std::optional<Line> MakeLine(std::string_view text, std::string ending) const;
     void EndLastLine();
 
     TextEncoding FileEncoding = TextEncoding::Utf8;

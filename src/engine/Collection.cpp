@@ -9,7 +9,8 @@ namespace talvik {
 namespace {
 
 // Gathers rows and hands them to the list a block at a time, so that a walk of a million
-// entries takes the lock and notifies the front a few hundred times, not a million.
+// entries takes the lock and notifies the front a few hundred times, not a million. Once the list
+// has moved on to another generation, it takes no more rows.
 class RowBlock {
 public:
     RowBlock(FileList& list, ListGeneration generation)
@@ -29,16 +30,19 @@ public:
 
     void Flush()
     {
-        if (!Rows.empty())
-            List.AppendRows(Generation, Rows);
+        if (!Rows.empty() && !List.AppendRows(Generation, Rows))
+            ListGone = true;
         Rows.clear();
     }
+
+    bool Gone() const { return ListGone; }
 
 private:
     static constexpr std::size_t BlockSize = 4096;
     FileList& List;
     ListGeneration Generation;
     std::vector<NewRow> Rows;
+    bool ListGone = false;
 };
 
 bool Listable(const FolderEntry& entry)
@@ -58,7 +62,7 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
     std::vector<FolderEntry> entries;
     std::vector<std::string> subfolders;
     bool top = true;
-    while (!pending.empty()) {
+    while (!pending.empty() && !rows.Gone()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         if (includeFolderRows)
@@ -99,8 +103,8 @@ void ChooseSourceFolder(
     if (path.empty())
         return;
     const ListGeneration generation = list.Clear();
-    list.AddRoot(generation, TrimTrailingSlashes(path));
-    CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
+    if (list.AddRoot(generation, TrimTrailingSlashes(path)))
+        CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
 }
 
 void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
@@ -108,7 +112,9 @@ void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
 {
     const ListGeneration generation = list.Clear();
     for (const std::string& path : paths) {
-        list.AddRoot(generation, TrimTrailingSlashes(path));
+        // Another list replaced this one meanwhile: its rows are no longer ours to add.
+        if (!list.AddRoot(generation, TrimTrailingSlashes(path)))
+            return;
         CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
     }
 }

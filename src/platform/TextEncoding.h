@@ -20,8 +20,8 @@ std::size_t CountCharacters(std::string_view utf8);
 
 // Converts between UTF-8 and the given encoding. Nothing when the input is not valid in its
 // encoding (including a truncated last character) or the system has no converter for it.
-std::optional<std::string> DecodeText(std::string_view bytes, TextEncoding encoding);
-std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding);
+[[nodiscard]] std::optional<std::string> DecodeText(std::string_view bytes, TextEncoding encoding);
+[[nodiscard]] std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding);
 
 // Keeps at most maxCharacters characters of a UTF-8 text, never splitting one.
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters);

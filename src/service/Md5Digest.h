@@ -8,6 +8,6 @@ namespace talvik {
 // MD5 of a byte string as 32 lowercase hexadecimal digits, high nibble first. Nothing only when
 // the crypto library cannot compute the digest (for example with MD5 disabled in its
 // configuration).
-std::optional<std::string> Md5Hex(const std::string& bytes);
+[[nodiscard]] std::optional<std::string> Md5Hex(const std::string& bytes);
 
 } // namespace talvik

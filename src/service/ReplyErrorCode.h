@@ -11,6 +11,6 @@ namespace talvik {
 // is, a text as a C conversion reads the number it starts with (ReadLeadingInteger), true and
 // false as 1 and 0, null as 0. Nothing when the value is no 32-bit whole number (too large, a
 // fraction, an object or an array).
-std::optional<std::int32_t> ReadErrorCode(const Json::Value& member);
+[[nodiscard]] std::optional<std::int32_t> ReadErrorCode(const Json::Value& member);
 
 } // namespace talvik

@@ -51,8 +51,8 @@ std::vector<std::string> TreeOf(const std::string& root)
 void TranslateAll(FileList& list)
 {
     for (std::size_t row = 1; row <= list.Count(); ++row)
-        list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, "T" + std::to_string(row));
+        ASSERT_TRUE(list.WriteTranslation(
+            list.Generation(), row, "已翻译", ColourBlack, "T" + std::to_string(row)));
 }
 
 std::vector<std::string> Statuses(const FileList& list)
@@ -415,8 +415,8 @@ TEST(CopyFlow, RowsWithoutTranslationOrANewNameInTheCopy)
     temp.MakeFile("src/c.txt", "c");
     FileList list;
     ChooseSourceFolder(list, temp / "src", false, false);
-    list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a");
-    list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙");
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙"));
     EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}"), CopyApplyResult::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "失败:61", "成功" }));
     EXPECT_EQ(TreeOf(temp / "out"),

@@ -286,7 +286,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
             break;
         }
         default:
-            list.SetCell(generation, 1 + round % 64, FileColumn::OldName, "edited");
+            ASSERT_TRUE(list.SetCell(generation, 1 + round % 64, FileColumn::OldName, "edited"));
             break;
         }
         for (std::size_t row = 1; row <= 64; ++row) {

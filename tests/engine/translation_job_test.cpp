@@ -1043,8 +1043,9 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         // Edits of the first list while the worker reads and writes it.
         for (std::size_t i = 0; Service.HeldCount() == 0 && job->IsRunning(); ++i) {
             const std::size_t row = 1 + (i * 7) % names.size();
-            List->SetCell(first, row, FileColumn::TranslatedName, "edited");
-            List->SetCell(first, row, FileColumn::OldName, names[row - 1]);
+            // Only this thread replaces the list, so every edit of it lands.
+            EXPECT_TRUE(List->SetCell(first, row, FileColumn::TranslatedName, "edited"));
+            EXPECT_TRUE(List->SetCell(first, row, FileColumn::OldName, names[row - 1]));
             List->Read(row);
         }
         List->Clear();
@@ -1052,7 +1053,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         Service.ReleaseHeld();
         const ListGeneration last = List->Generation();
         while (job->IsRunning())
-            List->SetCell(last, 1, FileColumn::TranslatedName, "edited");
+            EXPECT_TRUE(List->SetCell(last, 1, FileColumn::TranslatedName, "edited"));
     });
     ASSERT_TRUE(job->WaitUntilDone(RunLimit));
     editor.join();
