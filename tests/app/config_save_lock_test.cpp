@@ -1,9 +1,12 @@
 #include "app/ConfigFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WriteAll.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/fsuid.h>
@@ -34,6 +37,20 @@ constexpr Writer Writers[] = {
 
 constexpr int Rounds = 150;
 
+// Both ends of a pipe, each closed when it goes.
+struct Pipe {
+    FileDescriptor ReadEnd;
+    FileDescriptor WriteEnd;
+};
+
+std::optional<Pipe> OpenPipe()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return std::nullopt;
+    return Pipe { FileDescriptor(ends[0]), FileDescriptor(ends[1]) };
+}
+
 enum ChildOutcome { AllKept = 0, SaveFailed = 1, ValueLost = 2 };
 
 // Saves the values 1..Rounds of the writer's entry; after each save its own value must still be
@@ -57,8 +74,8 @@ TEST(ConfigSaveLock, ProgramsSavingAtOnceKeepEveryValue)
     const ConfigLocation direct { temp / "portable/cfg.ini", temp / "keys" };
     const ConfigLocation linked { temp.MakeLink("cfg.ini", "portable/cfg.ini"), temp / "keys" };
     temp.MakeFolder("portable");
-    int startSignal[2];
-    ASSERT_EQ(pipe(startSignal), 0);
+    std::optional<Pipe> startSignal = OpenPipe();
+    ASSERT_TRUE(startSignal);
 
     std::vector<pid_t> children;
     for (const Writer& writer : Writers) {
@@ -66,15 +83,15 @@ TEST(ConfigSaveLock, ProgramsSavingAtOnceKeepEveryValue)
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Every child waits until all are there, then they save at the same moment.
-            close(startSignal[1]);
+            startSignal->WriteEnd = FileDescriptor();
             char ignored;
-            while (read(startSignal[0], &ignored, 1) > 0) { }
+            while (read(startSignal->ReadEnd.Get(), &ignored, 1) > 0) { }
             _exit(SaveOwnEntryRepeatedly(writer.ThroughLink ? linked : direct, writer));
         }
         children.push_back(child);
     }
-    close(startSignal[0]);
-    close(startSignal[1]);
+    // The children see the end of the pipe and start.
+    startSignal.reset();
 
     for (std::size_t i = 0; i < children.size(); ++i) {
         int status = 0;
@@ -161,34 +178,33 @@ SaveOutcome SaveWithoutWriteAccess(
 {
     SaveOutcome outcome;
     if (geteuid() != 0) {
-        chmod(folder.c_str(), 0555);
+        EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
         const Result<void> saved = SaveConfig(place, values);
         outcome.Saved = saved.Ok();
         outcome.Error = saved.Error();
-        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(chmod(folder.c_str(), 0755), 0);
         return outcome;
     }
-    int channel[2];
-    if (pipe(channel) != 0)
+    std::optional<Pipe> channel = OpenPipe();
+    if (!channel)
         return { false, "no pipe" };
     const pid_t child = fork();
     if (child == 0) {
-        close(channel[0]);
+        channel->ReadEnd = FileDescriptor();
         constexpr unsigned Nobody = 65534;
         setfsgid(Nobody);
         setfsuid(Nobody);
         const Result<void> saved = SaveConfig(place, values);
         const std::string report = (saved ? "1" : "0") + saved.Error();
-        const bool sent = write(channel[1], report.data(), report.size())
-            == static_cast<ssize_t>(report.size());
+        const bool sent = !WriteAll(channel->WriteEnd.Get(), report);
         _exit(sent ? 0 : 1);
     }
-    close(channel[1]);
+    channel->WriteEnd = FileDescriptor();
     std::string report;
     char buffer[512];
-    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t count; (count = read(channel->ReadEnd.Get(), buffer, sizeof buffer)) > 0;)
         report.append(buffer, static_cast<std::size_t>(count));
-    close(channel[0]);
+    channel.reset();
     waitpid(child, nullptr, 0);
     if (report.empty())
         return { false, "no report from the child" };
