@@ -77,7 +77,6 @@ public:
     std::optional<FileEntry> Read(std::size_t row) const;
     // The row as it is in the given generation; empty when the list changed or the row is gone.
     std::optional<FileEntry> Read(ListGeneration generation, std::size_t row) const;
-    std::optional<std::string> ReadOldName(ListGeneration generation, std::size_t row) const;
 
     [[nodiscard]] bool WriteStatus(
         ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour);

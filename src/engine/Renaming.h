@@ -2,7 +2,6 @@
 
 #include "engine/FileList.h"
 
-#include <cstdint>
 #include <string>
 
 namespace talvik {

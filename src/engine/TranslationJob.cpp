@@ -57,11 +57,6 @@ void RunWorker(JobShared& shared)
 
 } // namespace
 
-bool HasCredentials(const ServiceAccess& access)
-{
-    return !access.AppId.empty() && !access.AppKey.empty();
-}
-
 TranslationJob::TranslationJob(
     JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker)
     : Shared(std::make_shared<JobShared>(std::move(progress), std::move(timing)))

@@ -4,7 +4,6 @@
 #include "platform/PathText.h"
 #include "platform/Result.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 

@@ -39,11 +39,6 @@ std::error_code RenameNoReplaceAt(int folder, const std::string& from, const std
     return RenameByLinkOrCheckAt(folder, from, to);
 }
 
-std::error_code RenameByLinkOrCheck(const std::string& from, const std::string& to)
-{
-    return RenameByLinkOrCheckAt(AT_FDCWD, from, to);
-}
-
 std::error_code RenameByLinkOrCheckAt(int folder, const std::string& from, const std::string& to)
 {
     struct stat info { };

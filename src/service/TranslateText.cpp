@@ -1,6 +1,5 @@
 #include "service/TranslateText.h"
 
-#include "service/FailureText.h"
 #include "service/HttpGet.h"
 #include "service/ReplyReader.h"
 #include "service/TranslateUrl.h"
@@ -39,8 +38,11 @@ bool TranslateText(
 {
     results.clear();
     TranslationReply reply = TranslateLines(access, sourceText);
-    if (!reply.IsTranslated())
-        return FailWith(results, std::move(reply.Failure));
+    if (!reply.IsTranslated()) {
+        // A failed request leaves exactly its one message in the list.
+        results.assign(1, std::move(reply.Failure));
+        return false;
+    }
     results.reserve(reply.Lines.size());
     for (TranslatedLine& line : reply.Lines)
         results.push_back(std::move(line.Translation));

@@ -242,28 +242,6 @@ private:
     std::function<std::chrono::milliseconds(const PlannedWait&)> WaitInstead;
 };
 
-struct CredentialsCase {
-    std::string AppId;
-    std::string AppKey;
-    bool Complete;
-};
-
-class CredentialsTest : public ::testing::TestWithParam<CredentialsCase> { };
-
-TEST_P(CredentialsTest, BothIdAndKeyAreNeeded)
-{
-    ServiceAccess access;
-    access.AppId = GetParam().AppId;
-    access.AppKey = GetParam().AppKey;
-    EXPECT_EQ(HasCredentials(access), GetParam().Complete);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CredentialsTest,
-    ::testing::Values(CredentialsCase { "", "", false }, CredentialsCase { "id", "", false },
-        CredentialsCase { "", "key", false }, CredentialsCase { "id", "key", true },
-        // Only an empty text counts as missing; a blank one is the service's to refuse.
-        CredentialsCase { " ", " ", true }));
-
 TEST_F(TranslationJobTest, EmptyListSendsNothingAndEnds)
 {
     auto job = MakeJob();

@@ -97,7 +97,6 @@ TEST_P(NoReplaceRename, ReportsAMissingEntryAndANameTooLong)
 
 INSTANTIATE_TEST_SUITE_P(WithFlagAndFallback, NoReplaceRename,
     testing::Values(RenameCase { "Flag", &RenameByPath<RenameNoReplace> },
-        RenameCase { "LinkOrCheck", &RenameByPath<RenameByLinkOrCheck> },
         RenameCase { "FlagInOpenFolder", &RenameInOpenFolder<RenameNoReplaceAt> },
         RenameCase { "LinkOrCheckInOpenFolder", &RenameInOpenFolder<RenameByLinkOrCheckAt> }),
     [](const testing::TestParamInfo<RenameCase>& paramInfo) {

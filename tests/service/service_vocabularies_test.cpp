@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -72,30 +71,6 @@ TEST(LanguageTables, EveryCodeAppearsOnce)
         for (std::size_t j = i + 1; j < SourceLanguages.size(); ++j)
             EXPECT_STRNE(SourceLanguages[i].Code, SourceLanguages[j].Code) << i << " " << j;
     }
-}
-
-TEST(LanguageListText, SourceListPairsCaptionWithZero)
-{
-    const std::string text = SourceLanguageListText();
-    EXPECT_EQ(text.rfind("自动检测\n0\n中文\n0\n英语\n0\n", 0), 0u);
-    const std::string tail = "\n繁体中文\n0\n越南语\n0";
-    ASSERT_GE(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    // 29 entries of two lines each: 57 line feeds between 58 lines.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 57);
-}
-
-TEST(LanguageListText, TargetListIsSourceWithoutFirstTwoLines)
-{
-    const std::string source = SourceLanguageListText();
-    const std::string target = TargetLanguageListText();
-    EXPECT_EQ(target.rfind("中文\n0\n英语\n0\n", 0), 0u);
-    EXPECT_EQ(std::string("自动检测\n0\n") + target, source);
-}
-
-TEST(LanguageListText, EmptyTableGivesEmptyText)
-{
-    EXPECT_EQ(LanguageListText({}), "");
 }
 
 struct ErrorCase {

@@ -1,4 +1,3 @@
-#include "service/ReplyReader.h"
 #include "service/TranslateText.h"
 #include "support/LocalSockets.h"
 #include "support/NetworkEnvironment.h"
