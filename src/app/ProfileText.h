@@ -17,8 +17,8 @@ namespace talvik {
 // and new lines are encoded, in the encoding the file came in (UTF-8 for a new file), with CR LF.
 class ProfileText {
 public:
-    // A value is returned with at most this many characters, as the Windows reader's buffer of
-    // 10240 characters (one for the terminator) allowed.
+    // A value is returned with at most this many characters (a buffer of 10,240 with room for
+    // the terminator), so files shared with other readers of this format read the same here.
     static constexpr std::size_t MaxValueCharacters = 10239;
 
     // Reads any bytes without failing: a UTF-8 or UTF-16LE byte-order mark selects that encoding;

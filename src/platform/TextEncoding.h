@@ -27,9 +27,9 @@ std::size_t CountCharacters(std::string_view utf8);
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters);
 
 // A file name as text, for the translation request and the grid alike: UTF-8 as it is; else
-// GB18030 (the code page of Chinese Windows, common in names unpacked from its archives) where
-// the whole name decodes as that; else UTF-8 with every ill-formed part replaced by U+FFFD. The
-// result is always valid UTF-8; the name itself keeps its bytes.
+// GB18030 (the legacy Chinese encoding, common in names unpacked from archives made on Chinese
+// systems) where the whole name decodes as that; else UTF-8 with every ill-formed part replaced by
+// U+FFFD. The result is always valid UTF-8; the name itself keeps its bytes.
 std::string NameToUtf8(std::string_view bytes);
 
 } // namespace talvik

@@ -152,7 +152,7 @@ TEST_F(ConfigFileTest, PresentButEmptyEntriesLoadEmpty)
     EXPECT_EQ(loaded.ToText, "");
 }
 
-TEST_F(ConfigFileTest, ReadsFileAsTheWindowsBuildWritesIt)
+TEST_F(ConfigFileTest, ReadsGb18030FileWithOtherSpellings)
 {
     // GB18030 with CR LF, names in other letter case, a quoted value.
     Temp.MakeFile("cfg.ini",

@@ -13,8 +13,7 @@ namespace {
 using test::Utf16LeBytes;
 using test::Utf16LeFile;
 
-const std::string Gb18030Template
-    = "{\xB7\xAD}_{\xD4\xAD}"; // "{翻}_{原}" as the Windows build writes it
+const std::string Gb18030Template = "{\xB7\xAD}_{\xD4\xAD}"; // "{翻}_{原}" in GB18030
 
 std::string Repeat(std::string_view piece, std::size_t times)
 {
@@ -77,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileReadTest,
         ReadCase { "UnclosedBracketIsNoSection", "[API]\r\n[CONFIG\r\nID=3\r\n", "API", "ID", "3" },
         ReadCase { "Utf8ByteOrderMark", "\xEF\xBB\xBF[API]\r\nID=abc\r\n", "API", "ID", "abc" },
         ReadCase { "Utf8Chinese", "[CONFIG]\r\nSAVE={翻}_{原}\r\n", "CONFIG", "SAVE", "{翻}_{原}" },
-        ReadCase { "Gb18030FromWindows",
+        ReadCase { "Gb18030File",
             "[API]\r\nID=20240101\r\n[CONFIG]\r\nSAVE=" + Gb18030Template + "\r\nFROM=3\r\n",
             "CONFIG", "SAVE", "{翻}_{原}" },
         ReadCase { "Gb18030NeighbourLine", "[CONFIG]\r\nSAVE=" + Gb18030Template + "\r\nFROM=3\r\n",

@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Names, LinesTest,
         LinesCase { "LineBreaksBecomeBlanks", { "first\r\nsecond", "x\ny", "z\r" },
             { { "first  second", "x y", "z " } },
             { Translated("first  second"), Translated("x y"), Translated("z ") }, { 3 } },
-        // GB18030 names, as archives made on Chinese Windows leave them, and bytes that are
+        // GB18030 names, as archives made on Chinese systems leave them, and bytes that are
         // neither: one such name must not spoil the signature of its whole block.
         LinesCase { "NamesThatAreNotUtf8", { "alpha", "\xD5\xD5\xC6\xAC_01", "b\xFF", "文件" },
             { { "alpha", "照片_01", "b" + Replacement, "文件" } },
