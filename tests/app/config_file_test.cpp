@@ -325,24 +325,22 @@ TEST_F(ConfigFileTest, SaveToImpossiblePlaceIsReported)
     }
 }
 
-TEST(ConfigEntries, OneTableForLoadAndSave)
+// The plan's keys are set by hand: a save never adds them and keeps them as the user wrote them,
+// out of range as well.
+TEST_F(ConfigFileTest, SavesNeitherAddNorChangeThePlanKeys)
 {
-    struct Row {
-        const char* Section;
-        const char* Key;
-        ConfigStorage Storage;
-    };
-    const Row expected[] = { { "API", "ID", ConfigStorage::Plain },
-        { "API", "KEY", ConfigStorage::Enciphered }, { "CONFIG", "SAVE", ConfigStorage::Plain },
-        { "CONFIG", "FROM", ConfigStorage::Plain }, { "CONFIG", "TO", ConfigStorage::Plain },
-        { "CONFIG", "QPS", ConfigStorage::ReadOnly },
-        { "CONFIG", "CHARS", ConfigStorage::ReadOnly } };
-    ASSERT_EQ(ConfigEntries.size(), std::size(expected));
-    for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
-        EXPECT_STREQ(ConfigEntries[i].Section, expected[i].Section);
-        EXPECT_STREQ(ConfigEntries[i].Key, expected[i].Key);
-        EXPECT_EQ(ConfigEntries[i].Storage, expected[i].Storage) << expected[i].Key;
-    }
+    Save({ "id", ServiceKey, "{原}", "1", "2" });
+    EXPECT_EQ(FileText().find("QPS"), std::string::npos) << FileText();
+    EXPECT_EQ(FileText().find("CHARS"), std::string::npos) << FileText();
+
+    const std::string planLines = "[CONFIG]\r\nqps = 10 \r\nCHARS=99999\r\n";
+    Temp.MakeFile("cfg.ini", planLines);
+    Save({ "id", ServiceKey, "{原}", "1", "2" });
+    EXPECT_TRUE(FileText().starts_with(planLines)) << FileText();
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.RequestsPerSecond, 10);
+    EXPECT_EQ(loaded.CharactersPerRequest, 6000);
+    EXPECT_EQ(loaded.AppKey, ServiceKey);
 }
 
 // Each written entry on its own: a save of that one field writes its line and nothing else, and

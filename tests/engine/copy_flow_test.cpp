@@ -509,6 +509,15 @@ TEST(CopyFlow, AChosenFolderThatCannotBeUsedFailsEveryRow)
     EXPECT_EQ(temp.ReadFile("taken"), "file");
 }
 
+// "另存为" with "{翻}" while the process may hold no more than `descriptors` files open.
+CopyApplyResult ApplyWithFewDescriptors(
+    rlim_t descriptors, FileList& list, const std::string& chosen, bool includeSubfolders)
+{
+    test::DescriptorLimit limit(descriptors);
+    EXPECT_TRUE(limit.Applied);
+    return ApplyNamesToCopy(list, chosen, includeSubfolders, "{翻}");
+}
+
 // A drop of many files holds no descriptor per dropped file.
 TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
 {
@@ -520,13 +529,7 @@ TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
     ImportDroppedPaths(list, dropped, false, true);
     ASSERT_EQ(list.Count(), 300u);
     TranslateAll(list);
-    CopyApplyResult result = CopyApplyResult::NothingListed;
-    {
-        test::DescriptorLimit limit(64);
-        ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", false, "{翻}");
-    }
-    EXPECT_EQ(result, CopyApplyResult::Applied);
+    EXPECT_EQ(ApplyWithFewDescriptors(64, list, temp / "out", false), CopyApplyResult::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(300, "成功"));
     for (std::size_t row = 1; row <= 300; ++row)
         EXPECT_EQ(temp.ReadFile("out/T" + std::to_string(row)), std::to_string(row - 1)) << row;
@@ -547,14 +550,8 @@ TEST(CopyFlow, CopiesAndRenamesADeepTree)
     ChooseSourceFolder(list, temp / "deep", true, false);
     ASSERT_EQ(list.Count(), 151u);
     TranslateAll(list);
-    CopyApplyResult result = CopyApplyResult::NothingListed;
-    {
-        // Fewer than two descriptors for each level of the tree.
-        test::DescriptorLimit limit(200);
-        ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", true, "{翻}");
-    }
-    EXPECT_EQ(result, CopyApplyResult::Applied);
+    // Fewer than two descriptors for each level of the tree.
+    EXPECT_EQ(ApplyWithFewDescriptors(200, list, temp / "out", true), CopyApplyResult::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(151, "成功"));
     EXPECT_EQ(temp.ReadFile("out/" + relative + "/T150.txt"), "149");
     EXPECT_EQ(temp.ReadFile("out/deep/d/T1.txt"), "0");
