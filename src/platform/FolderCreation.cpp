@@ -13,11 +13,11 @@ std::error_code CreateFolder(const std::string& path, mode_t mode)
 {
     if (mkdir(path.c_str(), mode) == 0)
         return {};
-    const int error = errno;
+    const std::error_code error = LastSystemError();
     struct stat info { };
-    if (error == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (error.value() == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return {};
-    return SystemError(error);
+    return error;
 }
 
 std::error_code CreateFolderPath(const std::string& path, mode_t mode)

@@ -30,6 +30,7 @@ public:
     }
     ~MultiTransfer()
     {
+        // Nothing is left to report on the way out: the transfer is over either way.
         if (Added)
             curl_multi_remove_handle(Multi, Easy);
     }
@@ -50,6 +51,7 @@ enum class Ending { Completed, Failed, Cancelled };
 // cancel wakes it at once.
 constexpr int PollMilliseconds = 1000;
 
+// A wake-up that fails only delays the cancel: the poll ends by itself within PollMilliseconds.
 void WakeMulti(void* multi)
 {
     curl_multi_wakeup(static_cast<CURLM*>(multi));

@@ -23,12 +23,12 @@ std::optional<std::string> PlainGet(const std::string& url)
     if (!handle)
         return std::nullopt;
     std::string body;
-    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
     long status = 0;
-    const bool ok = curl_easy_perform(handle.get()) == CURLE_OK
+    const bool ok = curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str()) == CURLE_OK
+        && curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK
+        && curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body) == CURLE_OK
+        && curl_easy_perform(handle.get()) == CURLE_OK
         && curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK
         && status == 200;
     if (!ok)
