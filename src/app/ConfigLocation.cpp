@@ -2,6 +2,7 @@
 
 #include "platform/ExecutableFolder.h"
 #include "platform/FolderAccess.h"
+#include "platform/PathText.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -13,11 +14,6 @@ namespace talvik {
 namespace {
 
 constexpr const char* ConfigFileName = "cfg.ini";
-
-std::string InFolder(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 std::string AccountHome()
 {
@@ -36,13 +32,13 @@ std::string UserConfigFolder()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/')
-        return std::string(configHome) + "/talvik";
+        return JoinPath(configHome, "talvik");
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/talvik";
+        return JoinPath(home, ".config/talvik");
     const std::string accountHome = AccountHome();
     if (!accountHome.empty())
-        return InFolder(accountHome, ".config/talvik");
+        return JoinPath(accountHome, ".config/talvik");
     return {};
 }
 
@@ -50,10 +46,10 @@ ConfigLocation ChooseConfigLocation(const std::string& executableFolder,
     bool executableFolderWritable, bool configBesideExecutable, const std::string& userFolder)
 {
     if (!executableFolder.empty() && (executableFolderWritable || configBesideExecutable))
-        return { InFolder(executableFolder, ConfigFileName), userFolder, false };
+        return { JoinPath(executableFolder, ConfigFileName), userFolder, false };
     if (userFolder.empty())
         return { {}, {}, false };
-    return { InFolder(userFolder, ConfigFileName), userFolder, true };
+    return { JoinPath(userFolder, ConfigFileName), userFolder, true };
 }
 
 ConfigLocation ConfigLocation::Default()
@@ -61,7 +57,7 @@ ConfigLocation ConfigLocation::Default()
     const std::string executableFolder = ExecutableFolder();
     const bool known = !executableFolder.empty();
     return ChooseConfigLocation(executableFolder, known && IsWritableFolder(executableFolder),
-        known && EntryExists(InFolder(executableFolder, ConfigFileName)), UserConfigFolder());
+        known && EntryExists(JoinPath(executableFolder, ConfigFileName)), UserConfigFolder());
 }
 
 std::string ConfigFilePath()
