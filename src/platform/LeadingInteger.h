@@ -12,6 +12,6 @@ struct LeadingInteger {
     bool InRange = true; // false when the number lies beyond int's range and Value is its bound
 };
 
-LeadingInteger ReadLeadingInteger(std::string_view text);
+[[nodiscard]] LeadingInteger ReadLeadingInteger(std::string_view text);
 
 } // namespace talvik
