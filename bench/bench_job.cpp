@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,16 +112,17 @@ std::vector<std::string> MakeBlocks(const std::vector<std::string>& names)
     return blocks;
 }
 
-bool MakeUrls(const talvik::ServiceAccess& access, const std::vector<std::string>& blocks,
-    std::vector<std::string>& urls)
+std::optional<std::vector<std::string>> MakeUrls(
+    const talvik::ServiceAccess& access, const std::vector<std::string>& blocks)
 {
+    std::vector<std::string> urls;
     for (const std::string& block : blocks) {
-        std::string url;
-        if (!talvik::BuildTranslateUrl(access, block, url))
-            return false;
-        urls.push_back(std::move(url));
+        std::optional<std::string> url = talvik::BuildTranslateUrl(access, block);
+        if (!url)
+            return std::nullopt;
+        urls.push_back(std::move(*url));
     }
-    return true;
+    return urls;
 }
 
 // The same blocks through the program's request alone, without the worker around it.
@@ -154,11 +156,12 @@ bool MeasureThroughput()
     access.CharactersPerRequest = 6000;
     const std::vector<std::string> names = MakeNames(Names);
     const std::vector<std::string> blocks = MakeBlocks(names);
-    std::vector<std::string> urls;
-    if (!MakeUrls(access, blocks, urls)) {
+    const std::optional<std::vector<std::string>> built = MakeUrls(access, blocks);
+    if (!built) {
         std::fprintf(stderr, "the request addresses could not be built\n");
         return false;
     }
+    const std::vector<std::string>& urls = *built;
 
     talvik::JobTiming timing;
     timing.AdjustWait = [](std::chrono::milliseconds) { return 0ms; };
@@ -173,10 +176,9 @@ bool MeasureThroughput()
     for (int round = 0; round < Rounds; ++round) {
         // Interleaved, so that both see the same state of the machine.
         auto start = BenchClock::now();
-        std::string body;
         for (const std::string& url : urls) {
-            if (!talvik::test::PlainGet(url, body)
-                || body.find("trans_result") == std::string::npos) {
+            const std::optional<std::string> body = talvik::test::PlainGet(url);
+            if (!body || body->find("trans_result") == std::string::npos) {
                 std::fprintf(stderr, "round %d: a plain request failed\n", round);
                 return false;
             }

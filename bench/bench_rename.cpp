@@ -37,7 +37,10 @@ int main()
     std::vector<std::string> renamed;
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(row);
-        list.WriteTranslation(generation, row, "已翻译", 0, "译 " + entry->OldName);
+        if (!list.WriteTranslation(generation, row, "已翻译", 0, "译 " + entry->OldName)) {
+            std::fprintf(stderr, "row %zu could not be given its translation\n", row);
+            return 1;
+        }
         paths.push_back(entry->Directory + "/" + entry->OldName + ".txt");
         renamed.push_back(entry->Directory + "/b " + entry->OldName + ".txt");
     }

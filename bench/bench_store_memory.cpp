@@ -49,6 +49,7 @@ int main()
 
     const std::size_t before = Allocated();
     std::size_t storeBytes = 0;
+    bool written = true;
     {
         talvik::FileList list;
         const talvik::ListGeneration generation = list.Clear();
@@ -56,15 +57,20 @@ int main()
         for (std::size_t i = 0; i < Rows; ++i) {
             block.push_back(RowNumber(i));
             if (block.size() == 4096 || i + 1 == Rows) {
-                list.AppendRows(generation, block);
+                written = written && list.AppendRows(generation, block);
                 block.clear();
             }
         }
         block.shrink_to_fit();
         for (std::size_t row = 1; row <= Rows; ++row)
-            list.WriteTranslation(generation, row, "已翻译", 0, TranslationOf(row - 1));
+            written = written
+                && list.WriteTranslation(generation, row, "已翻译", 0, TranslationOf(row - 1));
         storeBytes = Allocated() - before;
         std::printf("store_rows %zu\n", list.Count());
+    }
+    if (!written) {
+        std::fprintf(stderr, "the store refused rows of its own generation\n");
+        return 1;
     }
 
     const std::size_t plainBefore = Allocated();

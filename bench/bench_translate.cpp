@@ -12,6 +12,7 @@
 #include "support/StandInService.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,16 +71,16 @@ int main()
     talvik::test::StandInService service;
     const talvik::ServiceAccess access = service.Access("auto", "zh");
     const std::string block = NameBlock();
-    std::string url;
-    if (!talvik::BuildTranslateUrl(access, block, url)) {
+    const std::optional<std::string> built = talvik::BuildTranslateUrl(access, block);
+    if (!built) {
         std::fprintf(stderr, "the request address could not be built\n");
         return 1;
     }
+    const std::string& url = *built;
 
     std::vector<double> plain;
     std::vector<double> translate;
     std::vector<std::string> results;
-    std::string plainBody;
     for (int round = 0; round < WarmUp + Rounds; ++round) {
         // Interleaved, with the order swapped every round, so that both see the same machine.
         double plainTime = 0;
@@ -89,7 +90,7 @@ int main()
         for (int turn = 0; turn < 2; ++turn) {
             const auto start = BenchClock::now();
             if ((turn + round) % 2 == 0) {
-                plainOk = talvik::test::PlainGet(url, plainBody);
+                plainOk = talvik::test::PlainGet(url).has_value();
                 plainTime = MicrosecondsSince(start);
             } else {
                 translateOk = talvik::TranslateText(access, block, results);

@@ -13,31 +13,29 @@ std::string EncodeBase64(std::string_view bytes)
     return text;
 }
 
-bool DecodeBase64(std::string_view text, std::string& bytes)
+std::optional<std::string> DecodeBase64(std::string_view text)
 {
-    bytes.clear();
     if (text.size() % 4 != 0)
-        return false;
+        return std::nullopt;
     // EVP_DecodeBlock is lenient (blanks, stray padding); accept only the canonical form.
     const std::size_t padding = text.size() - text.find_last_not_of('=') - 1;
     if (padding > 2 || text.find('=') < text.size() - padding)
-        return false;
+        return std::nullopt;
     for (const char c : text.substr(0, text.size() - padding)) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '/')
-            return false;
+            return std::nullopt;
     }
     if (text.empty())
-        return true;
+        return std::string();
     std::string decoded(text.size() / 4 * 3, '\0');
     const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0)
-        return false;
+        return std::nullopt;
     // EVP_DecodeBlock counts the padding as zero bytes; take them off again.
     decoded.resize(static_cast<std::size_t>(length) - padding);
-    bytes = std::move(decoded);
-    return true;
+    return decoded;
 }
 
 } // namespace talvik

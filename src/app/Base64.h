@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,8 @@ namespace talvik {
 
 // Standard base64 with padding, as one line.
 std::string EncodeBase64(std::string_view bytes);
-// False for anything that is not canonical padded base64 (wrong length, foreign characters).
-bool DecodeBase64(std::string_view text, std::string& bytes);
+// The bytes of a text; nothing for a text that is not canonical padded base64 (wrong length,
+// foreign characters).
+[[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text);
 
 } // namespace talvik

@@ -2,10 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PathText.h"
 #include "platform/PrivateFolder.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -18,110 +18,103 @@ namespace {
 
 constexpr const char* KeyFileName = "cfg.key";
 
+using KeyRead = Result<std::optional<std::string>>;
+
 // Writes a fresh key beside the key file and links it into place unless a key is there already.
-bool CreateCipherKey(const std::string& folder, std::string& error)
+Result<void> CreateCipherKey(const std::string& folder)
 {
     unsigned char key[CipherKeySize];
-    if (RAND_bytes(key, sizeof key) != 1) {
-        error = "无法生成随机密钥";
-        return false;
-    }
-    std::string temporary;
-    const bool written = WriteTemporaryFile(CipherKeyPath(folder),
-        std::string_view(reinterpret_cast<char*>(key), sizeof key), 0600, temporary, error);
+    if (RAND_bytes(key, sizeof key) != 1)
+        return Result<void>::Failure("无法生成随机密钥");
+    const std::string path = CipherKeyPath(folder);
+    const Result<std::string> temporary = WriteTemporaryFile(
+        path, std::string_view(reinterpret_cast<char*>(key), sizeof key), 0600);
     OPENSSL_cleanse(key, sizeof key);
-    if (!written)
-        return false;
-    const bool linked = link(temporary.c_str(), CipherKeyPath(folder).c_str()) == 0;
-    const int linkError = linked ? 0 : errno;
-    unlink(temporary.c_str());
+    if (!temporary)
+        return Result<void>::Failure(temporary.Error());
+    const bool linked = link(temporary.Value().c_str(), path.c_str()) == 0;
+    const std::error_code linkError = linked ? std::error_code() : LastSystemError();
+    // The temporary name has done its job either way; a copy of the key left under it would only
+    // be a second key file.
+    unlink(temporary.Value().c_str());
     // Another process linking its key first is fine: everyone then uses that one.
-    if (!linked && linkError != EEXIST) {
-        error = FileErrorText("无法写入密钥文件", CipherKeyPath(folder), linkError);
-        return false;
-    }
-    return true;
+    if (linkError && linkError.value() != EEXIST)
+        return Result<void>::Failure(FileErrorText("无法写入密钥文件", path, linkError));
+    return {};
 }
 
 } // namespace
 
 std::string CipherKeyPath(const std::string& folder)
 {
-    return folder + "/" + KeyFileName;
+    return JoinPath(folder, KeyFileName);
 }
 
-ReadOutcome ReadCipherKey(const std::string& folder, std::string& key, std::string& error)
+KeyRead ReadCipherKey(const std::string& folder)
 {
-    key.clear();
     if (folder.empty())
-        return ReadOutcome::Missing;
+        return std::nullopt;
     const std::string path = CipherKeyPath(folder);
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file.Valid()) {
         if (errno == ENOENT)
-            return ReadOutcome::Missing;
-        error = FileErrorText("无法读取密钥文件", path, errno);
-        return ReadOutcome::Failed;
+            return std::nullopt;
+        return KeyRead::Failure(FileErrorText("无法读取密钥文件", path, LastSystemError()));
     }
     struct stat status { };
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = FileErrorText("密钥文件已损坏", path, EINVAL);
-        return ReadOutcome::Failed;
-    }
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return KeyRead::Failure(FileErrorText("密钥文件已损坏", path, SystemError(EINVAL)));
     // Whoever owns the key file can read every key it protects, and could have chosen it; a key
     // that is not our own protects nothing.
     if (status.st_uid != geteuid()) {
-        error = FileErrorText("密钥文件属于其他用户,不予使用", path, EPERM);
-        return ReadOutcome::Failed;
+        return KeyRead::Failure(
+            FileErrorText("密钥文件属于其他用户,不予使用", path, SystemError(EPERM)));
     }
     if ((status.st_mode & 077) != 0 && fchmod(file.Get(), 0600) != 0) {
-        error = FileErrorText("密钥文件可被他人读取,且无法改回仅本人可读", path, errno);
-        return ReadOutcome::Failed;
+        return KeyRead::Failure(
+            FileErrorText("密钥文件可被他人读取,且无法改回仅本人可读", path, LastSystemError()));
     }
     std::string bytes(CipherKeySize + 1, '\0');
     ssize_t count = -1;
     do
         count = read(file.Get(), bytes.data(), bytes.size());
     while (count < 0 && errno == EINTR);
+    const std::error_code readError = count < 0 ? LastSystemError() : SystemError(EINVAL);
     // A key file of any other length is damaged; it deciphers nothing.
-    const bool whole = count == static_cast<ssize_t>(CipherKeySize);
-    if (whole)
-        key.assign(bytes.data(), CipherKeySize);
-    else
-        error = FileErrorText("密钥文件已损坏", path, count < 0 ? errno : EINVAL);
+    std::optional<std::string> key;
+    if (count == static_cast<ssize_t>(CipherKeySize))
+        key.emplace(bytes.data(), CipherKeySize);
     OPENSSL_cleanse(bytes.data(), bytes.size());
-    return whole ? ReadOutcome::Read : ReadOutcome::Failed;
+    if (!key)
+        return KeyRead::Failure(FileErrorText("密钥文件已损坏", path, readError));
+    return key;
 }
 
-bool ObtainCipherKey(const std::string& folder, std::string& key, std::string& error)
+Result<std::string> ObtainCipherKey(const std::string& folder)
 {
-    if (folder.empty() || folder[0] != '/') {
-        error = "找不到保存密钥的文件夹";
-        return false;
-    }
-    const ReadOutcome existing = ReadCipherKey(folder, key, error);
-    if (existing != ReadOutcome::Missing)
-        return existing == ReadOutcome::Read;
+    using Key = Result<std::string>;
+    if (folder.empty() || folder[0] != '/')
+        return Key::Failure("找不到保存密钥的文件夹");
+    KeyRead existing = ReadCipherKey(folder);
+    if (!existing)
+        return Key::Failure(existing.Error());
+    if (existing.Value())
+        return std::move(*existing.Value());
     std::string failedFolder;
-    if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
-        error = FileErrorText("无法创建文件夹", failedFolder, made.value());
-        return false;
-    }
+    if (const std::error_code made = MakePrivateFolder(folder, failedFolder))
+        return Key::Failure(FileErrorText("无法创建文件夹", failedFolder, made));
     // Another caller may be making the key at this very moment: the link step keeps whichever key
     // came first, and everyone reads that one back.
-    if (!CreateCipherKey(folder, error))
-        return false;
-    switch (ReadCipherKey(folder, key, error)) {
-    case ReadOutcome::Read:
-        return true;
-    case ReadOutcome::Missing:
-        // Removed again between our link and our read.
-        error = FileErrorText("无法读取密钥文件", CipherKeyPath(folder), ENOENT);
-        return false;
-    case ReadOutcome::Failed:
-        return false;
-    }
-    return false;
+    if (const Result<void> created = CreateCipherKey(folder); !created)
+        return Key::Failure(created.Error());
+    KeyRead made = ReadCipherKey(folder);
+    if (!made)
+        return Key::Failure(made.Error());
+    // Removed again between our link and our read.
+    if (!made.Value())
+        return Key::Failure(
+            FileErrorText("无法读取密钥文件", CipherKeyPath(folder), SystemError(ENOENT)));
+    return std::move(*made.Value());
 }
 
 } // namespace talvik

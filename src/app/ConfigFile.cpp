@@ -1,10 +1,11 @@
 #include "app/ConfigFile.h"
 
-#include "platform/AtomicFile.h"
 #include "app/DecimalText.h"
 #include "app/KeyProtection.h"
 #include "app/ProfileText.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
+#include "platform/PathText.h"
 #include "platform/PrivateFolder.h"
 
 #include <algorithm>
@@ -59,93 +60,101 @@ void LoadEntry(const ConfigEntry& entry, const ProfileText& profile, const std::
 // A key typed into the file in the clear is enciphered by whatever save comes next, so no save
 // leaves it readable. Where it cannot be enciphered (no key folder), the save goes on and the
 // entry stays as the user wrote it.
-void ProtectValueInTheClear(
+Result<void> ProtectValueInTheClear(
     const ConfigEntry& entry, ProfileText& profile, const ConfigLocation& location)
 {
     const std::string stored = profile.Read(entry.Section, entry.Key, "");
     if (stored.empty() || stored.starts_with(ProtectedKeyMark))
-        return;
-    std::string protectedValue, error;
-    if (ProtectKey(stored, location.KeyFolder, protectedValue, error))
-        profile.Write(entry.Section, entry.Key, protectedValue, error);
+        return {};
+    const Result<std::string> protectedValue = ProtectKey(stored, location.KeyFolder);
+    if (!protectedValue)
+        return {};
+    return profile.Write(entry.Section, entry.Key, protectedValue.Value());
 }
 
-bool WriteEntry(const ConfigEntry& entry, const std::string& value, ProfileText& profile,
-    const ConfigLocation& location, std::string& error)
+Result<void> WriteEntry(const ConfigEntry& entry, const std::string& value, ProfileText& profile,
+    const ConfigLocation& location)
 {
     if (entry.Storage != ConfigStorage::Enciphered)
-        return profile.Write(entry.Section, entry.Key, value, error);
-    std::string protectedValue;
-    return ProtectKey(value, location.KeyFolder, protectedValue, error)
-        && profile.Write(entry.Section, entry.Key, protectedValue, error);
+        return profile.Write(entry.Section, entry.Key, value);
+    const Result<std::string> protectedValue = ProtectKey(value, location.KeyFolder);
+    if (!protectedValue)
+        return Result<void>::Failure(protectedValue.Error());
+    return profile.Write(entry.Section, entry.Key, protectedValue.Value());
+}
+
+// An empty value leaves its entry as it is, except that a key in the clear gets protected.
+Result<void> SaveEntry(const ConfigEntry& entry, const std::string& value, ProfileText& profile,
+    const ConfigLocation& location)
+{
+    if (!value.empty())
+        return WriteEntry(entry, value, profile, location);
+    if (entry.Storage == ConfigStorage::Enciphered)
+        return ProtectValueInTheClear(entry, profile, location);
+    return {};
+}
+
+// The file's bytes as a load takes them: whatever cannot be read gives the defaults, and a save
+// then says why.
+std::string BytesToLoad(const std::string& path)
+{
+    Result<std::optional<std::string>> read = ReadWholeFile(path, MaxConfigFileBytes);
+    if (!read || !read.Value())
+        return {};
+    return std::move(*read.Value());
 }
 
 // Read, change and write, while the caller holds the file's lock.
-bool UpdateFile(const std::string& target, const ConfigLocation& location,
-    const ConfigValues& values, std::string& error)
+Result<void> UpdateFile(
+    const std::string& target, const ConfigLocation& location, const ConfigValues& values)
 {
-    std::string bytes;
     // A file that is there but cannot be read is never replaced: its entries would be lost.
-    if (ReadWholeFile(target, MaxConfigFileBytes, bytes, error) == ReadOutcome::Failed)
-        return false;
-    ProfileText profile = ProfileText::Parse(bytes);
+    const Result<std::optional<std::string>> bytes = ReadWholeFile(target, MaxConfigFileBytes);
+    if (!bytes)
+        return Result<void>::Failure(bytes.Error());
+    ProfileText profile = ProfileText::Parse(bytes.Value().value_or(std::string()));
 
     for (const ConfigEntry& entry : ConfigEntries) {
         const std::string* value = SavedValue(entry, values);
         if (value == nullptr)
             continue;
-        if (value->empty()) {
-            if (entry.Storage == ConfigStorage::Enciphered)
-                ProtectValueInTheClear(entry, profile, location);
-            continue;
-        }
-        if (!WriteEntry(entry, *value, profile, location, error))
-            return false;
+        if (Result<void> saved = SaveEntry(entry, *value, profile, location); !saved)
+            return saved;
     }
-    return ReplaceFileAtomically(target, profile.Bytes(), error);
+    return ReplaceFileAtomically(target, profile.Bytes());
 }
 
 } // namespace
 
 ConfigValues LoadConfig(const ConfigLocation& location)
 {
-    std::string bytes, error;
-    if (ReadWholeFile(location.FilePath, MaxConfigFileBytes, bytes, error) != ReadOutcome::Read)
-        bytes.clear();
-    const ProfileText profile = ProfileText::Parse(bytes);
-
+    const ProfileText profile = ProfileText::Parse(BytesToLoad(location.FilePath));
     ConfigValues values;
     for (const ConfigEntry& entry : ConfigEntries)
         LoadEntry(entry, profile, location.KeyFolder, values);
     return values;
 }
 
-bool SaveConfig(const ConfigLocation& location, const ConfigValues& values, std::string& error)
+Result<void> SaveConfig(const ConfigLocation& location, const ConfigValues& values)
 {
     if (!SavesAnything(values))
-        return true;
-    if (location.FilePath.empty()) {
-        error = "找不到保存配置文件的文件夹";
-        return false;
-    }
+        return {};
+    if (location.FilePath.empty())
+        return Result<void>::Failure("找不到保存配置文件的文件夹");
     if (location.MakeFolderOnSave) {
-        const std::string folder = FolderOfFile(location.FilePath);
+        const std::string folder = FolderOfPath(location.FilePath);
         std::string failedFolder;
-        if (const std::error_code made = MakePrivateFolder(folder, failedFolder)) {
-            error = FileErrorText("无法创建文件夹", failedFolder, made.value());
-            return false;
-        }
+        if (const std::error_code made = MakePrivateFolder(folder, failedFolder))
+            return Result<void>::Failure(FileErrorText("无法创建文件夹", failedFolder, made));
     }
     // The lock belongs to the file actually written, so saves through a symbolic link and saves
     // to its target take turns as well.
     const std::string target = WriteTarget(location.FilePath);
     const std::string lockPath = target + ConfigLockSuffix;
     FileDescriptor lock;
-    if (const std::error_code locked = LockExclusively(lockPath, lock)) {
-        error = FileErrorText("无法使用配置文件的锁文件", lockPath, locked.value());
-        return false;
-    }
-    return UpdateFile(target, location, values, error);
+    if (const std::error_code locked = LockExclusively(lockPath, lock))
+        return Result<void>::Failure(FileErrorText("无法使用配置文件的锁文件", lockPath, locked));
+    return UpdateFile(target, location, values);
 }
 
 } // namespace talvik

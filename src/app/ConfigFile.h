@@ -2,6 +2,7 @@
 
 #include "app/ConfigLocation.h"
 #include "app/ServicePlan.h"
+#include "platform/Result.h"
 
 #include <array>
 #include <cstddef>
@@ -82,8 +83,7 @@ ConfigValues LoadConfig(const ConfigLocation& location);
 // the file; empty values leave their entries as they are, except that a key found in the clear
 // is stored enciphered. Programs saving at the same time take turns through a lock file beside
 // cfg.ini, so each reads what the one before it wrote and no value is lost. On failure the file
-// is untouched and false comes back with an error text.
-[[nodiscard]] bool SaveConfig(
-    const ConfigLocation& location, const ConfigValues& values, std::string& error);
+// is untouched.
+Result<void> SaveConfig(const ConfigLocation& location, const ConfigValues& values);
 
 } // namespace talvik

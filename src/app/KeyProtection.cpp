@@ -8,6 +8,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 
 namespace talvik {
 
@@ -38,8 +39,9 @@ bool AddMark(EVP_CIPHER_CTX* context)
         == 1;
 }
 
-bool Encipher(
-    const std::string& key, const std::string& nonce, const std::string& plain, std::string& sealed)
+// The nonce, the enciphered text and the tag, one after the other; nothing when the cipher fails.
+std::optional<std::string> Encipher(
+    const std::string& key, const std::string& nonce, const std::string& plain)
 {
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     std::string body(plain.size(), '\0');
@@ -54,16 +56,18 @@ bool Encipher(
             == 1
         && EVP_EncryptFinal_ex(context.get(), Bytes(body) + length, &finalLength) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag.data()) == 1;
+    std::optional<std::string> sealed;
     if (ok)
         sealed = nonce + body + tag;
     OPENSSL_cleanse(body.data(), body.size());
-    return ok;
+    return sealed;
 }
 
-bool Decipher(const std::string& key, const std::string& sealed, std::string& plain)
+// The text Encipher sealed; nothing when it was sealed under another key or changed since.
+std::optional<std::string> Decipher(const std::string& key, const std::string& sealed)
 {
     if (sealed.size() < static_cast<std::size_t>(NonceSize + TagSize))
-        return false;
+        return std::nullopt;
     const std::string nonce = sealed.substr(0, NonceSize);
     const std::string body = sealed.substr(NonceSize, sealed.size() - NonceSize - TagSize);
     std::string tag = sealed.substr(sealed.size() - TagSize);
@@ -79,47 +83,46 @@ bool Decipher(const std::string& key, const std::string& sealed, std::string& pl
             == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1
         && EVP_DecryptFinal_ex(context.get(), Bytes(result) + length, &finalLength) == 1;
+    std::optional<std::string> plain;
     if (ok)
         plain = result;
     OPENSSL_cleanse(result.data(), result.size());
-    return ok;
+    return plain;
 }
 
 } // namespace
 
-bool ProtectKey(const std::string& plainKey, const std::string& keyFolder, std::string& storedValue,
-    std::string& error)
+Result<std::string> ProtectKey(const std::string& plainKey, const std::string& keyFolder)
 {
-    std::string key;
-    if (!ObtainCipherKey(keyFolder, key, error))
-        return false;
+    Result<std::string> key = ObtainCipherKey(keyFolder);
+    if (!key)
+        return key;
     std::string nonce(NonceSize, '\0');
-    std::string sealed;
-    const bool ok
-        = RAND_bytes(Bytes(nonce), NonceSize) == 1 && Encipher(key, nonce, plainKey, sealed);
-    OPENSSL_cleanse(key.data(), key.size());
-    if (!ok) {
-        error = "无法加密密钥";
-        return false;
-    }
-    storedValue = ProtectedKeyMark + EncodeBase64(sealed);
-    return true;
+    std::optional<std::string> sealed;
+    if (RAND_bytes(Bytes(nonce), NonceSize) == 1)
+        sealed = Encipher(key.Value(), nonce, plainKey);
+    OPENSSL_cleanse(key.Value().data(), key.Value().size());
+    if (!sealed)
+        return Result<std::string>::Failure("无法加密密钥");
+    return ProtectedKeyMark + EncodeBase64(*sealed);
 }
 
 std::string UnprotectKey(const std::string& storedValue, const std::string& keyFolder)
 {
     if (!storedValue.starts_with(ProtectedKeyMark))
         return storedValue;
-    std::string sealed;
-    if (!DecodeBase64(std::string_view(storedValue).substr(std::strlen(ProtectedKeyMark)), sealed))
+    const std::optional<std::string> sealed
+        = DecodeBase64(std::string_view(storedValue).substr(std::strlen(ProtectedKeyMark)));
+    if (!sealed)
         return {};
-    std::string key, ignored;
-    if (ReadCipherKey(keyFolder, key, ignored) != ReadOutcome::Read)
+    // A key file that cannot be used deciphers nothing: the value loads as empty, so the settings
+    // window asks for it again, and the next save says what is wrong with the key file.
+    Result<std::optional<std::string>> key = ReadCipherKey(keyFolder);
+    if (!key || !key.Value())
         return {};
-    std::string plain;
-    const bool ok = Decipher(key, sealed, plain);
-    OPENSSL_cleanse(key.data(), key.size());
-    return ok ? plain : std::string();
+    std::optional<std::string> plain = Decipher(*key.Value(), *sealed);
+    OPENSSL_cleanse(key.Value()->data(), key.Value()->size());
+    return std::move(plain).value_or(std::string());
 }
 
 } // namespace talvik

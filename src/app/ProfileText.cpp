@@ -66,12 +66,14 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string Encoded(std::string_view text, TextEncoding encoding)
+// Line ends in the file's encoding. They exist in every encoding a file may come in; only a
+// system without the converter has none, and then a file reads as one line that does not decode.
+std::string LineEnd(std::string_view end, TextEncoding encoding)
 {
-    std::string bytes;
-    EncodeText(text, encoding, bytes);
-    return bytes;
+    return EncodeText(end, encoding).value_or(std::string());
 }
+
+constexpr const char* UnencodableMessage = "配置项无法用文件的字符编码保存";
 
 } // namespace
 
@@ -93,8 +95,8 @@ ProfileText ProfileText::Parse(std::string_view bytes)
     }
 
     const std::size_t unit = profile.FileEncoding == TextEncoding::Utf16Le ? 2 : 1;
-    const std::string lineFeed = Encoded("\n", profile.FileEncoding);
-    const std::string carriageReturn = Encoded("\r", profile.FileEncoding);
+    const std::string lineFeed = LineEnd("\n", profile.FileEncoding);
+    const std::string carriageReturn = LineEnd("\r", profile.FileEncoding);
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = start;
@@ -109,9 +111,9 @@ ProfileText ProfileText::Parse(std::string_view bytes)
                 line.Ending = carriageReturn + lineFeed;
             }
         }
-        line.Readable = DecodeText(line.Raw, profile.FileEncoding, line.Text);
-        if (!line.Readable)
-            line.Text.clear();
+        std::optional<std::string> text = DecodeText(line.Raw, profile.FileEncoding);
+        line.Readable = text.has_value();
+        line.Text = std::move(text).value_or(std::string());
         profile.Lines.push_back(std::move(line));
         start = end + unit;
     }
@@ -160,65 +162,58 @@ std::string ProfileText::Read(
     return Find(section, key).value_or(std::string(fallback));
 }
 
-bool ProfileText::MakeLine(std::string_view text, Line& line) const
+std::optional<ProfileText::Line> ProfileText::MakeLine(
+    std::string_view text, std::string ending) const
 {
-    line.Text = text;
-    line.Readable = EncodeText(text, FileEncoding, line.Raw);
-    return line.Readable;
+    std::optional<std::string> raw = EncodeText(text, FileEncoding);
+    if (!raw)
+        return std::nullopt;
+    return Line { std::move(*raw), std::move(ending), std::string(text), true };
 }
 
 void ProfileText::EndLastLine()
 {
     if (!Lines.empty() && Lines.back().Ending.empty())
-        Lines.back().Ending = Encoded("\r\n", FileEncoding);
+        Lines.back().Ending = LineEnd("\r\n", FileEncoding);
 }
 
-bool ProfileText::Write(
-    std::string_view section, std::string_view key, std::string_view value, std::string& error)
+Result<void> ProfileText::Write(
+    std::string_view section, std::string_view key, std::string_view value)
 {
     for (const std::string_view text : { section, key, value }) {
-        if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-            error = "配置项中不能含有换行符";
-            return false;
-        }
+        if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+            return Result<void>::Failure("配置项中不能含有换行符");
     }
     const Position position = Locate(section, key);
-    Line line;
-    line.Ending = Encoded("\r\n", FileEncoding);
     if (position.KeyLine) {
         Line& existing = Lines[*position.KeyLine];
-        // The key keeps the spelling it has in the file.
+        // The key keeps the spelling it has in the file, and the line its ending.
         const std::string name(SplitLine(existing.Text).Name);
-        line.Ending = existing.Ending;
-        if (!MakeLine(name + "=" + std::string(value), line)) {
-            error = "配置项无法用文件的字符编码保存";
-            return false;
-        }
-        existing = std::move(line);
-        return true;
+        std::optional<Line> line = MakeLine(name + "=" + std::string(value), existing.Ending);
+        if (!line)
+            return Result<void>::Failure(UnencodableMessage);
+        existing = std::move(*line);
+        return {};
     }
-    if (!MakeLine(std::string(key) + "=" + std::string(value), line)) {
-        error = "配置项无法用文件的字符编码保存";
-        return false;
-    }
+    const std::string ending = LineEnd("\r\n", FileEncoding);
+    std::optional<Line> line = MakeLine(std::string(key) + "=" + std::string(value), ending);
+    if (!line)
+        return Result<void>::Failure(UnencodableMessage);
     if (position.SectionEnd) {
         Line& last = Lines[*position.SectionEnd];
         if (last.Ending.empty())
-            last.Ending = line.Ending;
-        Lines.insert(
-            Lines.begin() + static_cast<std::ptrdiff_t>(*position.SectionEnd + 1), std::move(line));
-        return true;
+            last.Ending = ending;
+        Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(*position.SectionEnd + 1),
+            std::move(*line));
+        return {};
     }
-    Line header;
-    header.Ending = line.Ending;
-    if (!MakeLine("[" + std::string(section) + "]", header)) {
-        error = "配置项无法用文件的字符编码保存";
-        return false;
-    }
+    std::optional<Line> header = MakeLine("[" + std::string(section) + "]", ending);
+    if (!header)
+        return Result<void>::Failure(UnencodableMessage);
     EndLastLine();
-    Lines.push_back(std::move(header));
-    Lines.push_back(std::move(line));
-    return true;
+    Lines.push_back(std::move(*header));
+    Lines.push_back(std::move(*line));
+    return {};
 }
 
 std::string ProfileText::Bytes() const

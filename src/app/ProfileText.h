@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
 #include <cstddef>
@@ -16,8 +17,8 @@ namespace talvik {
 // and new lines are encoded, in the encoding the file came in (UTF-8 for a new file), with CR LF.
 class ProfileText {
 public:
-    // A value is returned with at most this many characters, as the Windows reader's buffer of
-    // 10240 characters (one for the terminator) allowed.
+    // A value is returned with at most this many characters (a buffer of 10,240 with room for
+    // the terminator), so files shared with other readers of this format read the same here.
     static constexpr std::size_t MaxValueCharacters = 10239;
 
     // Reads any bytes without failing: a UTF-8 or UTF-16LE byte-order mark selects that encoding;
@@ -35,10 +36,9 @@ public:
         std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // Replaces the value on the key's own line, or adds the key at the end of its section, or
-    // adds the section at the end of the text. False with an error text when the value cannot
+    // adds the section at the end of the text. Fails with an error text when the value cannot
     // be stored (a line break would split it, or the file's encoding cannot hold it).
-    bool Write(
-        std::string_view section, std::string_view key, std::string_view value, std::string& error);
+    Result<void> Write(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Bytes() const;
 
@@ -56,7 +56,8 @@ private:
     };
 
     Position Locate(std::string_view section, std::string_view key) const;
-    bool MakeLine(std::string_view text, Line& line) const;
+    // The line for a text in the file's encoding; nothing when the encoding cannot hold it.
+    [[nodiscard]] std::optional<Line> MakeLine(std::string_view text, std::string ending) const;
     void EndLastLine();
 
     TextEncoding FileEncoding = TextEncoding::Utf8;

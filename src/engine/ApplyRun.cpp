@@ -62,7 +62,8 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
                 = outcome ? journal->Failed(position, outcome.value()) : journal->Done(position);
             ++position;
             if (!recorded) {
-                WriteRenameOutcome(list, generation, action.Rename.Row, outcome);
+                // The rename happened; its row says so even though the apply stops here.
+                static_cast<void>(WriteRenameOutcome(list, generation, action.Rename.Row, outcome));
                 return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
             }
         }

@@ -9,7 +9,8 @@ namespace talvik {
 namespace {
 
 // Gathers rows and hands them to the list a block at a time, so that a walk of a million
-// entries takes the lock and notifies the front a few hundred times, not a million.
+// entries takes the lock and notifies the front a few hundred times, not a million. Once the list
+// has moved on to another generation, it takes no more rows.
 class RowBlock {
 public:
     RowBlock(FileList& list, ListGeneration generation)
@@ -109,8 +110,8 @@ void ChooseSourceFolder(
     if (path.empty())
         return;
     const ListGeneration generation = list.Clear();
-    list.AddRoot(generation, TrimTrailingSlashes(path));
-    CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
+    if (list.AddRoot(generation, TrimTrailingSlashes(path)))
+        CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
 }
 
 void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
@@ -118,7 +119,9 @@ void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
 {
     const ListGeneration generation = list.Clear();
     for (const std::string& path : paths) {
-        list.AddRoot(generation, TrimTrailingSlashes(path));
+        // Another list replaced this one meanwhile: its rows are no longer ours to add.
+        if (!list.AddRoot(generation, TrimTrailingSlashes(path)))
+            return;
         CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
     }
 }

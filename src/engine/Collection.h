@@ -2,7 +2,6 @@
 
 #include "engine/FileList.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,9 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
 
 // Appends one row and returns the new row count (0 when the list has moved on to another
 // generation).
-std::size_t AddEntryRow(FileList& list, ListGeneration generation, const std::string& directory,
-    const std::string& oldName, const std::string& extension, bool isFolder);
+[[nodiscard]] std::size_t AddEntryRow(FileList& list, ListGeneration generation,
+    const std::string& directory, const std::string& oldName, const std::string& extension,
+    bool isFolder);
 
 // The folder button: an empty path (a cancelled picker) leaves the list as it is; any other path
 // replaces the list by that folder's rows, the folder being the list's one root.

@@ -79,13 +79,10 @@ std::optional<PlaceInCopy> PlaceOf(
     if (!below)
         return std::nullopt;
     // The row's Directory inside the copy: a file's folder, a folder row's own path.
-    const std::string directory = below->empty() ? root.Name : root.Name + "/" + *below;
+    const std::string directory = JoinRelativePath(root.Name, *below);
     PlaceInCopy place;
-    if (!entry.IsFolder)
-        place.Folder = directory;
-    else if (const std::size_t slash = directory.rfind('/'); slash != std::string::npos)
-        place.Folder = directory.substr(0, slash);
-    place.Entry = place.Folder.empty() ? plan.From : place.Folder + "/" + plan.From;
+    place.Folder = entry.IsFolder ? RelativeFolderOf(directory) : directory;
+    place.Entry = JoinRelativePath(place.Folder, plan.From);
     if (place.Entry != root.Name && !place.Entry.starts_with(root.Name + "/"))
         return std::nullopt;
     return place;

@@ -59,15 +59,6 @@ std::optional<FileEntry> FileList::Read(ListGeneration generation, std::size_t r
     return Copy(row);
 }
 
-std::optional<std::string> FileList::ReadOldName(ListGeneration generation, std::size_t row) const
-{
-    std::lock_guard guard(Lock);
-    if (!Valid(generation, row))
-        return std::nullopt;
-    const StoredRow& stored = Rows[row - 1];
-    return stored.Names.substr(0, stored.OldNameLength);
-}
-
 std::optional<CellRead> FileList::ReadCell(
     ListGeneration generation, std::size_t row, std::size_t column) const
 {

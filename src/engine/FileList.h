@@ -87,7 +87,6 @@ public:
     std::optional<FileEntry> Read(std::size_t row) const;
     // The row as it is in the given generation; empty when the list changed or the row is gone.
     std::optional<FileEntry> Read(ListGeneration generation, std::size_t row) const;
-    std::optional<std::string> ReadOldName(ListGeneration generation, std::size_t row) const;
     // One cell of the grid, so that painting copies a cell and never a whole row. Column 0 is the
     // row's number, grey for a folder row; column 1 the status in its colour; columns 2 to 5 the
     // directory, old name, extension and translation, in black. Empty when the list changed, or
@@ -95,30 +94,30 @@ public:
     std::optional<CellRead> ReadCell(
         ListGeneration generation, std::size_t row, std::size_t column) const;
 
-    bool WriteStatus(
+    [[nodiscard]] bool WriteStatus(
         ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour);
     // Status, colour and translation in one step, so a row never shows the new status with the
     // old translation.
-    bool WriteTranslation(ListGeneration generation, std::size_t row, std::string_view status,
-        std::uint32_t colour, std::string_view translatedName);
+    [[nodiscard]] bool WriteTranslation(ListGeneration generation, std::size_t row,
+        std::string_view status, std::uint32_t colour, std::string_view translatedName);
     // A block of results: all written, or none when the generation changed or a row is missing.
-    bool WriteRows(ListGeneration generation, std::span<const RowUpdate> updates);
+    [[nodiscard]] bool WriteRows(ListGeneration generation, std::span<const RowUpdate> updates);
 
     // A user's edit of one cell. Editing Status keeps the row's colour.
-    bool SetCell(
+    [[nodiscard]] bool SetCell(
         ListGeneration generation, std::size_t row, FileColumn column, std::string_view text);
 
     // Empties the list and starts a new generation, which it returns; appends name it.
     ListGeneration Clear();
     // Appends rows as "未翻译" in black with one notice for the block. Returns false (and appends
     // nothing) when the generation changed.
-    bool AppendRows(ListGeneration generation, std::span<const NewRow> rows);
+    [[nodiscard]] bool AppendRows(ListGeneration generation, std::span<const NewRow> rows);
     // Replaces the whole list; the entries are renumbered 1..N. Returns the new generation. The
     // new list has no roots.
     ListGeneration Replace(std::span<const FileEntry> entries);
 
     // Records that the rows appended from now on come from `path`. Returns false when the
-    // generation changed.
+    // generation changed; every later append for that generation then fails as well.
     bool AddRoot(ListGeneration generation, std::string_view path);
     // The roots of the given generation in the order they were added; empty (no value) when the
     // list has moved on.

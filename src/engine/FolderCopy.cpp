@@ -14,14 +14,6 @@ namespace talvik {
 
 namespace {
 
-// Relative paths are joined without a leading or trailing "/": the empty path is the top itself.
-std::string JoinRelative(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return name.empty() ? folder : folder + "/" + name;
-}
-
 // The pairs of open folders (source and target) from the top down to the folder being copied.
 // Only the deepest levels keep their descriptors, so a deep tree cannot run out of them; a level
 // whose descriptors were given up is opened again from the top, one component at a time.
@@ -49,7 +41,7 @@ public:
         isSkipped = false;
         if (const std::error_code error = Reopen(Levels.back()))
             return error;
-        Level next { JoinRelative(Levels.back().Relative, name), {}, {} };
+        Level next { JoinRelativePath(Levels.back().Relative, name), {}, {} };
         if (const std::error_code error = OpenFolderAt(SourceOf(Levels.back()), name, next.Source))
             return error;
         EntryInfo info;
@@ -151,27 +143,26 @@ void CopyFolderContents(int source, int target, const std::string& key, bool inc
         const std::string relative = std::move(pending.back());
         pending.pop_back();
         if (!relative.empty()) {
-            const std::size_t slash = relative.rfind('/');
-            chain.ReturnTo(slash == std::string::npos ? std::string() : relative.substr(0, slash));
+            chain.ReturnTo(RelativeFolderOf(relative));
             bool isSkipped = false;
             const std::error_code error = chain.Enter(LastPathPart(relative), skipped, isSkipped);
             if (isSkipped)
                 continue;
-            record.Note(JoinRelative(key, relative), error);
+            record.Note(JoinRelativePath(key, relative), error);
             if (error)
                 continue;
         }
         // A folder that cannot be listed (or only in part) failed its copy.
         if (const std::error_code error = ListOpenFolder(chain.Source(), entries))
-            record.Note(JoinRelative(key, relative), error);
+            record.Note(JoinRelativePath(key, relative), error);
         subfolders.clear();
         for (const FolderEntry& entry : entries) {
             if (entry.Kind == EntryKind::Folder) {
                 if (includeSubfolders)
-                    subfolders.push_back(JoinRelative(relative, entry.Name));
+                    subfolders.push_back(JoinRelativePath(relative, entry.Name));
                 continue;
             }
-            record.Note(JoinRelative(key, JoinRelative(relative, entry.Name)),
+            record.Note(JoinRelativePath(key, JoinRelativePath(relative, entry.Name)),
                 CopyEntry(entry, chain.Source(), chain.Target()));
         }
         for (auto subfolder = subfolders.rbegin(); subfolder != subfolders.rend(); ++subfolder)

@@ -20,7 +20,7 @@ public:
 
     // The entry's own outcome; else the failure of the nearest folder above it that was noted,
     // when that folder failed; else ENOENT: this copy made nothing under that path.
-    std::error_code OutcomeOf(std::string_view path) const;
+    [[nodiscard]] std::error_code OutcomeOf(std::string_view path) const;
 
 private:
     struct Hash {

@@ -116,17 +116,12 @@ std::string JournalPath(const std::string& folder, const std::string& name)
 Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name)
 {
     const std::string path = JournalPath(folder, name);
-    std::string text;
-    std::string error;
-    switch (ReadWholeFile(path, MaxJournalBytes, text, error)) {
-    case ReadOutcome::Read:
-        break;
-    case ReadOutcome::Missing:
+    const Result<std::optional<std::string>> text = ReadWholeFile(path, MaxJournalBytes);
+    if (!text)
+        return Result<ParsedJournal>::Failure(text.Error());
+    if (!text.Value())
         return Result<ParsedJournal>::Failure(FileErrorText("找不到重命名日志", path, ENOENT));
-    case ReadOutcome::Failed:
-        return Result<ParsedJournal>::Failure(error);
-    }
-    auto parsed = ParseJournal(text);
+    auto parsed = ParseJournal(*text.Value());
     if (!parsed)
         return Result<ParsedJournal>::Failure(parsed.Error() + ": " + path);
     return parsed;

@@ -1,7 +1,7 @@
 #include "engine/RenameJournal.h"
 
-#include "platform/FileErrorText.h"
 #include "engine/JournalFolder.h"
+#include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/FolderSync.h"
 #include "platform/PrivateFolder.h"
@@ -49,28 +49,28 @@ Result<FileDescriptor> WriteHead(
     const std::string& folder, const std::string& head, std::size_t entries, std::string& temporary)
 {
     FileDescriptor file;
-    const int created = CreateTemporaryBeside(
+    const std::error_code created = CreateTemporaryBeside(
         JournalPath(folder, "journal"),
         [&file](const std::string& name) {
             file = FileDescriptor(
                 open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
-            return file.Valid() ? 0 : errno;
+            return file.Valid() ? std::error_code() : LastSystemError();
         },
         temporary);
-    if (created != 0)
+    if (created)
         return Result<FileDescriptor>::Failure(
             FileErrorText("无法创建重命名日志", JournalPath(folder, "journal"), created));
     const off_t room
         = static_cast<off_t>(head.size()) + static_cast<off_t>(entries) * RecordRoom + RecordRoom;
-    int error = TryLockExclusive(file.Get()).value();
-    if (error == 0 && fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS)
-        error = errno;
-    if (error == 0)
+    std::error_code error = TryLockExclusive(file.Get());
+    if (!error && fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        error = LastSystemError();
+    if (!error)
         error = WriteAll(file.Get(), head);
-    if (error == 0 && fsync(file.Get()) != 0)
-        error = errno;
-    if (error != 0) {
+    if (!error && fsync(file.Get()) != 0)
+        error = LastSystemError();
+    if (error) {
         unlink(temporary.c_str());
         return Result<FileDescriptor>::Failure(
             FileErrorText("无法写入重命名日志", temporary, error));
@@ -176,8 +176,10 @@ Result<void> RenameJournal::Skipped(std::size_t position)
 
 RenameJournal::~RenameJournal()
 {
+    // The last records go out on a best effort: a journal dropped without its end is judged from
+    // the disk by the undo anyway.
     if (File.Valid() && !Finished && WriteError.empty() && !Pending.empty())
-        WriteAll(File.Get(), Pending);
+        static_cast<void>(WriteAll(File.Get(), Pending));
 }
 
 Result<void> RenameJournal::Record(std::size_t position)
@@ -223,7 +225,7 @@ Result<void> RenameJournal::Append(std::string_view text)
 {
     if (auto writable = Writable(); !writable)
         return writable;
-    if (const int error = WriteAll(File.Get(), text); error != 0) {
+    if (const std::error_code error = WriteAll(File.Get(), text)) {
         // A part of a line may have reached the file: anything written after it could join up
         // with it, so nothing more is.
         WriteError = FileErrorText("无法写入重命名日志", Path, error);

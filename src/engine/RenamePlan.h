@@ -30,7 +30,7 @@ RenamePlan PlanRename(const FileEntry& entry, std::string_view nameTemplate);
 
 // Writes a row's outcome: "成功" in black, or "失败:" and the errno value in red. False when the
 // row is gone or the list has moved on.
-bool WriteRenameOutcome(
+[[nodiscard]] bool WriteRenameOutcome(
     FileList& list, ListGeneration generation, std::size_t row, std::error_code error);
 
 } // namespace talvik

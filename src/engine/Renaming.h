@@ -21,7 +21,7 @@ inline constexpr const char* StatusFailedPrefix = "失败:";
 // of the folder, and a folder that is not an absolute path (2). A new name equal to the old one
 // is a success when the entry is there, and nothing is touched. An existing entry is never
 // replaced (17). Returns false when the row is gone or the list has moved on.
-bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
+[[nodiscard]] bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
     const std::string& directory, const std::string& nameTemplate);
 
 // How an apply went, besides what each row says.

@@ -85,16 +85,18 @@ RootCopies::RootCopies(const std::vector<ListRoot>& roots)
         if (root.Refusal)
             continue;
         // A folder's chain starts at itself; a file's at the folder its path names, once for
-        // all the files dropped from one folder.
+        // all the files dropped from one folder. A chain cut short (a folder above that cannot
+        // be opened) keeps the folders it reached: the copy still never leaves the chosen folder,
+        // and what it made is all it renames.
         if (root.Source.Kind == EntryKind::Folder) {
-            (void)FolderChainIdentities(opened.Get(), chain);
+            static_cast<void>(FolderChainIdentities(opened.Get(), chain));
         } else {
             Sources.insert(root.Source.Identity);
             FileDescriptor folder;
             chain.clear();
             if (foldersSeen.insert(FolderOfPath(root.Path)).second
                 && !OpenFolder(FolderOfPath(root.Path), FinalLink::Follow, folder))
-                (void)FolderChainIdentities(folder.Get(), chain);
+                static_cast<void>(FolderChainIdentities(folder.Get(), chain));
         }
         Sources.insert(chain.begin(), chain.end());
     }

@@ -33,7 +33,7 @@ public:
     // True when a root's copy in `chosen` would be one of the roots itself, or a folder that holds
     // one, compared by device and inode (a link at the copy's place is followed for this):
     // copying there would write into the originals.
-    bool AnyLandsOnASource(int chosen) const;
+    [[nodiscard]] bool AnyLandsOnASource(int chosen) const;
 
     // Copies every root that is not refused into `chosen` under its name, and notes what became
     // of each entry in `record` ("name/sub/file"). A folder's copy is never copied into itself or

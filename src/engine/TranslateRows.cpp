@@ -5,7 +5,6 @@
 #include "service/TranslateText.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace talvik {

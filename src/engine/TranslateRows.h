@@ -15,6 +15,7 @@ enum class RunEnd {
 // One pass of the worker over one list generation: translates every row, block by block, until
 // the last row, a stop or a change of the list. Runs on the worker thread; never waits for
 // another thread except inside the request, and a stop ends every wait at once.
-RunEnd TranslateRows(JobShared& job, const JobGrid& grid, const ServiceAccess& access);
+[[nodiscard]] RunEnd TranslateRows(
+    JobShared& job, const JobGrid& grid, const ServiceAccess& access);
 
 } // namespace talvik

@@ -54,7 +54,6 @@ public:
     // Every line to send, each followed by CR LF; empty when no row needs the service.
     const std::string& Text() const { return SentText; }
     std::size_t SentLines() const { return SentCount; }
-    std::size_t Characters() const { return SentCharacters; }
 
     // Results of a successful reply, one per row in row order.
     std::vector<RowUpdate> Translated(const std::vector<TranslatedLine>& lines) const;

@@ -3,6 +3,7 @@
 #include "engine/TranslateRows.h"
 #include "engine/TranslationJob_p.h"
 
+#include <optional>
 #include <utility>
 
 namespace talvik {
@@ -25,26 +26,24 @@ WorkOrder LatestOrder(JobShared& shared)
     return { shared.Grid, shared.Access };
 }
 
-// After a pass: true with the newer order when a start has asked for another list meanwhile;
-// false when the run is over, with DoneEvent set under the same lock a start looks at it under.
-bool MoveOn(JobShared& shared, RunEnd end, WorkOrder& order)
+// After a pass over `finished`: the newer order when a start has asked for another list
+// meanwhile; nothing when the run is over, with DoneEvent set under the same lock a start looks
+// at it under.
+std::optional<WorkOrder> NextOrder(JobShared& shared, RunEnd end, const JobGrid& finished)
 {
-    // The order left behind is released after the lock, not under it.
-    WorkOrder finished;
     std::lock_guard guard(shared.JobLock);
-    if (end == RunEnd::Stopped || shared.Grid == order.Grid) {
+    if (end == RunEnd::Stopped || shared.Grid == finished) {
         shared.DoneEvent.Set();
-        return false;
+        return std::nullopt;
     }
-    finished = std::exchange(order, WorkOrder { shared.Grid, shared.Access });
-    return true;
+    return WorkOrder { shared.Grid, shared.Access };
 }
 
 void RunWorker(JobShared& shared)
 {
     WorkOrder order = LatestOrder(shared);
-    RunEnd end = RunEnd::Stopped;
-    do {
+    for (;;) {
+        RunEnd end = RunEnd::Stopped;
         try {
             end = TranslateRows(shared, order.Grid, order.Access);
         } catch (...) {
@@ -52,15 +51,15 @@ void RunWorker(JobShared& shared)
             // exception leaving the thread would end the program.
             end = RunEnd::Stopped;
         }
-    } while (MoveOn(shared, end, order));
+        std::optional<WorkOrder> next = NextOrder(shared, end, order.Grid);
+        if (!next)
+            return;
+        // The order left behind is released here, outside the lock.
+        order = std::move(*next);
+    }
 }
 
 } // namespace
-
-bool HasCredentials(const ServiceAccess& access)
-{
-    return !access.AppId.empty() && !access.AppKey.empty();
-}
 
 TranslationJob::TranslationJob(
     JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker)

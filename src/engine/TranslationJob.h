@@ -50,9 +50,6 @@ enum class JobStart {
     NoThread,
 };
 
-// A run needs both an id and a key; the front refuses to start without them.
-bool HasCredentials(const ServiceAccess& access);
-
 // Translates the old names of a file list on a worker thread, in blocks of up to 100 names and
 // as many characters as the service's plan allows per request, writing each row's status and
 // translation, at the pace the plan allows. One object lives as long as the main window; at

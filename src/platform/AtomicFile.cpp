@@ -1,13 +1,13 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/PathText.h"
 #include "platform/TemporaryEntry.h"
 #include "platform/WriteAll.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +27,25 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-} // namespace
-
-std::string FolderOfFile(const std::string& path)
+std::error_code WriteFlushed(int file, std::string_view bytes, mode_t mode)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (fchmod(file, mode) != 0)
+        return LastSystemError();
+    if (const std::error_code error = WriteAll(file, bytes))
+        return error;
+    if (fsync(file) != 0)
+        return LastSystemError();
+    return {};
 }
+
+// Takes away a temporary file that will not be used. Cleaning up after a failure: the failure
+// itself is what gets reported.
+void RemoveTemporary(const std::string& temporary)
+{
+    unlink(temporary.c_str());
+}
+
+} // namespace
 
 std::string WriteTarget(const std::string& path)
 {
@@ -48,114 +58,101 @@ std::string WriteTarget(const std::string& path)
         if (length < 0 || static_cast<std::size_t>(length) >= next.size())
             break;
         next.resize(static_cast<std::size_t>(length));
-        target = next.starts_with('/') ? next : FolderOfFile(target) + "/" + next;
+        target = next.starts_with('/') ? next : JoinPath(FolderOfPath(target), next);
     }
     // One name for one file however its folder is reached, so that its lock is one lock too.
     char folder[PATH_MAX];
-    if (realpath(FolderOfFile(target).c_str(), folder) == nullptr)
+    if (realpath(FolderOfPath(target).c_str(), folder) == nullptr)
         return target;
-    const std::string name = target.substr(target.rfind('/') + 1);
-    return std::string(folder) == "/" ? "/" + name : std::string(folder) + "/" + name;
+    return JoinPath(folder, LastPathPart(target));
 }
 
-ReadOutcome ReadWholeFile(
-    const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error)
+Result<std::optional<std::string>> ReadWholeFile(const std::string& path, std::size_t maxBytes)
 {
-    bytes.clear();
+    using Read = Result<std::optional<std::string>>;
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.Valid()) {
         if (errno == ENOENT)
-            return ReadOutcome::Missing;
-        error = FileErrorText("无法打开", path, errno);
-        return ReadOutcome::Failed;
+            return std::nullopt;
+        return Read::Failure(FileErrorText("无法打开", path, LastSystemError()));
     }
     struct stat status { };
     if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = FileErrorText("无法读取", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-        return ReadOutcome::Failed;
+        const int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return Read::Failure(FileErrorText("无法读取", path, SystemError(reason)));
     }
     // Files that grow while read (as under /proc) report a small size, so read to the end and
     // stop once past the limit.
+    std::string bytes;
     char buffer[65536];
     for (;;) {
         const ssize_t count = read(file.Get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            error = FileErrorText("无法读取", path, errno);
-            bytes.clear();
-            return ReadOutcome::Failed;
-        }
+        if (count < 0)
+            return Read::Failure(FileErrorText("无法读取", path, LastSystemError()));
         if (count == 0)
             break;
-        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
-            error = FileErrorText("文件过大", path, EFBIG);
-            bytes.clear();
-            return ReadOutcome::Failed;
-        }
+        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes)
+            return Read::Failure(FileErrorText("文件过大", path, SystemError(EFBIG)));
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    return ReadOutcome::Read;
+    return bytes;
 }
 
-bool WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode,
-    std::string& temporary, std::string& error)
+Result<std::string> WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode)
 {
     FileDescriptor file;
-    const int created = CreateTemporaryBeside(
+    std::string temporary;
+    const std::error_code created = CreateTemporaryBeside(
         path,
         [&file](const std::string& name) {
             file
                 = FileDescriptor(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            return file.Valid() ? 0 : errno;
+            return file.Valid() ? std::error_code() : LastSystemError();
         },
         temporary);
-    if (created != 0) {
-        error = FileErrorText("无法在其所在文件夹中写入", path, created);
-        temporary.clear();
-        return false;
+    if (created)
+        return Result<std::string>::Failure(
+            FileErrorText("无法在其所在文件夹中写入", path, created));
+    std::error_code error = WriteFlushed(file.Get(), bytes, mode);
+    if (const std::error_code closed = file.Close(); !error)
+        error = closed;
+    if (error) {
+        RemoveTemporary(temporary);
+        return Result<std::string>::Failure(FileErrorText("无法写入", path, error));
     }
-    const bool written = fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), bytes) == 0
-        && fsync(file.Get()) == 0;
-    const int writeError = errno;
-    // Closed by hand: a file system may report a failed write only here.
-    const bool closed = close(file.Release()) == 0;
-    if (!written || !closed) {
-        error = FileErrorText("无法写入", path, written ? errno : writeError);
-        unlink(temporary.c_str());
-        temporary.clear();
-        return false;
-    }
-    return true;
+    return temporary;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
+Result<void> ReplaceFileAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string target = WriteTarget(path);
     struct stat status { };
     mode_t mode = NewFileMode();
     if (stat(target.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
-            error = FileErrorText("无法写入", target, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-            return false;
+            const int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return Result<void>::Failure(FileErrorText("无法写入", target, SystemError(reason)));
         }
         mode = status.st_mode & 07777;
     }
 
-    std::string temporary;
-    if (!WriteTemporaryFile(target, bytes, mode, temporary, error))
-        return false;
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        error = FileErrorText("无法替换", target, errno);
-        unlink(temporary.c_str());
-        return false;
+    const Result<std::string> temporary = WriteTemporaryFile(target, bytes, mode);
+    if (!temporary)
+        return Result<void>::Failure(temporary.Error());
+    if (rename(temporary.Value().c_str(), target.c_str()) != 0) {
+        const std::error_code error = LastSystemError();
+        RemoveTemporary(temporary.Value());
+        return Result<void>::Failure(FileErrorText("无法替换", target, error));
     }
-    // Make the rename itself durable; the data is already on the disk either way.
+    // Make the rename itself durable. The data is already on the disk either way, so a folder
+    // that cannot be flushed leaves nothing to report.
     const FileDescriptor folder(
-        open(FolderOfFile(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        open(FolderOfPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Valid())
         fsync(folder.Get());
-    return true;
+    return {};
 }
 
 } // namespace talvik

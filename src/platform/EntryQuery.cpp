@@ -9,15 +9,6 @@ namespace talvik {
 
 namespace {
 
-EntryInfo InfoOf(const struct stat& status)
-{
-    return { { static_cast<std::uint64_t>(status.st_dev),
-                 static_cast<std::uint64_t>(status.st_ino) },
-        KindOfMode(status.st_mode) };
-}
-
-} // namespace
-
 EntryKind KindOfMode(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -28,6 +19,15 @@ EntryKind KindOfMode(mode_t mode)
         return EntryKind::Link;
     return EntryKind::Special;
 }
+
+EntryInfo InfoOf(const struct stat& status)
+{
+    return { { static_cast<std::uint64_t>(status.st_dev),
+                 static_cast<std::uint64_t>(status.st_ino) },
+        KindOfMode(status.st_mode) };
+}
+
+} // namespace
 
 std::error_code QueryOpenEntry(int descriptor, EntryInfo& info)
 {

@@ -5,7 +5,6 @@
 #include <compare>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <system_error>
 #include <vector>
 
@@ -13,8 +12,6 @@ namespace talvik {
 
 // What an entry is. Links are what they are: never resolved to their target.
 enum class EntryKind { File, Folder, Link, Special };
-
-EntryKind KindOfMode(mode_t mode);
 
 // What tells two entries apart whatever path leads to them.
 struct EntryIdentity {

@@ -1,5 +1,7 @@
 #include "platform/ExecutableFolder.h"
 
+#include "platform/PathText.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -12,10 +14,8 @@ std::string ExecutableFolder()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return {};
     path.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    // The kernel gives an absolute path; anything else is no path to go by.
+    return ParentFolderOf(path);
 }
 
 } // namespace talvik

@@ -12,7 +12,7 @@ namespace talvik {
 
 namespace {
 
-int CopyByReading(int source, int target)
+std::error_code CopyByReading(int source, int target)
 {
     std::vector<char> buffer(1 << 17);
     for (;;) {
@@ -20,11 +20,11 @@ int CopyByReading(int source, int target)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return LastSystemError();
         }
         if (got == 0)
-            return 0;
-        if (const int error
+            return {};
+        if (const std::error_code error
             = WriteAll(target, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
             return error;
     }
@@ -32,7 +32,7 @@ int CopyByReading(int source, int target)
 
 // In the kernel where it can (no copy through user space, reflinks on file systems that have
 // them); by reading and writing where the two files do not allow it.
-int CopyContents(int source, int target, off_t size)
+std::error_code CopyContents(int source, int target, off_t size)
 {
     off_t copied = 0;
     while (copied < size) {
@@ -44,7 +44,7 @@ int CopyContents(int source, int target, off_t size)
             if (copied == 0
                 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
                 return CopyByReading(source, target);
-            return errno;
+            return LastSystemError();
         }
         if (done == 0)
             break;
@@ -54,20 +54,21 @@ int CopyContents(int source, int target, off_t size)
     return CopyByReading(source, target);
 }
 
-int CopyOpenFile(int source, const struct stat& info, int target)
+std::error_code CopyOpenFile(int source, const struct stat& info, int target)
 {
-    if (const int error = CopyContents(source, target, info.st_size))
+    if (const std::error_code error = CopyContents(source, target, info.st_size))
         return error;
     if (fchmod(target, info.st_mode & 07777) != 0)
-        return errno;
+        return LastSystemError();
     const struct timespec times[2] = { info.st_atim, info.st_mtim };
     if (futimens(target, times) != 0)
-        return errno;
-    return 0;
+        return LastSystemError();
+    return {};
 }
 
 // Removes the file this copy made under `name`, and only that one: whatever has taken the name
-// since is left alone.
+// since is left alone. Cleaning up after a failure: the copy's own failure is what gets reported,
+// so a file that cannot be removed is left as it is.
 void RemoveOwnFile(int folder, const std::string& name, const struct stat& ours)
 {
     struct stat found { };
@@ -97,6 +98,8 @@ std::error_code CopyOpenFileAt(int source, int targetFolder, const std::string& 
         return LastSystemError();
     if (!S_ISREG(info.st_mode))
         return SystemError(EINVAL);
+    // The open was non-blocking only to get this far. A regular file never makes a read wait, so
+    // should clearing the flag fail, the copy goes on all the same.
     const int flags = fcntl(source, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK) != 0)
         fcntl(source, F_SETFL, flags & ~O_NONBLOCK);
@@ -109,15 +112,12 @@ std::error_code CopyOpenFileAt(int source, int targetFolder, const std::string& 
     struct stat written { };
     if (fstat(target.Get(), &written) != 0)
         return LastSystemError();
-    int error = CopyOpenFile(source, info, target.Get());
-    // Some file systems report a failed write only when the file is closed.
-    if (close(target.Release()) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
+    std::error_code error = CopyOpenFile(source, info, target.Get());
+    if (const std::error_code closed = target.Close(); !error)
+        error = closed;
+    if (error)
         RemoveOwnFile(targetFolder, targetName, written);
-        return SystemError(error);
-    }
-    return {};
+    return error;
 }
 
 std::error_code CopyLinkAt(int sourceFolder, const std::string& sourceName, int targetFolder,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Result.h"
+
+#include <system_error>
 #include <unistd.h>
 
 namespace talvik {
@@ -19,14 +22,14 @@ public:
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
         if (this != &other) {
-            Close();
+            CloseQuietly();
             Descriptor = other.Release();
         }
         return *this;
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Close(); }
+    ~FileDescriptor() { CloseQuietly(); }
 
     int Get() const { return Descriptor; }
     bool Valid() const { return Descriptor >= 0; }
@@ -39,12 +42,23 @@ public:
         return descriptor;
     }
 
+    // Closes now and says whether that failed. Whoever wrote through the descriptor calls it: some
+    // file systems report a failed write only when the file is closed.
+    [[nodiscard]] std::error_code Close()
+    {
+        if (Descriptor < 0)
+            return {};
+        // The descriptor is gone whatever close says, so it is never closed twice.
+        const int closed = ::close(Release());
+        return closed == 0 ? std::error_code() : LastSystemError();
+    }
+
 private:
-    void Close()
+    // A descriptor that was only read, or whose writes already failed, has nothing left to report.
+    void CloseQuietly()
     {
         if (Descriptor >= 0)
-            close(Descriptor);
-        Descriptor = -1;
+            ::close(Release());
     }
 
     int Descriptor = -1;

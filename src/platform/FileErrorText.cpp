@@ -1,12 +1,10 @@
 #include "platform/FileErrorText.h"
 
-#include <cstring>
-
 namespace talvik {
 
-std::string FileErrorText(const std::string& what, const std::string& path, int error)
+std::string FileErrorText(const std::string& what, const std::string& path, std::error_code error)
 {
-    return what + " " + path + ": " + std::strerror(error);
+    return what + " " + path + ": " + error.message();
 }
 
 } // namespace talvik

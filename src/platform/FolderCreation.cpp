@@ -4,24 +4,23 @@
 #include "platform/PathText.h"
 #include "platform/Result.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
 namespace talvik {
 
-std::error_code CreateFolder(const std::string& path)
+std::error_code CreateFolder(const std::string& path, mode_t mode)
 {
-    if (mkdir(path.c_str(), 0777) == 0)
+    if (mkdir(path.c_str(), mode) == 0)
         return {};
-    const int error = errno;
+    const std::error_code error = LastSystemError();
     struct stat info { };
-    if (error == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (error.value() == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return {};
-    return SystemError(error);
+    return error;
 }
 
-std::error_code CreateFolderPath(const std::string& path)
+std::error_code CreateFolderPath(const std::string& path, mode_t mode)
 {
     const std::string folder = TrimTrailingSlashes(path);
     if (folder.empty())
@@ -29,7 +28,7 @@ std::error_code CreateFolderPath(const std::string& path)
     // Walk up to the first folder that exists or can be made, then make the rest downwards.
     std::vector<std::string> missing { folder };
     for (;;) {
-        const std::error_code error = CreateFolder(missing.back());
+        const std::error_code error = CreateFolder(missing.back(), mode);
         if (!error)
             break;
         const std::string above = FolderOfPath(missing.back());
@@ -39,7 +38,7 @@ std::error_code CreateFolderPath(const std::string& path)
     }
     missing.pop_back();
     for (auto folderToMake = missing.rbegin(); folderToMake != missing.rend(); ++folderToMake) {
-        if (const std::error_code error = CreateFolder(*folderToMake))
+        if (const std::error_code error = CreateFolder(*folderToMake, mode))
             return error;
     }
     return {};

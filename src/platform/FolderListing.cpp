@@ -6,13 +6,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace talvik {
 
 namespace {
 
-// Letters compare as capitals, as an NTFS folder lists them: "_" sorts after every letter.
+// Letters compare as capitals, so "_" (between the capitals and the small letters) sorts after
+// every letter.
 unsigned char FoldCase(unsigned char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;

@@ -39,11 +39,6 @@ std::error_code RenameNoReplaceAt(int folder, const std::string& from, const std
     return RenameByLinkOrCheckAt(folder, from, to);
 }
 
-std::error_code RenameByLinkOrCheck(const std::string& from, const std::string& to)
-{
-    return RenameByLinkOrCheckAt(AT_FDCWD, from, to);
-}
-
 std::error_code RenameByLinkOrCheckAt(int folder, const std::string& from, const std::string& to)
 {
     struct stat info { };
@@ -57,7 +52,8 @@ std::error_code RenameByLinkOrCheckAt(int folder, const std::string& from, const
         return LastSystemError();
     }
     if (unlinkat(folder, from.c_str(), 0) != 0) {
-        // Leave the entry under its old name only, as it was.
+        // Leave the entry under its old name only, as it was. The unlink's failure is the one to
+        // report; a second name that cannot be taken back stays as a hard link to the same file.
         const std::error_code error = LastSystemError();
         unlinkat(folder, to.c_str(), 0);
         return error;

@@ -13,10 +13,10 @@ namespace talvik {
 [[nodiscard]] std::error_code RenameNoReplaceAt(
     int folder, const std::string& from, const std::string& to);
 
-// The fallback for file systems without the no-replace flag: a file is linked under the new name
-// (which fails when that name exists) and then unlinked under the old one; a folder, or a file on
-// a file system without hard links, is renamed after a check that the new name is free.
-[[nodiscard]] std::error_code RenameByLinkOrCheck(const std::string& from, const std::string& to);
+// The fallback for file systems without the no-replace flag, within the open folder `folder`: a
+// file is linked under the new name (which fails when that name exists) and then unlinked under
+// the old one; a folder, or a file on a file system without hard links, is renamed after a check
+// that the new name is free. AT_FDCWD takes the names as paths.
 [[nodiscard]] std::error_code RenameByLinkOrCheckAt(
     int folder, const std::string& from, const std::string& to);
 

@@ -47,6 +47,22 @@ std::string ParentFolderOf(std::string_view path)
     return FolderOfPath(path);
 }
 
+std::string JoinRelativePath(std::string_view folder, std::string_view name)
+{
+    if (folder.empty() || name.empty())
+        return std::string(folder.empty() ? name : folder);
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append("/").append(name);
+    return path;
+}
+
+std::string RelativeFolderOf(std::string_view relative)
+{
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(relative.substr(0, slash));
+}
+
 std::optional<std::string> RelativePathUnder(std::string_view path, std::string_view folder)
 {
     if (folder.empty() || !path.starts_with(folder))

@@ -30,6 +30,12 @@ std::string FolderOfPath(std::string_view path);
 // path gives an empty text.
 std::string ParentFolderOf(std::string_view path);
 
+// Relative paths below a folder: no leading or trailing "/", and the empty text for the folder
+// itself. JoinRelativePath gives folder + "/" + name, or either one alone when the other is
+// empty; RelativeFolderOf the text before the last "/", empty for a path without one.
+std::string JoinRelativePath(std::string_view folder, std::string_view name);
+std::string RelativeFolderOf(std::string_view relative);
+
 // The part of `path` below `folder` ("a/b" for "/f/a/b" under "/f", empty for "/f" itself), when
 // `folder` is its whole leading part, ending at a "/" or at the end, compared byte for byte.
 // Empty (no value) for a path elsewhere.

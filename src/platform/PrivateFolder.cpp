@@ -1,6 +1,8 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/FolderCreation.h"
 #include "platform/FolderSync.h"
+#include "platform/PathText.h"
 #include "platform/Result.h"
 
 #include <cerrno>
@@ -9,37 +11,19 @@
 
 namespace talvik {
 
-namespace {
-
-std::string ParentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-} // namespace
-
 std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath)
 {
     failedPath = path;
     if (path.empty() || path.front() != '/')
         return SystemError(ENOENT);
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!part.empty() && part.back() != '/') {
-            if (mkdir(part.c_str(), 0700) == 0) {
-                // The new folder's name reaches the disk too, so what is later flushed inside it
-                // is not lost with it in a power cut. Failing leaves that to the file system.
-                SyncFolder(ParentOf(part));
-            } else if (errno != EEXIST) {
-                failedPath = part;
-                return LastSystemError();
-            }
-        }
-        if (slash == std::string::npos)
-            break;
-    }
     struct stat status { };
+    const bool existed = stat(path.c_str(), &status) == 0;
+    if (const std::error_code made = CreateFolderPath(path, 0700); made && made.value() != EEXIST)
+        return made;
+    // A new folder's name reaches the disk too, so what is later flushed inside it is not lost
+    // with it in a power cut. Failing leaves that to the file system.
+    if (!existed)
+        SyncFolder(FolderOfPath(path));
     if (stat(path.c_str(), &status) != 0)
         return LastSystemError();
     if (!S_ISDIR(status.st_mode))

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -22,11 +23,16 @@ inline std::error_code LastSystemError()
 }
 
 // Above the platform layer, an operation that can fail gives either its value or the text of
-// why it has none. Result<void> carries only the outcome.
+// why it has none. Result<void> carries only the outcome. Where "nothing there" is an outcome of
+// its own and not a failure (a file that does not exist yet), T is a std::optional.
 template <typename T> class [[nodiscard]] Result {
 public:
-    Result(T value)
-        : Outcome(std::in_place_index<0>, std::move(value))
+    // Anything T can be made from is a value: a Result<std::optional<X>> takes std::nullopt.
+    template <typename Value = T>
+    requires(
+        std::is_constructible_v<T, Value&&> && !std::is_same_v<std::remove_cvref_t<Value>, Result>)
+        Result(Value&& value)
+        : Outcome(std::in_place_index<0>, std::forward<Value>(value))
     {
     }
 
@@ -38,10 +44,18 @@ public:
     bool Ok() const { return Outcome.index() == 0; }
     explicit operator bool() const { return Ok(); }
 
+    // Only for a result that is Ok.
     const T& Value() const& { return std::get<0>(Outcome); }
     T& Value() & { return std::get<0>(Outcome); }
     T&& Value() && { return std::get<0>(std::move(Outcome)); }
-    const std::string& Error() const { return std::get<1>(Outcome); }
+
+    // Why there is no value; empty for a result that is Ok.
+    const std::string& Error() const
+    {
+        static const std::string none;
+        const std::string* error = std::get_if<1>(&Outcome);
+        return error != nullptr ? *error : none;
+    }
 
 private:
     template <std::size_t Index, typename Argument>
@@ -67,6 +81,7 @@ public:
 
     bool Ok() const { return !Failed; }
     explicit operator bool() const { return Ok(); }
+    // Why it failed; empty for a result that is Ok.
     const std::string& Error() const { return Text; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/TemporaryEntry.h"
 
 #include "platform/PathText.h"
+#include "platform/Result.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,17 +26,17 @@ std::string FreshName()
 
 } // namespace
 
-int CreateTemporaryBeside(const std::string& path,
-    const std::function<int(const std::string&)>& create, std::string& temporary)
+std::error_code CreateTemporaryBeside(
+    const std::string& path, const EntryMaker& create, std::string& temporary)
 {
     const std::string folder = FolderOfPath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = JoinPath(folder, FreshName());
-        const int error = create(temporary);
-        if (error != EEXIST)
+        const std::error_code error = create(temporary);
+        if (error.value() != EEXIST)
             return error;
     }
-    return EEXIST;
+    return SystemError(EEXIST);
 }
 
 } // namespace talvik

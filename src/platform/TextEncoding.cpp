@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace talvik {
@@ -28,12 +29,11 @@ const char* IconvName(TextEncoding encoding)
     return "UTF-8";
 }
 
-bool Convert(std::string_view input, const char* from, const char* to, std::string& output)
+std::optional<std::string> Convert(std::string_view input, const char* from, const char* to)
 {
-    output.clear();
     const iconv_t opened = iconv_open(to, from);
     if (opened == reinterpret_cast<iconv_t>(-1))
-        return false;
+        return std::nullopt;
     const IconvHandle converter(opened);
     // iconv's interface is not const-correct; it only reads the input.
     char* in = const_cast<char*>(input.data());
@@ -45,7 +45,7 @@ bool Convert(std::string_view input, const char* from, const char* to, std::stri
         if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
             continue;
         if (errno != E2BIG)
-            return false;
+            return std::nullopt;
         const std::size_t used = buffer.size() - outLeft;
         buffer.resize(buffer.size() * 2);
         out = buffer.data() + used;
@@ -53,9 +53,9 @@ bool Convert(std::string_view input, const char* from, const char* to, std::stri
     }
     // Flush any shift state; none of our encodings has one, but iconv asks for it.
     if (iconv(converter.get(), nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1))
-        return false;
-    output.assign(buffer.data(), buffer.size() - outLeft);
-    return true;
+        return std::nullopt;
+    buffer.resize(buffer.size() - outLeft);
+    return buffer;
 }
 
 // One step through a UTF-8 text: the bytes of the sequence that starts at `at`, whether they
@@ -146,22 +146,18 @@ std::size_t CountCharacters(std::string_view utf8)
     return count;
 }
 
-bool DecodeText(std::string_view bytes, TextEncoding encoding, std::string& utf8)
+std::optional<std::string> DecodeText(std::string_view bytes, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8) {
-        utf8.assign(bytes);
-        return IsValidUtf8(bytes);
-    }
-    return Convert(bytes, IconvName(encoding), "UTF-8", utf8);
+    if (encoding == TextEncoding::Utf8)
+        return IsValidUtf8(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+    return Convert(bytes, IconvName(encoding), "UTF-8");
 }
 
-bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& bytes)
+std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8) {
-        bytes.assign(utf8);
-        return IsValidUtf8(utf8);
-    }
-    return Convert(utf8, "UTF-8", IconvName(encoding), bytes);
+    if (encoding == TextEncoding::Utf8)
+        return IsValidUtf8(utf8) ? std::optional<std::string>(utf8) : std::nullopt;
+    return Convert(utf8, "UTF-8", IconvName(encoding));
 }
 
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters)
@@ -181,9 +177,8 @@ std::string NameToUtf8(std::string_view bytes)
 {
     if (IsValidUtf8(bytes))
         return std::string(bytes);
-    std::string text;
-    if (Convert(bytes, "GB18030", "UTF-8", text))
-        return text;
+    if (std::optional<std::string> text = Convert(bytes, "GB18030", "UTF-8"))
+        return std::move(*text);
     return ReplaceIllFormed(bytes);
 }
 

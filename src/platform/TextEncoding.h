@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,18 +18,18 @@ bool IsValidUtf8(std::string_view text);
 // The characters (code points) of a valid UTF-8 text.
 std::size_t CountCharacters(std::string_view utf8);
 
-// Converts between UTF-8 and the given encoding. False, with output undefined, when the input is
-// not valid in its encoding (including a truncated last character).
-bool DecodeText(std::string_view bytes, TextEncoding encoding, std::string& utf8);
-bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& bytes);
+// Converts between UTF-8 and the given encoding. Nothing when the input is not valid in its
+// encoding (including a truncated last character) or the system has no converter for it.
+[[nodiscard]] std::optional<std::string> DecodeText(std::string_view bytes, TextEncoding encoding);
+[[nodiscard]] std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encoding);
 
 // Keeps at most maxCharacters characters of a UTF-8 text, never splitting one.
 std::string CutToCharacters(std::string_view utf8, std::size_t maxCharacters);
 
 // A file name as text, for the translation request and the grid alike: UTF-8 as it is; else
-// GB18030 (the code page of Chinese Windows, common in names unpacked from its archives) where
-// the whole name decodes as that; else UTF-8 with every ill-formed part replaced by U+FFFD. The
-// result is always valid UTF-8; the name itself keeps its bytes.
+// GB18030 (the legacy Chinese encoding, common in names unpacked from archives made on Chinese
+// systems) where the whole name decodes as that; else UTF-8 with every ill-formed part replaced by
+// U+FFFD. The result is always valid UTF-8; the name itself keeps its bytes.
 std::string NameToUtf8(std::string_view bytes);
 
 } // namespace talvik

@@ -30,6 +30,7 @@ public:
     }
     ~MultiTransfer()
     {
+        // Nothing is left to report on the way out: the transfer is over either way.
         if (Added)
             curl_multi_remove_handle(Multi, Easy);
     }
@@ -50,6 +51,7 @@ enum class Ending { Completed, Failed, Cancelled };
 // cancel wakes it at once.
 constexpr int PollMilliseconds = 1000;
 
+// A wake-up that fails only delays the cancel: the poll ends by itself within PollMilliseconds.
 void WakeMulti(void* multi)
 {
     curl_multi_wakeup(static_cast<CURLM*>(multi));
@@ -121,13 +123,14 @@ bool Configure(CURL* handle, const std::string& url, const HttpLimits& limits, T
     set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     set(CURLOPT_HEADERFUNCTION, &CollectHeaderLine);
     set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    // The last two only save time, so a library that refuses them still does the request.
 #if LIBCURL_VERSION_NUM >= 0x075700
     // A transfer given up while a host name is still being looked up must not wait for the
     // look-up to end.
     curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
 #endif
     // Fast Open only saves a round trip where the system supports it; without it the request is
-    // sent the ordinary way, so a refusal here is no reason to give up.
+    // sent the ordinary way.
     curl_easy_setopt(handle, CURLOPT_TCP_FASTOPEN, 1L);
     return ok;
 }

@@ -37,7 +37,7 @@ struct HttpReply {
 //
 // When cancel is given, setting it gives the transfer up at once, wherever it is (connecting,
 // waiting for the reply, reading a slow body): the call returns with Cancelled.
-HttpReply HttpGet(
+[[nodiscard]] HttpReply HttpGet(
     const std::string& url, const HttpLimits& limits, const ManualResetEvent* cancel = nullptr);
 
 } // namespace talvik

@@ -4,21 +4,21 @@
 
 namespace talvik {
 
-bool Md5Hex(const std::string& bytes, std::string& hex)
+std::optional<std::string> Md5Hex(const std::string& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        return false;
+        return std::nullopt;
 
     static constexpr char Digits[] = "0123456789abcdef";
-    hex.clear();
+    std::string hex;
     hex.reserve(2 * length);
     for (unsigned int i = 0; i < length; ++i) {
         hex.push_back(Digits[digest[i] >> 4]);
         hex.push_back(Digits[digest[i] & 0x0F]);
     }
-    return true;
+    return hex;
 }
 
 } // namespace talvik

@@ -7,21 +7,19 @@
 
 namespace talvik {
 
-bool PercentEncode(const std::string& bytes, std::string& encoded)
+std::optional<std::string> PercentEncode(const std::string& bytes)
 {
-    encoded.clear();
     if (bytes.empty())
-        return true;
+        return std::string();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return false;
+        return std::nullopt;
 
     // The library ignores the handle argument, so no transfer handle has to exist for this.
     const std::unique_ptr<char, decltype(&curl_free)> escaped(
         curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size())), &curl_free);
     if (!escaped)
-        return false;
-    encoded = escaped.get();
-    return true;
+        return std::nullopt;
+    return std::string(escaped.get());
 }
 
 } // namespace talvik

@@ -3,18 +3,14 @@
 #include <json/value.h>
 
 #include <cstdint>
-#include <string_view>
+#include <optional>
 
 namespace talvik {
 
-// Reads a decimal integer at the start of a text the way a C conversion does: leading blanks and
-// one sign are allowed, reading stops at the first other character, and no digits give 0. False
-// when the value does not fit a 32-bit signed integer.
-bool ParseLeadingInteger(std::string_view text, std::int32_t& value);
-
 // Reads the reply's "error_code" member, given as null when the reply has none: a number as it
-// is, a text through ParseLeadingInteger, true and false as 1 and 0, null as 0. False when the
-// value is no 32-bit whole number (too large, a fraction, an object or an array).
-bool ReadErrorCode(const Json::Value& member, std::int32_t& code);
+// is, a text as a C conversion reads the number it starts with (ReadLeadingInteger), true and
+// false as 1 and 0, null as 0. Nothing when the value is no 32-bit whole number (too large, a
+// fraction, an object or an array).
+[[nodiscard]] std::optional<std::int32_t> ReadErrorCode(const Json::Value& member);
 
 } // namespace talvik

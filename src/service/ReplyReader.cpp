@@ -25,17 +25,14 @@ const Json::Value& Member(const Json::Value& holder, const char* name)
 }
 
 // A member read as text: missing or null reads as empty; any kind but text is refused.
-bool ReadText(const Json::Value& holder, const char* name, std::string& text)
+std::optional<std::string> ReadText(const Json::Value& holder, const char* name)
 {
     const Json::Value& member = Member(holder, name);
-    if (member.isNull()) {
-        text.clear();
-        return true;
-    }
+    if (member.isNull())
+        return std::string();
     if (!member.isString())
-        return false;
-    text = member.asString();
-    return true;
+        return std::nullopt;
+    return member.asString();
 }
 
 void TrimTranslation(std::string& text)
@@ -46,14 +43,18 @@ void TrimTranslation(std::string& text)
         text.pop_back();
 }
 
-bool Parse(const std::string& body, Json::Value& root)
+// The reply's root: an object or an array; nothing for a body that is neither, or no JSON.
+std::optional<Json::Value> Parse(const std::string& body)
 {
     const Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
     std::string errors;
     if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors))
-        return false;
-    return root.isObject() || root.isArray();
+        return std::nullopt;
+    if (!root.isObject() && !root.isArray())
+        return std::nullopt;
+    return root;
 }
 
 // The source line is only a hint for matching; one of the wrong kind reads as none.
@@ -81,17 +82,17 @@ std::string RefusalMessage(std::int32_t code, const Json::Value& root)
 
 TranslationReply ReadTranslations(const Json::Value& root)
 {
-    std::int32_t code = 0;
-    if (!ReadErrorCode(Member(root, "error_code"), code))
+    const std::optional<std::int32_t> code = ReadErrorCode(Member(root, "error_code"));
+    if (!code)
         return TranslationReply::Failed(InvalidErrorCodeMessage);
-    if (code != 0 && code != ServiceSuccessCode)
-        return TranslationReply::Failed(RefusalMessage(code, root), code);
+    if (*code != 0 && *code != ServiceSuccessCode)
+        return TranslationReply::Failed(RefusalMessage(*code, root), *code);
 
-    std::string to;
-    std::string from;
-    if (!ReadText(root, "to", to) || !ReadText(root, "from", from))
+    const std::optional<std::string> to = ReadText(root, "to");
+    const std::optional<std::string> from = ReadText(root, "from");
+    if (!to || !from)
         return TranslationReply::Failed(MalformedReplyMessage);
-    if (from == to)
+    if (*from == *to)
         return TranslationReply::Failed("源语言相同");
 
     TranslationReply reply;
@@ -101,13 +102,13 @@ TranslationReply ReadTranslations(const Json::Value& root)
         return reply;
     reply.Lines.reserve(elements.size());
     for (const Json::Value& element : elements) {
-        TranslatedLine& line = reply.Lines.emplace_back();
         // An element that is no object (null, say) has no "dst": its line gets an empty
         // translation, and the other lines of the block keep theirs.
-        if (!ReadText(element, "dst", line.Translation))
+        std::optional<std::string> translation = ReadText(element, "dst");
+        if (!translation)
             return TranslationReply::Failed(MalformedReplyMessage);
-        TrimTranslation(line.Translation);
-        line.Source = ReadSource(element);
+        TrimTranslation(*translation);
+        reply.Lines.push_back({ ReadSource(element), std::move(*translation) });
     }
     return reply;
 }
@@ -117,10 +118,10 @@ TranslationReply ReadTranslations(const Json::Value& root)
 TranslationReply ReadReply(const std::string& body)
 {
     try {
-        Json::Value root;
-        if (!Parse(body, root))
+        const std::optional<Json::Value> root = Parse(body);
+        if (!root)
             return TranslationReply::Failed("JSON对象创建失败");
-        return ReadTranslations(root);
+        return ReadTranslations(*root);
     } catch (const std::exception&) {
         // jsoncpp reports some faults, such as nesting beyond its depth limit, by throwing.
         return TranslationReply::Failed("JSON对象创建失败");

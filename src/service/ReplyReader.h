@@ -20,6 +20,6 @@ inline constexpr std::int32_t ServiceSuccessCode = 52000;
 // "错误码:" with the code and the reply's "error_msg" for a code it has no message for;
 // "源语言相同" when "from" equals "to"; and the two texts above for an error code that is no
 // 32-bit number or for members of the wrong kind. Never throws.
-TranslationReply ReadReply(const std::string& body);
+[[nodiscard]] TranslationReply ReadReply(const std::string& body);
 
 } // namespace talvik

@@ -68,28 +68,6 @@ std::string CodeAt(std::span<const LanguageEntry> languages, int index)
 
 } // namespace
 
-std::string LanguageListText(std::span<const LanguageEntry> languages)
-{
-    std::string text;
-    for (const LanguageEntry& language : languages) {
-        if (!text.empty())
-            text += '\n';
-        text += language.Caption;
-        text += "\n0";
-    }
-    return text;
-}
-
-std::string SourceLanguageListText()
-{
-    return LanguageListText(SourceLanguages);
-}
-
-std::string TargetLanguageListText()
-{
-    return LanguageListText(TargetLanguages);
-}
-
 std::string SourceLanguageCode(int index)
 {
     return CodeAt(SourceLanguages, index);

@@ -19,12 +19,6 @@ extern const std::array<LanguageEntry, 29> SourceLanguages;
 // The target list: the source list without automatic detection; target index i is source i + 1.
 extern const std::span<const LanguageEntry, 28> TargetLanguages;
 
-// The text a language list is filled from: per entry its caption and its item data "0", each on
-// its own line; no line feed after the last entry.
-std::string LanguageListText(std::span<const LanguageEntry> languages);
-std::string SourceLanguageListText();
-std::string TargetLanguageListText();
-
 // The service code of a list position. A position below 0 gives the first entry, one past the
 // end gives the last, so a list without a selection (-1) still yields a usable code.
 std::string SourceLanguageCode(int index);

@@ -1,6 +1,5 @@
 #include "service/TranslateText.h"
 
-#include "service/FailureText.h"
 #include "service/HttpGet.h"
 #include "service/ReplyReader.h"
 #include "service/TranslateUrl.h"
@@ -20,10 +19,10 @@ TranslationReply TranslateLines(
     const ServiceAccess& access, const std::string& sourceText, const ManualResetEvent* cancel)
 {
     try {
-        std::string url;
-        if (!BuildTranslateUrl(access, sourceText, url))
+        const std::optional<std::string> url = BuildTranslateUrl(access, sourceText);
+        if (!url)
             return TranslationReply::Failed(RequestFailedMessage);
-        const HttpReply reply = HttpGet(url, access.Limits, cancel);
+        const HttpReply reply = HttpGet(*url, access.Limits, cancel);
         if (reply.Cancelled)
             return TranslationReply::Cancelled();
         if (reply.Status != 200)
@@ -39,8 +38,11 @@ bool TranslateText(
 {
     results.clear();
     TranslationReply reply = TranslateLines(access, sourceText);
-    if (!reply.IsTranslated())
-        return FailWith(results, std::move(reply.Failure));
+    if (!reply.IsTranslated()) {
+        // A failed request leaves exactly its one message in the list.
+        results.assign(1, std::move(reply.Failure));
+        return false;
+    }
     results.reserve(reply.Lines.size());
     for (TranslatedLine& line : reply.Lines)
         results.push_back(std::move(line.Translation));

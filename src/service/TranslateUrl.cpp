@@ -5,28 +5,28 @@
 
 namespace talvik {
 
-bool SignRequest(
-    const std::string& appId, const std::string& text, const std::string& key, std::string& sign)
+std::optional<std::string> SignRequest(
+    const std::string& appId, const std::string& text, const std::string& key)
 {
-    return Md5Hex(appId + text + RequestSalt + key, sign);
+    return Md5Hex(appId + text + RequestSalt + key);
 }
 
-bool BuildTranslateUrl(const ServiceAccess& access, const std::string& sourceText, std::string& url)
+std::optional<std::string> BuildTranslateUrl(
+    const ServiceAccess& access, const std::string& sourceText)
 {
-    std::string sign;
-    std::string q;
-    if (!SignRequest(access.AppId, sourceText, access.AppKey, sign)
-        || !PercentEncode(sourceText, q))
-        return false;
+    const std::optional<std::string> sign = SignRequest(access.AppId, sourceText, access.AppKey);
+    const std::optional<std::string> q = PercentEncode(sourceText);
+    if (!sign || !q)
+        return std::nullopt;
 
-    url = access.Endpoint;
+    std::string url = access.Endpoint;
     url += "?appid=" + access.AppId;
-    url += "&q=" + q;
+    url += "&q=" + *q;
     url += "&from=" + access.FromLang;
     url += "&to=" + access.ToLang;
     url += std::string("&salt=") + RequestSalt;
-    url += "&sign=" + sign;
-    return true;
+    url += "&sign=" + *sign;
+    return url;
 }
 
 } // namespace talvik

@@ -2,6 +2,7 @@
 
 #include "service/ServiceAccess.h"
 
+#include <optional>
 #include <string>
 
 namespace talvik {
@@ -12,13 +13,14 @@ inline constexpr const char* RequestSalt = "zx815062947";
 
 // The request signature: MD5 of appId + text + salt + key (the text unencoded, with its CR LF
 // pairs), as 32 lowercase hexadecimal digits. The key leaves the program only inside this digest.
-bool SignRequest(
-    const std::string& appId, const std::string& text, const std::string& key, std::string& sign);
+// Nothing when the digest cannot be computed.
+[[nodiscard]] std::optional<std::string> SignRequest(
+    const std::string& appId, const std::string& text, const std::string& key);
 
 // The full GET address for one block of text: the endpoint, then appid, q, from, to, salt and
-// sign in that order. Only q is percent-encoded; the other values go in as held. False when the
+// sign in that order. Only q is percent-encoded; the other values go in as held. Nothing when the
 // text cannot be signed or encoded.
-bool BuildTranslateUrl(
-    const ServiceAccess& access, const std::string& sourceText, std::string& url);
+[[nodiscard]] std::optional<std::string> BuildTranslateUrl(
+    const ServiceAccess& access, const std::string& sourceText);
 
 } // namespace talvik

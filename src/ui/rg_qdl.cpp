@@ -100,8 +100,11 @@ bool rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
     const std::string& nameTemplate, const std::string& fromText, const std::string& toText,
     std::string& error)
 {
-    return talvik::SaveConfig(
-        ConfigPlace(), { appId, appKey, nameTemplate, fromText, toText }, error);
+    const talvik::Result<void> saved
+        = talvik::SaveConfig(ConfigPlace(), { appId, appKey, nameTemplate, fromText, toText });
+    if (!saved)
+        error = saved.Error();
+    return saved.Ok();
 }
 
 std::string rg_qdl::ServiceErrorMessage(std::int32_t code)

@@ -16,7 +16,7 @@ inline std::string Utf16LeBytes(std::u16string_view text)
     return bytes;
 }
 
-// A UTF-16LE file as Windows writes one: byte-order mark, then the text.
+// A UTF-16LE file: byte-order mark, then the text.
 inline std::string Utf16LeFile(std::u16string_view text)
 {
     return std::string("\xFF\xFE") + Utf16LeBytes(text);

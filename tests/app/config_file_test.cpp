@@ -28,8 +28,8 @@ protected:
     ConfigValues Load() const { return LoadConfig(Place()); }
     void Save(const ConfigValues& values)
     {
-        std::string error;
-        ASSERT_TRUE(SaveConfig(Place(), values, error)) << error;
+        const Result<void> saved = SaveConfig(Place(), values);
+        ASSERT_TRUE(saved) << saved.Error();
     }
 
     static void ExpectDefaults(const ConfigValues& values)
@@ -100,8 +100,8 @@ TEST_F(ConfigFileTest, KeyInTheClearStaysWhenItCannotBeProtected)
     Temp.MakeFile("cfg.ini", "[API]\r\nKEY=" + ServiceKey + "\r\n");
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
 
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "", "", "", "", "2" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "", "", "", "", "2" });
+    ASSERT_TRUE(saved) << saved.Error();
 
     EXPECT_EQ(FileText(), "[API]\r\nKEY=" + ServiceKey + "\r\n[CONFIG]\r\nTO=2\r\n");
 }
@@ -136,8 +136,8 @@ TEST_F(ConfigFileTest, NothingToSaveTouchesNothing)
 TEST_F(ConfigFileTest, LanguageSaveNeedsNoKeyFolder)
 {
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "", "", "", "4", "" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "", "", "", "4", "" });
+    ASSERT_TRUE(saved) << saved.Error();
     EXPECT_EQ(FileText(), "[CONFIG]\r\nFROM=4\r\n");
 }
 
@@ -152,7 +152,7 @@ TEST_F(ConfigFileTest, PresentButEmptyEntriesLoadEmpty)
     EXPECT_EQ(loaded.ToText, "");
 }
 
-TEST_F(ConfigFileTest, ReadsFileAsTheWindowsBuildWritesIt)
+TEST_F(ConfigFileTest, ReadsGb18030FileWithOtherSpellings)
 {
     // GB18030 with CR LF, names in other letter case, a quoted value.
     Temp.MakeFile("cfg.ini",
@@ -194,8 +194,9 @@ TEST_F(ConfigFileTest, KeyFileOfAnotherUserLoadsEmptyAndTheSaveSaysWhy)
     EXPECT_EQ(loaded.AppId, "app-id");
     EXPECT_EQ(loaded.AppKey, "");
 
-    std::string error;
-    EXPECT_FALSE(SaveConfig(Place(), { "", "newKey", "", "", "" }, error));
+    const Result<void> saved = SaveConfig(Place(), { "", "newKey", "", "", "" });
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.Error();
     EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
     EXPECT_NE(error.find(Temp / "keys/cfg.key"), std::string::npos) << error;
     EXPECT_EQ(FileText(), before);
@@ -239,11 +240,10 @@ TEST_P(BadFileTest, LoadsDefaultsForWhatItCannotReadAndSaveKeepsTheRest)
     EXPECT_EQ(loaded.NameTemplate, "{翻}_{原}");
     EXPECT_EQ(loaded.FromText, "auto");
 
-    std::string error;
-    const bool saved = SaveConfig(Place(), { "", "", "", "5", "" }, error);
-    EXPECT_EQ(saved, GetParam().SaveWorks) << error;
+    const Result<void> saved = SaveConfig(Place(), { "", "", "", "5", "" });
+    EXPECT_EQ(saved.Ok(), GetParam().SaveWorks) << saved.Error();
     if (!saved) {
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(saved.Error().empty());
         EXPECT_EQ(contents(), before);
         EXPECT_TRUE(Temp.Exists("cfg.ini"));
         return;
@@ -257,32 +257,36 @@ TEST_P(BadFileTest, LoadsDefaultsForWhatItCannotReadAndSaveKeepsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
     ::testing::Values(
-        BadFile { "Folder", [](const TempFolder& t) { t.MakeFolder("cfg.ini"); }, false },
+        BadFile { "Folder", [](const TempFolder& temp) { temp.MakeFolder("cfg.ini"); }, false },
+        BadFile { "Pipe", [](const TempFolder& temp) { mkfifo((temp / "cfg.ini").c_str(), 0600); },
+            false },
         BadFile {
-            "Pipe", [](const TempFolder& t) { mkfifo((t / "cfg.ini").c_str(), 0600); }, false },
-        BadFile { "Garbage", [](const TempFolder& t) { t.MakeFile("cfg.ini", Garbage()); }, true },
+            "Garbage", [](const TempFolder& temp) { temp.MakeFile("cfg.ini", Garbage()); }, true },
         BadFile { "GiganticLine",
-            [](const TempFolder& t) {
-                t.MakeFile("cfg.ini", "[CONFIG]\r\nX=" + std::string(8 << 20, 'x') + "\r\n");
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", "[CONFIG]\r\nX=" + std::string(8 << 20, 'x') + "\r\n");
             },
             true },
         BadFile { "TooLargeToBeAConfigFile",
-            [](const TempFolder& t) {
-                t.MakeFile("cfg.ini", std::string(MaxConfigFileBytes + 1, '\n'));
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", std::string(MaxConfigFileBytes + 1, '\n'));
             },
             false },
         BadFile { "LinesWithoutEquals",
-            [](const TempFolder& t) { t.MakeFile("cfg.ini", "[CONFIG]\r\nSAVE\r\nFROM 3\r\n"); },
+            [](const TempFolder& temp) {
+                temp.MakeFile("cfg.ini", "[CONFIG]\r\nSAVE\r\nFROM 3\r\n");
+            },
             true },
         BadFile { "KeysBeforeAnySection",
-            [](const TempFolder& t) { t.MakeFile("cfg.ini", "SAVE=x\r\nFROM=3\r\n"); }, true },
+            [](const TempFolder& temp) { temp.MakeFile("cfg.ini", "SAVE=x\r\nFROM=3\r\n"); },
+            true },
         BadFile { "TruncatedUtf16",
-            [](const TempFolder& t) {
+            [](const TempFolder& temp) {
                 const std::string full = Utf16LeFile(u"[API]\r\nSAVE\r\nID=xy");
-                t.MakeFile("cfg.ini", full.substr(0, full.size() - 1));
+                temp.MakeFile("cfg.ini", full.substr(0, full.size() - 1));
             },
             true }),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<BadFile>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(ConfigFileTest, ValueCutAtLimitWhenLoaded)
 {
@@ -296,17 +300,17 @@ TEST_F(ConfigFileTest, FailedSaveLeavesOldFileAndReportsIt)
     const std::string before = FileText();
 
     // The key folder cannot be made: nothing is written at all, not even the id.
-    std::string error;
     const ConfigLocation noKeys { Temp / "cfg.ini", Temp / "cfg.ini/keys" };
-    EXPECT_FALSE(SaveConfig(noKeys, { "new-id", "newKey", "", "", "" }, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(error.find("newKey"), std::string::npos) << error;
+    const Result<void> withoutKeys = SaveConfig(noKeys, { "new-id", "newKey", "", "", "" });
+    EXPECT_FALSE(withoutKeys);
+    EXPECT_FALSE(withoutKeys.Error().empty());
+    EXPECT_EQ(withoutKeys.Error().find("newKey"), std::string::npos) << withoutKeys.Error();
     EXPECT_EQ(FileText(), before);
 
     // A value that would break the file's lines.
-    error.clear();
-    EXPECT_FALSE(SaveConfig(Place(), { "", "", "a\r\n[API]\r\nID=evil", "", "" }, error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> lineBreak = SaveConfig(Place(), { "", "", "a\r\n[API]\r\nID=evil", "", "" });
+    EXPECT_FALSE(lineBreak);
+    EXPECT_FALSE(lineBreak.Error().empty());
     EXPECT_EQ(FileText(), before);
 }
 
@@ -315,30 +319,28 @@ TEST_F(ConfigFileTest, SaveToImpossiblePlaceIsReported)
     Temp.MakeFile("file");
     for (const std::string& path :
         { Temp / "file/cfg.ini", Temp / "missing/cfg.ini", std::string("/proc/self/cfg.ini") }) {
-        std::string error;
-        EXPECT_FALSE(SaveConfig({ path, Temp / "keys" }, { "id", "", "", "", "" }, error)) << path;
-        EXPECT_FALSE(error.empty());
+        const Result<void> saved = SaveConfig({ path, Temp / "keys" }, { "id", "", "", "", "" });
+        EXPECT_FALSE(saved) << path;
+        EXPECT_FALSE(saved.Error().empty());
     }
 }
 
-TEST(ConfigEntries, OneTableForLoadAndSave)
+// The plan's keys are set by hand: a save never adds them and keeps them as the user wrote them,
+// out of range as well.
+TEST_F(ConfigFileTest, SavesNeitherAddNorChangeThePlanKeys)
 {
-    struct Row {
-        const char* Section;
-        const char* Key;
-        ConfigStorage Storage;
-    };
-    const Row expected[] = { { "API", "ID", ConfigStorage::Plain },
-        { "API", "KEY", ConfigStorage::Enciphered }, { "CONFIG", "SAVE", ConfigStorage::Plain },
-        { "CONFIG", "FROM", ConfigStorage::Plain }, { "CONFIG", "TO", ConfigStorage::Plain },
-        { "CONFIG", "QPS", ConfigStorage::ReadOnly },
-        { "CONFIG", "CHARS", ConfigStorage::ReadOnly } };
-    ASSERT_EQ(ConfigEntries.size(), std::size(expected));
-    for (std::size_t i = 0; i < ConfigEntries.size(); ++i) {
-        EXPECT_STREQ(ConfigEntries[i].Section, expected[i].Section);
-        EXPECT_STREQ(ConfigEntries[i].Key, expected[i].Key);
-        EXPECT_EQ(ConfigEntries[i].Storage, expected[i].Storage) << expected[i].Key;
-    }
+    Save({ "id", ServiceKey, "{原}", "1", "2" });
+    EXPECT_EQ(FileText().find("QPS"), std::string::npos) << FileText();
+    EXPECT_EQ(FileText().find("CHARS"), std::string::npos) << FileText();
+
+    const std::string planLines = "[CONFIG]\r\nqps = 10 \r\nCHARS=99999\r\n";
+    Temp.MakeFile("cfg.ini", planLines);
+    Save({ "id", ServiceKey, "{原}", "1", "2" });
+    EXPECT_TRUE(FileText().starts_with(planLines)) << FileText();
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.RequestsPerSecond, 10);
+    EXPECT_EQ(loaded.CharactersPerRequest, 6000);
+    EXPECT_EQ(loaded.AppKey, ServiceKey);
 }
 
 // Each written entry on its own: a save of that one field writes its line and nothing else, and
@@ -412,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PlanKeysTest,
         PlanCase { "TextAfterTheNumber", "QPS=10/s\r\nCHARS=2000chars\r\n", 1, 1000 },
         PlanCase { "Fraction", "QPS=2.5\r\nCHARS=1e3\r\n", 1, 1000 },
         PlanCase { "InAnotherSection", "[API]\r\nQPS=10\r\nCHARS=6000\r\n", 1, 1000 }),
-    [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<PlanCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(ConfigFileTest, SavesNeverWriteThePlanKeys)
 {

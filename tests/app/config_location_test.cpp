@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ChooseConfigLocationTest,
         PlaceCase { "NothingKnown", "", false, false, "", "", false },
         PlaceCase { "NoHomeIsNoMatterWhenWritable", "/opt/talvik", true, false, "",
             "/opt/talvik/cfg.ini", false }),
-    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<PlaceCase>& paramInfo) { return paramInfo.param.Name; });
 
 class EnvironmentVariable {
 public:
@@ -151,8 +151,8 @@ TEST(ConfigLocation, FirstSaveInTheUsersFolderMakesItForTheUserOnly)
     const std::string userFolder = temp / "home/.config/talvik";
     const ConfigLocation place = ChooseConfigLocation("/usr/bin", false, false, userFolder);
 
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "app-id", "the-key", "", "", "" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "app-id", "the-key", "", "", "" });
+    ASSERT_TRUE(saved) << saved.Error();
     struct stat status { };
     for (const std::string& folder : { temp / "home", temp / "home/.config", userFolder }) {
         ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;
@@ -173,14 +173,13 @@ TEST(ConfigLocation, NoPlaceGivesDefaultsAndASaveThatSaysWhy)
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(temp.Path());
     const ConfigValues loaded = LoadConfig(nowhere);
-    std::string error;
-    const bool saved = SaveConfig(nowhere, { "", "", "", "3", "" }, error);
+    const Result<void> saved = SaveConfig(nowhere, { "", "", "", "3", "" });
     std::filesystem::current_path(old);
 
     EXPECT_EQ(loaded.AppId, "");
     EXPECT_EQ(loaded.NameTemplate, "{翻}_{原}");
     EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("配置文件"), std::string::npos) << error;
+    EXPECT_NE(saved.Error().find("配置文件"), std::string::npos) << saved.Error();
     EXPECT_EQ(temp.ReadFile("cfg.ini"), "[API]\r\nID=from-the-working-folder\r\n");
 }
 

@@ -1,9 +1,12 @@
 #include "app/ConfigFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WriteAll.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/fsuid.h>
@@ -34,6 +37,20 @@ constexpr Writer Writers[] = {
 
 constexpr int Rounds = 150;
 
+// Both ends of a pipe, each closed when it goes.
+struct Pipe {
+    FileDescriptor ReadEnd;
+    FileDescriptor WriteEnd;
+};
+
+std::optional<Pipe> OpenPipe()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return std::nullopt;
+    return Pipe { FileDescriptor(ends[0]), FileDescriptor(ends[1]) };
+}
+
 enum ChildOutcome { AllKept = 0, SaveFailed = 1, ValueLost = 2 };
 
 // Saves the values 1..Rounds of the writer's entry; after each save its own value must still be
@@ -43,8 +60,7 @@ int SaveOwnEntryRepeatedly(const ConfigLocation& place, const Writer& writer)
     for (int round = 1; round <= Rounds; ++round) {
         ConfigValues values;
         values.*writer.Field = std::to_string(round);
-        std::string error;
-        if (!SaveConfig(place, values, error))
+        if (!SaveConfig(place, values))
             return SaveFailed;
         if (LoadConfig(place).*writer.Field != std::to_string(round))
             return ValueLost;
@@ -58,8 +74,8 @@ TEST(ConfigSaveLock, ProgramsSavingAtOnceKeepEveryValue)
     const ConfigLocation direct { temp / "portable/cfg.ini", temp / "keys" };
     const ConfigLocation linked { temp.MakeLink("cfg.ini", "portable/cfg.ini"), temp / "keys" };
     temp.MakeFolder("portable");
-    int startSignal[2];
-    ASSERT_EQ(pipe(startSignal), 0);
+    std::optional<Pipe> startSignal = OpenPipe();
+    ASSERT_TRUE(startSignal);
 
     std::vector<pid_t> children;
     for (const Writer& writer : Writers) {
@@ -67,15 +83,15 @@ TEST(ConfigSaveLock, ProgramsSavingAtOnceKeepEveryValue)
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Every child waits until all are there, then they save at the same moment.
-            close(startSignal[1]);
+            startSignal->WriteEnd = FileDescriptor();
             char ignored;
-            while (read(startSignal[0], &ignored, 1) > 0) { }
+            while (read(startSignal->ReadEnd.Get(), &ignored, 1) > 0) { }
             _exit(SaveOwnEntryRepeatedly(writer.ThroughLink ? linked : direct, writer));
         }
         children.push_back(child);
     }
-    close(startSignal[0]);
-    close(startSignal[1]);
+    // The children see the end of the pipe and start.
+    startSignal.reset();
 
     for (std::size_t i = 0; i < children.size(); ++i) {
         int status = 0;
@@ -97,8 +113,8 @@ TEST(ConfigSaveLock, LockFileIsBesideTheFileActuallyWritten)
     const ConfigLocation place { temp.MakeLink("app/cfg.ini", "../dotfiles/talvik.ini"),
         temp / "keys" };
 
-    std::string error;
-    ASSERT_TRUE(SaveConfig(place, { "new", "", "", "", "" }, error)) << error;
+    const Result<void> saved = SaveConfig(place, { "new", "", "", "", "" });
+    ASSERT_TRUE(saved) << saved.Error();
 
     EXPECT_TRUE(temp.Exists("dotfiles/talvik.ini.lock"));
     EXPECT_FALSE(temp.Exists("app/cfg.ini.lock"));
@@ -128,8 +144,10 @@ TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
     temp.MakeFile("cfg.ini", before);
     GetParam().Make(temp);
 
-    std::string error;
-    EXPECT_FALSE(SaveConfig({ temp / "cfg.ini", temp / "keys" }, { "new", "", "", "", "" }, error));
+    const Result<void> saved
+        = SaveConfig({ temp / "cfg.ini", temp / "keys" }, { "new", "", "", "", "" });
+    EXPECT_FALSE(saved);
+    const std::string& error = saved.Error();
     EXPECT_NE(error.find(temp / "cfg.ini.lock"), std::string::npos) << error;
     EXPECT_NE(error.find(std::strerror(GetParam().Reason)), std::string::npos) << error;
     EXPECT_EQ(temp.ReadFile("cfg.ini"), before);
@@ -139,14 +157,14 @@ TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
 
 INSTANTIATE_TEST_SUITE_P(Locks, UnusableLockTest,
     ::testing::Values(UnusableLock { "NameTakenByAFolder",
-                          [](const TempFolder& t) { t.MakeFolder("cfg.ini.lock"); }, EISDIR },
+                          [](const TempFolder& temp) { temp.MakeFolder("cfg.ini.lock"); }, EISDIR },
         UnusableLock { "LinkPlantedAtTheName",
-            [](const TempFolder& t) {
-                t.MakeFolder("elsewhere");
-                t.MakeLink("cfg.ini.lock", t / "elsewhere/planted");
+            [](const TempFolder& temp) {
+                temp.MakeFolder("elsewhere");
+                temp.MakeLink("cfg.ini.lock", temp / "elsewhere/planted");
             },
             ELOOP }),
-    [](const ::testing::TestParamInfo<UnusableLock>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<UnusableLock>& paramInfo) { return paramInfo.param.Name; });
 
 struct SaveOutcome {
     bool Saved = false;
@@ -160,32 +178,33 @@ SaveOutcome SaveWithoutWriteAccess(
 {
     SaveOutcome outcome;
     if (geteuid() != 0) {
-        chmod(folder.c_str(), 0555);
-        outcome.Saved = SaveConfig(place, values, outcome.Error);
-        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
+        const Result<void> saved = SaveConfig(place, values);
+        outcome.Saved = saved.Ok();
+        outcome.Error = saved.Error();
+        EXPECT_EQ(chmod(folder.c_str(), 0755), 0);
         return outcome;
     }
-    int channel[2];
-    if (pipe(channel) != 0)
+    std::optional<Pipe> channel = OpenPipe();
+    if (!channel)
         return { false, "no pipe" };
     const pid_t child = fork();
     if (child == 0) {
-        close(channel[0]);
+        channel->ReadEnd = FileDescriptor();
         constexpr unsigned Nobody = 65534;
         setfsgid(Nobody);
         setfsuid(Nobody);
-        std::string error;
-        const std::string report = (SaveConfig(place, values, error) ? "1" : "0") + error;
-        const bool sent = write(channel[1], report.data(), report.size())
-            == static_cast<ssize_t>(report.size());
+        const Result<void> saved = SaveConfig(place, values);
+        const std::string report = (saved ? "1" : "0") + saved.Error();
+        const bool sent = !WriteAll(channel->WriteEnd.Get(), report);
         _exit(sent ? 0 : 1);
     }
-    close(channel[1]);
+    channel->WriteEnd = FileDescriptor();
     std::string report;
     char buffer[512];
-    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t count; (count = read(channel->ReadEnd.Get(), buffer, sizeof buffer)) > 0;)
         report.append(buffer, static_cast<std::size_t>(count));
-    close(channel[0]);
+    channel.reset();
     waitpid(child, nullptr, 0);
     if (report.empty())
         return { false, "no report from the child" };

@@ -4,44 +4,10 @@
 
 #include <climits>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace talvik {
 namespace {
-
-struct DecimalCase {
-    std::string Name;
-    std::string Text;
-    int Expected;
-};
-
-void PrintTo(const DecimalCase& value, std::ostream* out)
-{
-    *out << value.Name;
-}
-
-class ReadDecimalTest : public ::testing::TestWithParam<DecimalCase> { };
-
-TEST_P(ReadDecimalTest, ReadsLeadingNumber)
-{
-    EXPECT_EQ(ReadDecimal(GetParam().Text), GetParam().Expected) << GetParam().Text;
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, ReadDecimalTest,
-    ::testing::Values(DecimalCase { "Zero", "0", 0 }, DecimalCase { "Three", "3", 3 },
-        DecimalCase { "NoSelection", "-1", -1 }, DecimalCase { "PlusSign", "+12", 12 },
-        DecimalCase { "LeadingBlanks", " \t 27", 27 }, DecimalCase { "TrailingText", "5abc", 5 },
-        DecimalCase { "BlankAfterSign", "- 5", 0 }, DecimalCase { "SignOnly", "-", 0 },
-        DecimalCase { "DefaultAuto", "auto", 0 }, DecimalCase { "DefaultZh", "zh", 0 },
-        DecimalCase { "Empty", "", 0 }, DecimalCase { "LeadingZeros", "007", 7 },
-        DecimalCase { "DecimalPoint", "2.9", 2 }, DecimalCase { "HexIsNotRead", "0x1F", 0 },
-        DecimalCase { "FullWidthDigits", "３", 0 }, DecimalCase { "IntMax", "2147483647", INT_MAX },
-        DecimalCase { "IntMin", "-2147483648", INT_MIN },
-        DecimalCase { "AboveIntClamped", "2147483648", INT_MAX },
-        DecimalCase { "HugeClamped", std::string(400, '9'), INT_MAX },
-        DecimalCase { "HugeNegativeClamped", "-" + std::string(400, '9'), INT_MIN }),
-    [](const ::testing::TestParamInfo<DecimalCase>& info) { return info.param.Name; });
 
 struct WholeNumberCase {
     std::string Text;

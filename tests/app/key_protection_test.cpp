@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <latch>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -31,9 +32,9 @@ mode_t ModeOf(const std::string& path)
 
 std::string Protected(const std::string& plain, const std::string& folder)
 {
-    std::string stored, error;
-    EXPECT_TRUE(ProtectKey(plain, folder, stored, error)) << error;
-    return stored;
+    const Result<std::string> stored = ProtectKey(plain, folder);
+    EXPECT_TRUE(stored) << stored.Error();
+    return stored ? stored.Value() : std::string();
 }
 
 TEST(KeyProtection, RoundTripThroughMarkedPrintableText)
@@ -84,6 +85,19 @@ TEST(KeyProtection, OpenFolderIsClosedToOthers)
     EXPECT_EQ(ModeOf(folder), 0700u);
 }
 
+TEST(KeyProtection, KeyFolderReachedThroughALinkIsUsed)
+{
+    TempFolder temp;
+    const std::string real = temp.MakeFolder("dotfiles/talvik");
+    ASSERT_EQ(chmod(real.c_str(), 0755), 0);
+    const std::string folder = temp.MakeLink("config/talvik", real);
+    const std::string stored = Protected(ServiceKey, folder);
+    EXPECT_EQ(UnprotectKey(stored, folder), ServiceKey);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder));
+    EXPECT_EQ(ModeOf(real), 0700u);
+    EXPECT_EQ(ModeOf(real + "/cfg.key"), 0600u);
+}
+
 TEST(KeyProtection, ValueInTheClearIsUsedAsItIs)
 {
     TempFolder temp;
@@ -119,9 +133,9 @@ std::string Body(const std::string& stored)
 
 std::string Sealed(const std::string& stored)
 {
-    std::string bytes;
-    EXPECT_TRUE(DecodeBase64(Body(stored), bytes));
-    return bytes;
+    const std::optional<std::string> bytes = DecodeBase64(Body(stored));
+    EXPECT_TRUE(bytes);
+    return bytes.value_or(std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedValueTest,
@@ -157,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedValueTest,
             [](const std::string& s) {
                 return ProtectedKeyMark + EncodeBase64(Sealed(s).substr(0, 20));
             } }),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<DamageCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(KeyProtection, AnotherUsersValueLoadsAsEmpty)
 {
@@ -177,9 +191,9 @@ TEST(KeyProtection, DamagedKeyFileIsNeitherUsedNorReplaced)
     const std::string shortKey = temp.ReadFile("cfg.key").substr(0, 31);
     temp.MakeFile("cfg.key", shortKey);
     EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
-    std::string again, error;
-    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
-    EXPECT_NE(error.find(keyPath), std::string::npos) << error;
+    const Result<std::string> again = ProtectKey(ServiceKey, temp.Path());
+    EXPECT_FALSE(again);
+    EXPECT_NE(again.Error().find(keyPath), std::string::npos) << again.Error();
     EXPECT_EQ(temp.ReadFile("cfg.key"), shortKey);
 }
 
@@ -199,11 +213,10 @@ TEST(KeyProtection, KeyFileOfAnotherUserIsNeitherUsedNorReplaced)
     ASSERT_EQ(chown(keyPath.c_str(), OtherUser, OtherUser), 0);
 
     EXPECT_EQ(UnprotectKey(stored, temp.Path()), "");
-    std::string key, error;
-    EXPECT_EQ(ReadCipherKey(temp.Path(), key, error), ReadOutcome::Failed);
-    EXPECT_TRUE(key.empty());
-    std::string again;
-    EXPECT_FALSE(ProtectKey(ServiceKey, temp.Path(), again, error));
+    EXPECT_FALSE(ReadCipherKey(temp.Path()));
+    const Result<std::string> again = ProtectKey(ServiceKey, temp.Path());
+    EXPECT_FALSE(again);
+    const std::string& error = again.Error();
     EXPECT_NE(error.find(keyPath), std::string::npos) << error;
     EXPECT_NE(error.find("其他用户"), std::string::npos) << error;
     EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
@@ -238,9 +251,9 @@ TEST_P(OpenKeyFileTest, IsClosedToOthersAgainAndUsed)
 
 INSTANTIATE_TEST_SUITE_P(Modes, OpenKeyFileTest,
     ::testing::Values(0644, 0640, 0604, 0660, 0666, 0606, 0620, 0602, 0744),
-    [](const ::testing::TestParamInfo<mode_t>& info) {
+    [](const ::testing::TestParamInfo<mode_t>& paramInfo) {
         char name[16];
-        std::snprintf(name, sizeof name, "Mode%04o", static_cast<unsigned>(info.param));
+        std::snprintf(name, sizeof name, "Mode%04o", static_cast<unsigned>(paramInfo.param));
         return std::string(name);
     });
 
@@ -250,11 +263,10 @@ TEST(KeyProtection, UnusableFolderFailsWithoutShowingTheKey)
     temp.MakeFile("file");
     for (const std::string& folder : { temp / "file/talvik", std::string(),
              std::string("relative/talvik"), std::string("/proc/self/talvik") }) {
-        std::string stored, error;
-        EXPECT_FALSE(ProtectKey(ServiceKey, folder, stored, error)) << folder;
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find(ServiceKey), std::string::npos) << error;
-        EXPECT_TRUE(stored.empty());
+        const Result<std::string> stored = ProtectKey(ServiceKey, folder);
+        EXPECT_FALSE(stored) << folder;
+        EXPECT_FALSE(stored.Error().empty());
+        EXPECT_EQ(stored.Error().find(ServiceKey), std::string::npos) << stored.Error();
     }
 }
 
@@ -262,29 +274,30 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
 {
     TempFolder temp;
     const std::string folder = temp / "talvik";
-    constexpr int Count = 8;
+    constexpr std::size_t Count = 8;
     std::vector<std::string> keys(Count);
     // Not vector<bool>: its packed bits would be shared between the threads.
     std::vector<int> ok(Count, 0);
-    std::latch start(Count);
+    std::latch start(static_cast<std::ptrdiff_t>(Count));
     std::vector<std::thread> threads;
-    for (int i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            std::string error;
-            ok[i] = ObtainCipherKey(folder, keys[i], error);
+            const Result<std::string> key = ObtainCipherKey(folder);
+            ok[i] = key.Ok();
+            keys[i] = key ? key.Value() : key.Error();
         });
     }
     for (std::thread& thread : threads)
         thread.join();
-    for (int i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         EXPECT_TRUE(ok[i]) << i;
         EXPECT_EQ(keys[i], keys[0]) << i;
     }
     EXPECT_EQ(keys[0].size(), CipherKeySize);
-    std::string reread, error;
-    ASSERT_EQ(ReadCipherKey(folder, reread, error), ReadOutcome::Read) << error;
-    EXPECT_EQ(reread, keys[0]);
+    const Result<std::optional<std::string>> reread = ReadCipherKey(folder);
+    ASSERT_TRUE(reread) << reread.Error();
+    EXPECT_EQ(reread.Value(), keys[0]);
 }
 
 struct Base64Case {
@@ -298,13 +311,10 @@ TEST(Base64, EncodesAndDecodesPadding)
         { Base64Case { "", "" }, Base64Case { "f", "Zg==" }, Base64Case { "fo", "Zm8=" },
             Base64Case { "foo", "Zm9v" }, Base64Case { std::string("\0\xFF\x10", 3), "AP8Q" } }) {
         EXPECT_EQ(EncodeBase64(c.Bytes), c.Text);
-        std::string decoded;
-        EXPECT_TRUE(DecodeBase64(c.Text, decoded)) << c.Text;
-        EXPECT_EQ(decoded, c.Bytes);
+        EXPECT_EQ(DecodeBase64(c.Text), c.Bytes) << c.Text;
     }
-    std::string ignored;
     for (const char* bad : { "Zg=", "Zm9v!", "Zm 9", "Z===", "****", "Zg==Zg==", "Z=g=", "====" })
-        EXPECT_FALSE(DecodeBase64(bad, ignored)) << bad;
+        EXPECT_EQ(DecodeBase64(bad), std::nullopt) << bad;
 }
 
 } // namespace

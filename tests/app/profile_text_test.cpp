@@ -13,8 +13,7 @@ namespace {
 using test::Utf16LeBytes;
 using test::Utf16LeFile;
 
-const std::string Gb18030Template
-    = "{\xB7\xAD}_{\xD4\xAD}"; // "{翻}_{原}" as the Windows build writes it
+const std::string Gb18030Template = "{\xB7\xAD}_{\xD4\xAD}"; // "{翻}_{原}" in GB18030
 
 std::string Repeat(std::string_view piece, std::size_t times)
 {
@@ -77,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileReadTest,
         ReadCase { "UnclosedBracketIsNoSection", "[API]\r\n[CONFIG\r\nID=3\r\n", "API", "ID", "3" },
         ReadCase { "Utf8ByteOrderMark", "\xEF\xBB\xBF[API]\r\nID=abc\r\n", "API", "ID", "abc" },
         ReadCase { "Utf8Chinese", "[CONFIG]\r\nSAVE={翻}_{原}\r\n", "CONFIG", "SAVE", "{翻}_{原}" },
-        ReadCase { "Gb18030FromWindows",
+        ReadCase { "Gb18030File",
             "[API]\r\nID=20240101\r\n[CONFIG]\r\nSAVE=" + Gb18030Template + "\r\nFROM=3\r\n",
             "CONFIG", "SAVE", "{翻}_{原}" },
         ReadCase { "Gb18030NeighbourLine", "[CONFIG]\r\nSAVE=" + Gb18030Template + "\r\nFROM=3\r\n",
@@ -104,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileReadTest,
             std::string(10239, 'b') },
         ReadCase { "LongChineseCutAtCharacters", "[API]\r\nID=" + Repeat("翻", 10240), "API", "ID",
             Repeat("翻", 10239) }),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.Name; });
 
 struct WriteCase {
     std::string Name;
@@ -126,8 +125,8 @@ TEST_P(ProfileWriteTest, WritesInPlace)
 {
     const WriteCase& c = GetParam();
     ProfileText profile = ProfileText::Parse(c.Before);
-    std::string error;
-    ASSERT_TRUE(profile.Write(c.Section, c.Key, c.Value, error)) << error;
+    const Result<void> written = profile.Write(c.Section, c.Key, c.Value);
+    ASSERT_TRUE(written) << written.Error();
     EXPECT_EQ(profile.Bytes(), c.After);
     EXPECT_EQ(ProfileText::Parse(profile.Bytes()).Find(c.Section, c.Key), c.Value);
 }
@@ -181,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(TextForm, ProfileWriteTest,
                 + Utf16LeBytes(u"\r\nID=2\r\n") },
         WriteCase { "Utf16LeHalfUnitLetGo", Utf16LeFile(u"[API]\r\nID=1\r\n") + "X", "API", "ID",
             "2", Utf16LeFile(u"[API]\r\nID=2\r\n") }),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<WriteCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ProfileWrite, RefusesLineBreaksAndLeavesTextAlone)
 {
@@ -189,9 +188,9 @@ TEST(ProfileWrite, RefusesLineBreaksAndLeavesTextAlone)
     for (const std::string& value : { std::string("a\r\n[API]\r\nID=evil"), std::string("a\nb"),
              std::string("a\rb"), std::string("a\0b", 3) }) {
         ProfileText profile = ProfileText::Parse(before);
-        std::string error;
-        EXPECT_FALSE(profile.Write("API", "ID", value, error));
-        EXPECT_FALSE(error.empty());
+        const Result<void> written = profile.Write("API", "ID", value);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.Error().empty());
         EXPECT_EQ(profile.Bytes(), before);
     }
 }
@@ -201,9 +200,9 @@ TEST(ProfileWrite, RefusesTextTheEncodingCannotHold)
     // Bytes that are no UTF-8 cannot be turned into UTF-16.
     const std::string before = Utf16LeFile(u"[API]\r\nID=1\r\n");
     ProfileText profile = ProfileText::Parse(before);
-    std::string error;
-    EXPECT_FALSE(profile.Write("API", "ID", "\xFF\xFE", error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> written = profile.Write("API", "ID", "\xFF\xFE");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.Error().empty());
     EXPECT_EQ(profile.Bytes(), before);
 }
 

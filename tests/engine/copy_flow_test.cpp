@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,8 +55,8 @@ std::vector<std::string> TreeOf(const std::string& root)
 void TranslateAll(FileList& list)
 {
     for (std::size_t row = 1; row <= list.Count(); ++row)
-        list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, "T" + std::to_string(row));
+        ASSERT_TRUE(list.WriteTranslation(
+            list.Generation(), row, "已翻译", ColourBlack, "T" + std::to_string(row)));
 }
 
 std::vector<std::string> Statuses(const FileList& list)
@@ -265,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Destinations, CopyOntoASource,
         SameCase { "ASubfolderDroppedWithItsParent", { "src", "src/sub" }, "src" },
         SameCase { "OntoAFolderThatHoldsTheSource", { "q/one/w/one" }, "q" },
         SameCase { "ADroppedFileIntoItsOwnFolder", { "src/a.txt" }, "src" }),
-    [](const testing::TestParamInfo<SameCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<SameCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 // A link in the destination where the copy expects a folder is never followed: nothing outside
 // the chosen folder is written or renamed, and the rows concerned fail with ELOOP.
@@ -395,7 +396,8 @@ TEST(CopyFlow, NamesEndingInADotOrNotUtf8AreCopiedAndRenamedAsThemselves)
     ChooseSourceFolder(list, temp / "src", false, false);
     ASSERT_EQ(list.Count(), names.size());
     TranslateAll(list);
-    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{原}-{翻}").Status, ApplyStatus::Applied);
+    EXPECT_EQ(
+        ApplyNamesToCopy(list, temp / "out", false, "{原}-{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(names.size(), "成功"));
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
@@ -418,8 +420,8 @@ TEST(CopyFlow, RowsWithoutTranslationOrANewNameInTheCopy)
     temp.MakeFile("src/c.txt", "c");
     FileList list;
     ChooseSourceFolder(list, temp / "src", false, false);
-    list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a");
-    list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙");
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙"));
     EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "失败:61", "成功" }));
     EXPECT_EQ(TreeOf(temp / "out"),
@@ -479,8 +481,8 @@ TEST(CopyFlow, ADestinationInsideTheSourceIsNotCopiedIntoItself)
     ChooseSourceFolder(list, temp / "src", true, false); // a.txt, loop, sub/b.txt
     TranslateAll(list);
 
-    EXPECT_EQ(
-        ApplyNamesToCopy(list, temp / "src/out", true, DefaultTemplate).Status, ApplyStatus::Applied);
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "src/out", true, DefaultTemplate).Status,
+        ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string>(3, "成功")));
     EXPECT_EQ(TreeOf(temp / "src/out"),
         (std::vector<std::string> { "src/", "src/.hidden", "src/T1_a.txt", "src/T2_loop@",
@@ -513,6 +515,15 @@ TEST(CopyFlow, AChosenFolderThatCannotBeUsedFailsEveryRow)
     EXPECT_EQ(temp.ReadFile("taken"), "file");
 }
 
+// "另存为" with "{翻}" while the process may hold no more than `descriptors` files open.
+ApplyStatus ApplyWithFewDescriptors(
+    rlim_t descriptors, FileList& list, const std::string& chosen, bool includeSubfolders)
+{
+    test::DescriptorLimit limit(descriptors);
+    EXPECT_TRUE(limit.Applied);
+    return ApplyNamesToCopy(list, chosen, includeSubfolders, "{翻}").Status;
+}
+
 // A drop of many files holds no descriptor per dropped file.
 TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
 {
@@ -524,13 +535,7 @@ TEST(CopyFlow, ADropOfManyFilesIsCopiedWithFewDescriptors)
     ImportDroppedPaths(list, dropped, false, true);
     ASSERT_EQ(list.Count(), 300u);
     TranslateAll(list);
-    ApplyStatus result = ApplyStatus::NothingListed;
-    {
-        test::DescriptorLimit limit(64);
-        ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status;
-    }
-    EXPECT_EQ(result, ApplyStatus::Applied);
+    EXPECT_EQ(ApplyWithFewDescriptors(64, list, temp / "out", false), ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(300, "成功"));
     for (std::size_t row = 1; row <= 300; ++row)
         EXPECT_EQ(temp.ReadFile("out/T" + std::to_string(row)), std::to_string(row - 1)) << row;
@@ -551,14 +556,8 @@ TEST(CopyFlow, CopiesAndRenamesADeepTree)
     ChooseSourceFolder(list, temp / "deep", true, false);
     ASSERT_EQ(list.Count(), 151u);
     TranslateAll(list);
-    ApplyStatus result = ApplyStatus::NothingListed;
-    {
-        // Fewer than two descriptors for each level of the tree.
-        test::DescriptorLimit limit(200);
-        ASSERT_TRUE(limit.Applied);
-        result = ApplyNamesToCopy(list, temp / "out", true, "{翻}").Status;
-    }
-    EXPECT_EQ(result, ApplyStatus::Applied);
+    // Fewer than two descriptors for each level of the tree.
+    EXPECT_EQ(ApplyWithFewDescriptors(200, list, temp / "out", true), ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(151, "成功"));
     EXPECT_EQ(temp.ReadFile("out/" + relative + "/T150.txt"), "149");
     EXPECT_EQ(temp.ReadFile("out/deep/d/T1.txt"), "0");

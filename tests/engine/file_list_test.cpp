@@ -88,7 +88,6 @@ TEST(FileList, WritersOfAnOlderGenerationAreRefusedAndChangeNothing)
     EXPECT_FALSE(list.WriteStatus(old_generation, 1, "失败:2", ColourRed));
     EXPECT_FALSE(list.WriteTranslation(old_generation, 2, "已翻译", ColourBlack, "报告"));
     EXPECT_FALSE(list.SetCell(old_generation, 2, FileColumn::OldName, "x"));
-    EXPECT_FALSE(list.ReadOldName(old_generation, 2));
     EXPECT_FALSE(list.Read(old_generation, 2));
 
     EXPECT_EQ(list.Count(), 3u);
@@ -97,7 +96,8 @@ TEST(FileList, WritersOfAnOlderGenerationAreRefusedAndChangeNothing)
     EXPECT_EQ(entry->Status, "未翻译");
     EXPECT_EQ(entry->OldName, "report");
     EXPECT_EQ(entry->TranslatedName, "");
-    EXPECT_EQ(list.ReadOldName(generation, 2), "report");
+    ASSERT_TRUE(list.Read(generation, 2));
+    EXPECT_EQ(list.Read(generation, 2)->OldName, "report");
 }
 
 TEST(FileList, WriteTranslationSetsStatusColourAndNameTogether)
@@ -261,7 +261,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
             const ListGeneration started_on = list.Generation();
             const std::string tag = "W" + std::to_string(started_on.Value);
             for (std::size_t row = 1; row <= 64 && !stop; ++row) {
-                if (!list.ReadOldName(started_on, row))
+                if (!list.Read(started_on, row))
                     break;
                 if (list.WriteTranslation(started_on, row, "已翻译", ColourBlack, tag)) {
                     std::lock_guard guard(wake_lock);
@@ -272,7 +272,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
         }
     });
 
-    for (int round = 0; round < 300; ++round) {
+    for (std::size_t round = 0; round < 300; ++round) {
         switch (round % 3) {
         case 0:
             generation = list.Clear();
@@ -286,7 +286,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
             break;
         }
         default:
-            list.SetCell(generation, 1 + round % 64, FileColumn::OldName, "edited");
+            ASSERT_TRUE(list.SetCell(generation, 1 + round % 64, FileColumn::OldName, "edited"));
             break;
         }
         for (std::size_t row = 1; row <= 64; ++row) {

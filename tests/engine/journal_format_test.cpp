@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, JournalDamagedLine,
         DamagedLine { "PlanAfterRecords", "plan\t7\t1\t/f\ta\tb" },
         DamagedLine { "HeaderAfterPlan", "kind\tcopy" }, DamagedLine { "EndWithField", "end\tx" },
         DamagedLine { "CarriageReturn", "done\t2\r" }),
-    [](const testing::TestParamInfo<DamagedLine>& info) { return info.param.What; });
+    [](const testing::TestParamInfo<DamagedLine>& line) { return line.param.What; });
 
 TEST(JournalParsing, ADamagedPlanLineLeavesThatRenameOutAndSaysSo)
 {

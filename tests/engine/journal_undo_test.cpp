@@ -135,8 +135,8 @@ TEST_P(JournalUndoOfKind, GivesBackEveryNameByteForByteFromTheJournalAlone)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JournalUndoOfKind,
     testing::Values(JournalKind::Rename, JournalKind::Copy),
-    [](const testing::TestParamInfo<JournalKind>& info) {
-        return std::string(KindText(info.param));
+    [](const testing::TestParamInfo<JournalKind>& kind) {
+        return std::string(KindText(kind.param));
     });
 
 struct Change {

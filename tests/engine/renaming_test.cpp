@@ -214,24 +214,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenamingOneRow,
             [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
         RowCase { "NoTranslation", "a.txt", "", DefaultTemplate, "失败:61", "a.txt" },
         RowCase { "NoTranslationAndATemplateWithoutIt", "a.txt", "", "{原}_x", "成功", "a_x.txt" }),
-    [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RowCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
-TEST(RenamingInPlace, ASpecialFileIsRenamedAsItIs)
+// Every kind of entry a row can stand for is renamed as it is: a link itself, never its target,
+// and a pipe without being opened.
+struct KindCase {
+    const char* Name;
+    void (*Make)(const test::TempFolder& temp, const std::string& relative);
+    bool IsFolder; // the row is a folder row
+    mode_t Type;
+};
+
+class RenamingEachKind : public testing::TestWithParam<KindCase> { };
+
+TEST_P(RenamingEachKind, RenamesTheEntryItself)
 {
+    const KindCase& c = GetParam();
     test::TempFolder temp;
-    ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
+    temp.MakeFile("elsewhere/target", "t");
+    c.Make(temp, "top/entry");
     FileEntry entry;
-    entry.Directory = temp.Path();
-    entry.OldName = "pipe";
-    entry.TranslatedName = "管道";
+    entry.Directory = c.IsFolder ? temp / "top/entry" : temp / "top";
+    entry.OldName = "entry";
+    entry.TranslatedName = "条目";
+    entry.IsFolder = c.IsFolder;
     FileList list;
     list.Replace(std::vector<FileEntry> { entry });
     EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
+    EXPECT_FALSE(temp.Exists("top/entry"));
     struct stat info { };
-    ASSERT_EQ(lstat((temp / "管道").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat((temp / "top/条目").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.Type);
+    EXPECT_EQ(temp.ReadFile("elsewhere/target"), "t");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RenamingEachKind,
+    testing::Values(KindCase { "File",
+                        [](const test::TempFolder& temp, const std::string& relative) {
+                            temp.MakeFile(relative, "f");
+                        },
+                        false, S_IFREG },
+        KindCase { "Folder",
+            [](const test::TempFolder& temp, const std::string& relative) {
+                temp.MakeFile(relative + "/inside", "i");
+            },
+            true, S_IFDIR },
+        KindCase { "LinkToAFile",
+            [](const test::TempFolder& temp, const std::string& relative) {
+                temp.MakeLink(relative, temp / "elsewhere/target");
+            },
+            false, S_IFLNK },
+        KindCase { "LinkToAFolder",
+            [](const test::TempFolder& temp, const std::string& relative) {
+                temp.MakeLink(relative, temp / "elsewhere");
+            },
+            false, S_IFLNK },
+        KindCase { "Pipe",
+            [](const test::TempFolder& temp, const std::string& relative) {
+                temp.MakeFolder("top");
+                EXPECT_EQ(mkfifo((temp / relative).c_str(), 0600), 0);
+            },
+            false, S_IFIFO }),
+    [](const testing::TestParamInfo<KindCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 // Rows whose own name or folder could lead the rename elsewhere are refused untouched.
 TEST(RenamingInPlace, RefusesRowsThatDoNotNameOneEntry)

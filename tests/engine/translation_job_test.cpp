@@ -242,28 +242,6 @@ private:
     std::function<std::chrono::milliseconds(const PlannedWait&)> WaitInstead;
 };
 
-struct CredentialsCase {
-    std::string AppId;
-    std::string AppKey;
-    bool Complete;
-};
-
-class CredentialsTest : public ::testing::TestWithParam<CredentialsCase> { };
-
-TEST_P(CredentialsTest, BothIdAndKeyAreNeeded)
-{
-    ServiceAccess access;
-    access.AppId = GetParam().AppId;
-    access.AppKey = GetParam().AppKey;
-    EXPECT_EQ(HasCredentials(access), GetParam().Complete);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CredentialsTest,
-    ::testing::Values(CredentialsCase { "", "", false }, CredentialsCase { "id", "", false },
-        CredentialsCase { "", "key", false }, CredentialsCase { "id", "key", true },
-        // Only an empty text counts as missing; a blank one is the service's to refuse.
-        CredentialsCase { " ", " ", true }));
-
 TEST_F(TranslationJobTest, EmptyListSendsNothingAndEnds)
 {
     auto job = MakeJob();
@@ -302,7 +280,8 @@ TEST_P(BlockTest, SendsBlocksOfAHundredWithPausesAndProgress)
     Sizes lastRows;
     std::vector<PlannedWait> waits;
     for (std::size_t b = 0; b < sizes.size(); ++b) {
-        const Strings expected(names.begin() + next, names.begin() + next + sizes[b]);
+        const auto first = names.begin() + static_cast<std::ptrdiff_t>(next);
+        const Strings expected(first, first + static_cast<std::ptrdiff_t>(sizes[b]));
         EXPECT_EQ(blocks[b], expected) << "block " << b;
         next += sizes[b];
         lastRows.push_back(next);
@@ -442,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, LengthTest,
         LengthCase { "BelowTheLeastTakesTheLeast", Repeated(4, "y", 48), 50, { 2, 2 } },
         LengthCase { "AboveTheMostTakesTheMost", Repeated(100, "w", 60), 7000, { 96, 4 } },
         LengthCase { "CountLimitStillHolds", NumberedNames(150), 6000, { 100, 50 } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Names in, lines sent and the rows' states out: what goes to the service is always one line of
 // valid UTF-8 per name that is not blank; the row itself keeps its bytes.
@@ -487,14 +466,14 @@ INSTANTIATE_TEST_SUITE_P(Names, LinesTest,
         LinesCase { "LineBreaksBecomeBlanks", { "first\r\nsecond", "x\ny", "z\r" },
             { { "first  second", "x y", "z " } },
             { Translated("first  second"), Translated("x y"), Translated("z ") }, { 3 } },
-        // GB18030 names, as archives made on Chinese Windows leave them, and bytes that are
+        // GB18030 names, as archives made on Chinese systems leave them, and bytes that are
         // neither: one such name must not spoil the signature of its whole block.
         LinesCase { "NamesThatAreNotUtf8", { "alpha", "\xD5\xD5\xC6\xAC_01", "b\xFF", "文件" },
             { { "alpha", "照片_01", "b" + Replacement, "文件" } },
             { Translated("alpha"), Translated("照片_01"), Translated("b" + Replacement),
                 Translated("文件") },
             { 4 } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // The middle block of 250 rows gets this answer, the others are translated.
 struct FailureCase {
@@ -539,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailingBlockTest,
         FailureCase { "SameLanguage", StandInAnswer::Of(StandInKind::SameLanguage), "源语言相同" },
         FailureCase { "NotJson", StandInAnswer::RawReply(200, "<html></html>", "text/html"),
             "JSON对象创建失败" }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // A busy service: the block is sent again after 1 s and after 2 s before its rows show why.
 struct RetryCase {
@@ -598,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RetryTest,
         RetryCase { "NetworkFailureIsShownAtOnce",
             { StandInAnswer::RawReply(503, "busy", "text/plain") }, 1,
             { { PauseAfterLastRequest, 1 } }, false, "网络访问错误:503" }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, SecondRunTurnsRedRowsBlackAgain)
 {
@@ -687,7 +666,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, MismatchTest,
         MismatchCase { "NullElement", { "a", "b", "c" },
             Reply(R"({"src":"a","dst":"A"},null,{"src":"c","dst":"C"})"),
             { TranslatedAs("A"), TranslatedAs(""), TranslatedAs("C") } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Where the worker is when the stop comes, and who asks for it: "停止" (StopTranslation) or the
 // end of the window (the job's destructor).
@@ -784,7 +763,7 @@ INSTANTIATE_TEST_SUITE_P(Points, StopTest,
         StopCase { "DestroyInAPause", StopPoint::Pause, StopBy::Destructor, 1 },
         StopCase { "StopInARetryWait", StopPoint::RetryWait, StopBy::StopTranslation, 2 },
         StopCase { "DestroyInARetryWait", StopPoint::RetryWait, StopBy::Destructor, 2 }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, StopCutsARealPauseShort)
 {
@@ -904,7 +883,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListChangeTest,
         ListChangeCase { "ClearAfterFirstBlock", ListAction::Clear, ActionTime::AfterFirstBlock },
         ListChangeCase {
             "ReplaceAfterFirstBlock", ListAction::Replace, ActionTime::AfterFirstBlock }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(TranslationJobTest, TranslateAfterTheListWasReplacedRunsOnTheNewList)
 {
@@ -1017,7 +996,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, RefusedStartTest,
                                   std::make_error_code(std::errc::resource_unavailable_try_again));
                           } },
         RefusedStartCase { "NoMemory", [] { throw std::bad_alloc(); } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // The user-interface thread edits, replaces and clears the list while the worker runs; under
 // ThreadSanitizer this is the test that proves the cells are shared safely.
@@ -1042,8 +1021,9 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         // Edits of the first list while the worker reads and writes it.
         for (std::size_t i = 0; Service.HeldCount() == 0 && job->IsRunning(); ++i) {
             const std::size_t row = 1 + (i * 7) % names.size();
-            List->SetCell(first, row, FileColumn::TranslatedName, "edited");
-            List->SetCell(first, row, FileColumn::OldName, names[row - 1]);
+            // Only this thread replaces the list, so every edit of it lands.
+            EXPECT_TRUE(List->SetCell(first, row, FileColumn::TranslatedName, "edited"));
+            EXPECT_TRUE(List->SetCell(first, row, FileColumn::OldName, names[row - 1]));
             List->Read(row);
         }
         List->Clear();
@@ -1051,7 +1031,7 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
         Service.ReleaseHeld();
         const ListGeneration last = List->Generation();
         while (job->IsRunning())
-            List->SetCell(last, 1, FileColumn::TranslatedName, "edited");
+            EXPECT_TRUE(List->SetCell(last, 1, FileColumn::TranslatedName, "edited"));
     });
     ASSERT_TRUE(job->WaitUntilDone(RunLimit));
     editor.join();

@@ -67,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         whole.remove_suffix(1);
     Require(profile.Bytes() == whole);
 
-    std::string error;
     const std::string before = profile.Bytes();
-    if (!profile.Write(section, key, value, error)) {
-        Require(!error.empty());
+    if (const talvik::Result<void> written = profile.Write(section, key, value); !written) {
+        Require(!written.Error().empty());
         Require(profile.Bytes() == before);
         return 0;
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -31,51 +33,87 @@ mode_t ModeOf(const std::string& path)
     return status.st_mode & 07777;
 }
 
-TEST(ReadWholeFile, TellsMissingFromFailed)
+// What a read of a path comes to: the bytes, nothing because nothing is there, or a failure.
+enum class ReadEnd { Read, Missing, Failed };
+
+struct ReadCase {
+    std::string Name;
+    std::string (*Prepare)(const TempFolder& temp);
+    ReadEnd Expected;
+    std::string Bytes = {}; // what a read gives
+};
+
+void PrintTo(const ReadCase& value, std::ostream* out)
 {
-    TempFolder temp;
-    std::string bytes, error;
-    EXPECT_EQ(ReadWholeFile(temp / "none", 100, bytes, error), ReadOutcome::Missing);
-
-    temp.MakeFile("ok", std::string("a\0b", 3));
-    EXPECT_EQ(ReadWholeFile(temp / "ok", 100, bytes, error), ReadOutcome::Read);
-    EXPECT_EQ(bytes, std::string("a\0b", 3));
-
-    temp.MakeFolder("folder");
-    EXPECT_EQ(ReadWholeFile(temp / "folder", 100, bytes, error), ReadOutcome::Failed);
-    EXPECT_NE(error.find(temp / "folder"), std::string::npos) << error;
-
-    temp.MakeFile("big", std::string(101, 'x'));
-    EXPECT_EQ(ReadWholeFile(temp / "big", 100, bytes, error), ReadOutcome::Failed);
-    EXPECT_TRUE(bytes.empty());
-
-    temp.MakeFile("file");
-    EXPECT_EQ(ReadWholeFile(temp / "file/under", 100, bytes, error), ReadOutcome::Failed);
+    *out << value.Name;
 }
 
-TEST(ReadWholeFile, PipeIsRefusedWithoutWaitingForAWriter)
+class ReadWholeFileTest : public ::testing::TestWithParam<ReadCase> { };
+
+TEST_P(ReadWholeFileTest, TellsMissingFromFailed)
 {
     TempFolder temp;
-    ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
-    std::string bytes, error;
-    EXPECT_EQ(ReadWholeFile(temp / "pipe", 100, bytes, error), ReadOutcome::Failed);
+    const std::string path = GetParam().Prepare(temp);
+    const Result<std::optional<std::string>> read = ReadWholeFile(path, 100);
+    switch (GetParam().Expected) {
+    case ReadEnd::Read:
+        ASSERT_TRUE(read) << read.Error();
+        EXPECT_EQ(read.Value(), GetParam().Bytes);
+        break;
+    case ReadEnd::Missing:
+        ASSERT_TRUE(read) << read.Error();
+        EXPECT_EQ(read.Value(), std::nullopt);
+        break;
+    case ReadEnd::Failed:
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.Error().find(path), std::string::npos) << read.Error();
+        break;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ReadWholeFileTest,
+    ::testing::Values(
+        ReadCase { "File",
+            [](const TempFolder& temp) { return temp.MakeFile("ok", std::string("a\0b", 3)); },
+            ReadEnd::Read, std::string("a\0b", 3) },
+        ReadCase { "AtTheLimit",
+            [](const TempFolder& temp) { return temp.MakeFile("full", std::string(100, 'x')); },
+            ReadEnd::Read, std::string(100, 'x') },
+        ReadCase {
+            "Nothing", [](const TempFolder& temp) { return temp / "none"; }, ReadEnd::Missing },
+        ReadCase { "Folder", [](const TempFolder& temp) { return temp.MakeFolder("folder"); },
+            ReadEnd::Failed },
+        ReadCase { "OverTheLimit",
+            [](const TempFolder& temp) { return temp.MakeFile("big", std::string(101, 'x')); },
+            ReadEnd::Failed },
+        ReadCase { "UnderAFile",
+            [](const TempFolder& temp) { return temp.MakeFile("file") + "/under"; },
+            ReadEnd::Failed },
+        // Refused without waiting for a writer.
+        ReadCase { "Pipe",
+            [](const TempFolder& temp) {
+                const std::string path = temp / "pipe";
+                EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                return path;
+            },
+            ReadEnd::Failed }),
+    [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ReadWholeFile, ReadsFilesThatReportNoSize)
 {
-    std::string bytes, error;
-    ASSERT_EQ(ReadWholeFile("/proc/self/status", 1 << 20, bytes, error), ReadOutcome::Read);
-    EXPECT_NE(bytes.find("Pid:"), std::string::npos);
+    const Result<std::optional<std::string>> read = ReadWholeFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(read) << read.Error();
+    ASSERT_TRUE(read.Value());
+    EXPECT_NE(read.Value()->find("Pid:"), std::string::npos);
 }
 
 TEST(ReplaceFileAtomically, MakesNewFileWithUmaskMode)
 {
     TempFolder temp;
     const mode_t old = umask(027);
-    std::string error;
-    const bool ok = ReplaceFileAtomically(temp / "new.ini", "contents", error);
+    const Result<void> replaced = ReplaceFileAtomically(temp / "new.ini", "contents");
     umask(old);
-    ASSERT_TRUE(ok) << error;
+    ASSERT_TRUE(replaced) << replaced.Error();
     EXPECT_EQ(temp.ReadFile("new.ini"), "contents");
     EXPECT_EQ(ModeOf(temp / "new.ini"), 0640u);
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "new.ini" });
@@ -86,8 +124,8 @@ TEST(ReplaceFileAtomically, KeepsModeOfReplacedFile)
     TempFolder temp;
     const std::string path = temp.MakeFile("cfg.ini", "old");
     ASSERT_EQ(chmod(path.c_str(), 0604), 0);
-    std::string error;
-    ASSERT_TRUE(ReplaceFileAtomically(path, "new", error)) << error;
+    const Result<void> replaced = ReplaceFileAtomically(path, "new");
+    ASSERT_TRUE(replaced) << replaced.Error();
     EXPECT_EQ(temp.ReadFile("cfg.ini"), "new");
     EXPECT_EQ(ModeOf(path), 0604u);
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "cfg.ini" });
@@ -104,8 +142,8 @@ TEST(ReplaceFileAtomically, ReplacesTargetOfLinkAndKeepsLink)
         const std::string link = temp.MakeLink(
             "cfg.ini", targetThere ? temp / "real/cfg.ini" : std::string("real/../real/cfg.ini"));
         ASSERT_FALSE(link.empty());
-        std::string error;
-        ASSERT_TRUE(ReplaceFileAtomically(link, "new", error)) << error;
+        const Result<void> replaced = ReplaceFileAtomically(link, "new");
+        ASSERT_TRUE(replaced) << replaced.Error();
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << targetThere;
         EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new") << targetThere;
     }
@@ -149,38 +187,38 @@ TEST_P(ReplaceFailureTest, ReportsAndLeavesEverythingAsItWas)
     temp.MakeFile("keep.ini", "[API]\r\nID=1\r\n");
     const std::string path = GetParam().Prepare(temp);
     const std::set<std::string> before = NamesIn(temp.Path());
-    std::string error;
-    EXPECT_FALSE(ReplaceFileAtomically(path, "new contents", error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> replaced = ReplaceFileAtomically(path, "new contents");
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(replaced.Error().empty());
     EXPECT_EQ(NamesIn(temp.Path()), before);
     EXPECT_EQ(temp.ReadFile("keep.ini"), "[API]\r\nID=1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ReplaceFailureTest,
     ::testing::Values(FailingPlace { "PathIsFolder",
-                          [](const TempFolder& t) { return t.MakeFolder("cfg.ini"); } },
+                          [](const TempFolder& temp) { return temp.MakeFolder("cfg.ini"); } },
         FailingPlace {
-            "PathUnderFile", [](const TempFolder& t) { return t / "keep.ini/cfg.ini"; } },
-        FailingPlace { "MissingFolder", [](const TempFolder& t) { return t / "none/cfg.ini"; } },
+            "PathUnderFile", [](const TempFolder& temp) { return temp / "keep.ini/cfg.ini"; } },
+        FailingPlace {
+            "MissingFolder", [](const TempFolder& temp) { return temp / "none/cfg.ini"; } },
         FailingPlace {
             "ProcFile", [](const TempFolder&) { return std::string("/proc/self/comm"); } },
         FailingPlace {
             "ProcFolder", [](const TempFolder&) { return std::string("/proc/self/cfg.ini"); } }),
-    [](const ::testing::TestParamInfo<FailingPlace>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<FailingPlace>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ReplaceFileAtomically, WriteCutShortLeavesOldFile)
 {
     TempFolder temp;
     const std::string path = temp.MakeFile("cfg.ini", "[API]\r\nID=old\r\n");
-    std::string error;
-    bool ok = true;
+    std::optional<Result<void>> replaced;
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Applied);
-        ok = ReplaceFileAtomically(path, std::string(100000, 'x'), error);
+        replaced = ReplaceFileAtomically(path, std::string(100000, 'x'));
     }
-    EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_FALSE(*replaced);
+    EXPECT_NE(replaced->Error().find("File too large"), std::string::npos) << replaced->Error();
     EXPECT_EQ(temp.ReadFile("cfg.ini"), "[API]\r\nID=old\r\n");
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "cfg.ini" });
 }

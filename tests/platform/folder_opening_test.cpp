@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderBelow,
         BelowCase { "UpAndOut", "../elsewhere", EINVAL }, BelowCase { "Dot", "a/./b", EINVAL },
         BelowCase { "Empty", "a//b", EINVAL }, BelowCase { "Leading", "/a", EINVAL },
         BelowCase { "Trailing", "a/", EINVAL }),
-    [](const testing::TestParamInfo<BelowCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<BelowCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
 
 TEST(FolderOpening, APickedFolderMayBeALinkAFoundOneNever)
 {

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace talvik {
 namespace {
@@ -36,6 +38,54 @@ std::error_code RenameInOpenFolder(
     return InFolder(folder.Get(), from, to);
 }
 
+// One kind of entry: how it is made under a name, and what shows that the whole entry moved:
+// the contents read at Inside below its new name.
+struct EntryCase {
+    const char* Name;
+    void (*Make)(const test::TempFolder& temp, const std::string& name);
+    std::string Inside;
+    std::string Contents;
+    bool IsLink = false;
+};
+
+const EntryCase EntryKinds[] = {
+    { "File",
+        [](const test::TempFolder& temp, const std::string& name) {
+            temp.MakeFile(name, "contents");
+        },
+        "", "contents" },
+    { "Folder",
+        [](const test::TempFolder& temp, const std::string& name) {
+            temp.MakeFile(name + "/inside", "x");
+        },
+        "/inside", "x" },
+    // A link moves itself, never its target.
+    { "Link",
+        [](const test::TempFolder& temp, const std::string& name) {
+            temp.MakeFile("target", "t");
+            temp.MakeLink(name, "target");
+        },
+        "", "t", true },
+};
+
+class MovingEntries : public testing::TestWithParam<std::tuple<RenameCase, EntryCase>> { };
+
+TEST_P(MovingEntries, MovesTheEntryWithItsContents)
+{
+    const auto& [method, kind] = GetParam();
+    test::TempFolder temp;
+    kind.Make(temp, "old");
+    ASSERT_FALSE(method.Rename(temp, "old", "new"));
+    EXPECT_FALSE(temp.Exists("old"));
+    EXPECT_EQ(temp.ReadFile("new" + kind.Inside), kind.Contents);
+    struct stat info { };
+    ASSERT_EQ(lstat((temp / "new").c_str(), &info), 0);
+    EXPECT_EQ(S_ISLNK(info.st_mode), kind.IsLink);
+    if (kind.IsLink) {
+        EXPECT_EQ(temp.ReadFile("target"), "t");
+    }
+}
+
 class NoReplaceRename : public testing::TestWithParam<RenameCase> {
 protected:
     std::error_code Rename(const std::string& from, const std::string& to)
@@ -44,32 +94,6 @@ protected:
     }
     test::TempFolder Temp;
 };
-
-TEST_P(NoReplaceRename, MovesAFileAndKeepsItsContents)
-{
-    Temp.MakeFile("old.txt", "contents");
-    ASSERT_FALSE(Rename("old.txt", "new.txt"));
-    EXPECT_FALSE(Temp.Exists("old.txt"));
-    EXPECT_EQ(Temp.ReadFile("new.txt"), "contents");
-}
-
-TEST_P(NoReplaceRename, MovesAFolderWithItsContents)
-{
-    Temp.MakeFile("old/inside", "x");
-    ASSERT_FALSE(Rename("old", "new"));
-    EXPECT_FALSE(Temp.Exists("old"));
-    EXPECT_EQ(Temp.ReadFile("new/inside"), "x");
-}
-
-TEST_P(NoReplaceRename, MovesALinkItselfNotItsTarget)
-{
-    Temp.MakeFile("target", "t");
-    Temp.MakeLink("link", "target");
-    ASSERT_FALSE(Rename("link", "renamed"));
-    EXPECT_TRUE(Temp.Exists("target"));
-    EXPECT_FALSE(Temp.Exists("link"));
-    EXPECT_EQ(Temp.ReadFile("renamed"), "t");
-}
 
 TEST_P(NoReplaceRename, NeverReplacesAnExistingEntry)
 {
@@ -95,12 +119,22 @@ TEST_P(NoReplaceRename, ReportsAMissingEntryAndANameTooLong)
     EXPECT_TRUE(Temp.Exists("a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(WithFlagAndFallback, NoReplaceRename,
-    testing::Values(RenameCase { "Flag", &RenameByPath<RenameNoReplace> },
-        RenameCase { "LinkOrCheck", &RenameByPath<RenameByLinkOrCheck> },
-        RenameCase { "FlagInOpenFolder", &RenameInOpenFolder<RenameNoReplaceAt> },
-        RenameCase { "LinkOrCheckInOpenFolder", &RenameInOpenFolder<RenameByLinkOrCheckAt> }),
-    [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.Name); });
+const RenameCase RenameMethods[] = {
+    { "Flag", &RenameByPath<RenameNoReplace> },
+    { "FlagInOpenFolder", &RenameInOpenFolder<RenameNoReplaceAt> },
+    { "LinkOrCheckInOpenFolder", &RenameInOpenFolder<RenameByLinkOrCheckAt> },
+};
+
+INSTANTIATE_TEST_SUITE_P(WithFlagAndFallback, NoReplaceRename, testing::ValuesIn(RenameMethods),
+    [](const testing::TestParamInfo<RenameCase>& paramInfo) {
+        return std::string(paramInfo.param.Name);
+    });
+
+INSTANTIATE_TEST_SUITE_P(WithFlagAndFallback, MovingEntries,
+    testing::Combine(testing::ValuesIn(RenameMethods), testing::ValuesIn(EntryKinds)),
+    [](const testing::TestParamInfo<std::tuple<RenameCase, EntryCase>>& paramInfo) {
+        return std::string(std::get<0>(paramInfo.param).Name) + std::get<1>(paramInfo.param).Name;
+    });
 
 } // namespace
 } // namespace talvik

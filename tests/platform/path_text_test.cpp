@@ -58,6 +58,17 @@ TEST(PathText, JoinsTrimsAndTakesTheLastPart)
     EXPECT_EQ(LastPathPart("/"), "");
 }
 
+TEST(PathText, RelativePathsHaveNoSlashAtEitherEnd)
+{
+    EXPECT_EQ(JoinRelativePath("a/b", "c"), "a/b/c");
+    EXPECT_EQ(JoinRelativePath("", "c"), "c");
+    EXPECT_EQ(JoinRelativePath("a", ""), "a");
+    EXPECT_EQ(JoinRelativePath("", ""), "");
+    EXPECT_EQ(RelativeFolderOf("a/b/c"), "a/b");
+    EXPECT_EQ(RelativeFolderOf("a"), "");
+    EXPECT_EQ(RelativeFolderOf(""), "");
+}
+
 TEST(PathText, AnEntryNameNamesOneEntryOnly)
 {
     EXPECT_TRUE(IsEntryName("a"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Utf8ValidityTest,
         Utf8Case { "TruncatedThreeByte", "\xE6\x96", false },
         Utf8Case { "TruncatedFourByte", "\xF0\x9F\x98", false },
         Utf8Case { "TruncatedInTheMiddle", "a\xE6\x96z", false }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 struct NameCase {
     std::string Name;
@@ -95,7 +96,50 @@ INSTANTIATE_TEST_SUITE_P(Names, NameToUtf8Test,
             "b",
             "a" + Replacement + "b" },
         NameCase { "LoneContinuation", "a\x80", "a" + Replacement }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+struct ConversionCase {
+    std::string Name;
+    TextEncoding Encoding;
+    std::string Bytes;
+    std::string Text;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConversionCase& c)
+{
+    return out << c.Name;
+}
+
+class TextConversionTest : public ::testing::TestWithParam<ConversionCase> { };
+
+TEST_P(TextConversionTest, DecodesAndEncodesBack)
+{
+    EXPECT_EQ(DecodeText(GetParam().Bytes, GetParam().Encoding), GetParam().Text);
+    EXPECT_EQ(EncodeText(GetParam().Text, GetParam().Encoding), GetParam().Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TextConversionTest,
+    ::testing::Values(ConversionCase { "Empty", TextEncoding::Utf8, "", "" },
+        ConversionCase { "Utf8", TextEncoding::Utf8, "照片 1", "照片 1" },
+        ConversionCase {
+            "Utf16Le", TextEncoding::Utf16Le, std::string("\x67\x71\x47\x72 \0", 6), "照片 " },
+        ConversionCase { "Utf16LeSurrogatePair", TextEncoding::Utf16Le,
+            std::string("\x3D\xD8\x00\xDE", 4), "😀" },
+        ConversionCase { "Gb18030", TextEncoding::Gb18030, "\xD5\xD5\xC6\xAC_01", "照片_01" }),
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
+
+TEST(TextConversion, RefusesWhatTheEncodingCannotHold)
+{
+    // Bytes that are not valid in their encoding, a last character cut short among them.
+    EXPECT_EQ(DecodeText("a\xFF", TextEncoding::Utf8), std::nullopt);
+    EXPECT_EQ(DecodeText(std::string("a\0b", 3), TextEncoding::Utf16Le), std::nullopt);
+    EXPECT_EQ(DecodeText("\x3D\xD8", TextEncoding::Utf16Le), std::nullopt);
+    EXPECT_EQ(DecodeText("\xD5", TextEncoding::Gb18030), std::nullopt);
+    // A text that is not UTF-8 has no characters to encode.
+    for (const TextEncoding encoding :
+        { TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Gb18030 })
+        EXPECT_EQ(EncodeText("a\xFF", encoding), std::nullopt);
+}
 
 TEST(CountCharactersTest, CountsCodePointsNotBytes)
 {

@@ -12,36 +12,6 @@
 namespace talvik {
 namespace {
 
-struct TextCase {
-    std::string Text;
-    std::optional<std::int32_t> Value; // none: does not fit 32 bits
-};
-
-std::ostream& operator<<(std::ostream& out, const TextCase& c)
-{
-    return out << ::testing::PrintToString(c.Text);
-}
-
-class ParseLeadingIntegerTest : public ::testing::TestWithParam<TextCase> { };
-
-TEST_P(ParseLeadingIntegerTest, ReadsLikeACConversion)
-{
-    std::int32_t value = 12345;
-    const bool fits = ParseLeadingInteger(GetParam().Text, value);
-    EXPECT_EQ(fits ? std::optional(value) : std::nullopt, GetParam().Value);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseLeadingIntegerTest,
-    ::testing::Values(TextCase { "54001", 54001 }, TextCase { " \t\r\n54001", 54001 },
-        TextCase { "+52001", 52001 }, TextCase { "-7", -7 }, TextCase { "52001abc", 52001 },
-        TextCase { "52 001", 52 }, TextCase { "abc", 0 }, TextCase { "", 0 }, TextCase { "   ", 0 },
-        TextCase { "-", 0 }, TextCase { "+", 0 }, TextCase { "+-5", 0 }, TextCase { "- 5", 0 },
-        TextCase { "0", 0 }, TextCase { "-0", 0 }, TextCase { "0000000000000000000054001", 54001 },
-        TextCase { "2147483647", 2147483647 }, TextCase { "-2147483648", -2147483647 - 1 },
-        TextCase { "2147483648", std::nullopt }, TextCase { "-2147483649", std::nullopt },
-        TextCase { "99999999999999999999999", std::nullopt },
-        TextCase { "99999999999x", std::nullopt }));
-
 struct JsonCase {
     std::string Json;
     std::optional<std::int32_t> Code; // none: refused
@@ -61,9 +31,7 @@ TEST_P(ReadErrorCodeTest, ReadsEveryKindOfValue)
     const std::string& json = GetParam().Json;
     ASSERT_TRUE(reader->parse(json.data(), json.data() + json.size(), &value, nullptr)) << json;
 
-    std::int32_t code = 12345;
-    const bool read = ReadErrorCode(value, code);
-    EXPECT_EQ(read ? std::optional(code) : std::nullopt, GetParam().Code) << json;
+    EXPECT_EQ(ReadErrorCode(value), GetParam().Code) << json;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadErrorCodeTest,

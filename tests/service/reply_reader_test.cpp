@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ReadReplyTest,
             { "JSON对象创建失败" } },
         ReplyCase {
             "NestedBeyondTheReadersDepth", std::string(5000, '['), false, { "JSON对象创建失败" } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ReadReplyTest, KeepsEachElementsSourceWhenItIsAText)
 {

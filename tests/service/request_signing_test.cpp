@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,9 +25,7 @@ class Md5HexTest : public ::testing::TestWithParam<DigestCase> { };
 
 TEST_P(Md5HexTest, GivesLowercaseHex)
 {
-    std::string hex;
-    ASSERT_TRUE(Md5Hex(GetParam().Bytes, hex));
-    EXPECT_EQ(hex, GetParam().Hex);
+    EXPECT_EQ(Md5Hex(GetParam().Bytes), GetParam().Hex);
 }
 
 // The first three are RFC 1321's test values; the others were computed with md5sum.
@@ -52,9 +51,7 @@ class SignRequestTest : public ::testing::TestWithParam<SignCase> { };
 
 TEST_P(SignRequestTest, SignsIdTextSaltAndKey)
 {
-    std::string sign;
-    ASSERT_TRUE(SignRequest(GetParam().AppId, GetParam().Text, GetParam().Key, sign));
-    EXPECT_EQ(sign, GetParam().Sign);
+    EXPECT_EQ(SignRequest(GetParam().AppId, GetParam().Text, GetParam().Key), GetParam().Sign);
 }
 
 // Expected values: md5sum over appid + text + "zx815062947" + key, the text unencoded.
@@ -79,9 +76,7 @@ class PercentEncodeTest : public ::testing::TestWithParam<EncodeCase> { };
 
 TEST_P(PercentEncodeTest, KeepsUnreservedAndEncodesTheRest)
 {
-    std::string encoded = "left over";
-    ASSERT_TRUE(PercentEncode(GetParam().Bytes, encoded));
-    EXPECT_EQ(encoded, GetParam().Encoded);
+    EXPECT_EQ(PercentEncode(GetParam().Bytes), GetParam().Encoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownValues, PercentEncodeTest,
@@ -101,20 +96,20 @@ TEST(BuildTranslateUrlTest, PutsTheKeysInOrderAndEncodesOnlyQ)
     access.ToLang = "zh";
     access.Endpoint = "http://example.invalid/api/trans/vip/translate";
 
-    std::string url;
-    ASSERT_TRUE(BuildTranslateUrl(access, "a b\r\n", url));
-    EXPECT_EQ(url,
+    const std::optional<std::string> url = BuildTranslateUrl(access, "a b\r\n");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(*url,
         "http://example.invalid/api/trans/vip/translate?appid=id1&q=a%20b%0D%0A"
         "&from=auto&to=zh&salt=zx815062947&sign=91c5ecada91475bb151ede62b76331ac");
-    EXPECT_EQ(url.find(access.AppKey + "&"), std::string::npos);
+    EXPECT_EQ(url->find(access.AppKey + "&"), std::string::npos);
 }
 
 TEST(BuildTranslateUrlTest, UsesTheBuiltInEndpointByDefault)
 {
     ServiceAccess access;
-    std::string url;
-    ASSERT_TRUE(BuildTranslateUrl(access, "", url));
-    EXPECT_EQ(url.rfind(std::string(TranslateEndpoint) + "?appid=&q=&from=&to=&salt=", 0), 0u);
+    const std::optional<std::string> url = BuildTranslateUrl(access, "");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->rfind(std::string(TranslateEndpoint) + "?appid=&q=&from=&to=&salt=", 0), 0u);
 }
 
 } // namespace

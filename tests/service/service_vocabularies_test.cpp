@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -74,30 +73,6 @@ TEST(LanguageTables, EveryCodeAppearsOnce)
     }
 }
 
-TEST(LanguageListText, SourceListPairsCaptionWithZero)
-{
-    const std::string text = SourceLanguageListText();
-    EXPECT_EQ(text.rfind("自动检测\n0\n中文\n0\n英语\n0\n", 0), 0u);
-    const std::string tail = "\n繁体中文\n0\n越南语\n0";
-    ASSERT_GE(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    // 29 entries of two lines each: 57 line feeds between 58 lines.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 57);
-}
-
-TEST(LanguageListText, TargetListIsSourceWithoutFirstTwoLines)
-{
-    const std::string source = SourceLanguageListText();
-    const std::string target = TargetLanguageListText();
-    EXPECT_EQ(target.rfind("中文\n0\n英语\n0\n", 0), 0u);
-    EXPECT_EQ(std::string("自动检测\n0\n") + target, source);
-}
-
-TEST(LanguageListText, EmptyTableGivesEmptyText)
-{
-    EXPECT_EQ(LanguageListText({}), "");
-}
-
 struct ErrorCase {
     std::int32_t Code;
     const char* Expected;
@@ -125,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(AllCodesAndNeighbours, ServiceErrorMessageTest,
         ErrorCase { 90107, "认证未通过或未生效" }, ErrorCase { 54002, "" }, ErrorCase { 52000, "" },
         ErrorCase { 90108, "" }, ErrorCase { 0, "" }, ErrorCase { -54001, "" },
         ErrorCase { INT32_MAX, "" }, ErrorCase { INT32_MIN, "" }),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) {
-        const std::int32_t code = info.param.Code;
+    [](const ::testing::TestParamInfo<ErrorCase>& paramInfo) {
+        const std::int32_t code = paramInfo.param.Code;
         return (code < 0 ? std::string("Minus") : std::string("Code"))
             + std::to_string(code < 0 ? -static_cast<std::int64_t>(code) : code);
     });

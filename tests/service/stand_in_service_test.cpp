@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StandInShapeTest,
             { T("a"), T("b"), T("extra") } },
         ShapeCase { "SkipTheMiddleLine", Skipping(1), "a\r\nb\r\nc\r\n", { T("a"), T("c") } },
         ShapeCase { "SkipTheFirstLine", Skipping(0), "a\r\nb\r\n", { T("b") } }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(StandInServiceTest, ScriptAnswersTheNextRequestsInTurnThenTheDefault)
 {

@@ -1,4 +1,3 @@
-#include "service/ReplyReader.h"
 #include "service/TranslateText.h"
 #include "support/LocalSockets.h"
 #include "support/NetworkEnvironment.h"
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest,
         ReplyCase {
             "GzipError", Gzipped(StandInAnswer::Error("52003", true)), false, { "未授权用户" } },
         ReplyCase { "Redirected", StandInAnswer::Of(StandInKind::Redirect), true, Translated }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Names that need encoding: each must reach the service byte for byte, signed in its plain form.
 struct NameCase {
@@ -147,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NameTest,
         NameCase { "OutsideTheBasicPlane", "𠀀😀", "%F0%A0%80%80%F0%9F%98%80" },
         NameCase { "QueryCharacters", "a?b#c;d", "a%3Fb%23c%3Bd" },
         NameCase { "Unreserved", "A-z_0.9~", "A-z_0.9~" }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(TranslateTextTest, TranslatesEveryLineOfABlockInOrder)
 {
@@ -232,12 +231,12 @@ TEST(TranslateTextTest, CallsFromSeveralThreadsShareNothing)
 {
     StandInService service;
     const ServiceAccess access = service.Access();
-    constexpr int Threads = 4;
+    constexpr std::size_t Threads = 4;
     constexpr int CallsPerThread = 5;
     std::vector<Strings> failures(Threads);
 
     std::vector<std::thread> workers;
-    for (int t = 0; t < Threads; ++t) {
+    for (std::size_t t = 0; t < Threads; ++t) {
         workers.emplace_back([&, t] {
             for (int call = 0; call < CallsPerThread; ++call) {
                 const std::string line
@@ -407,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReplySizeTest,
             ServiceAccess().Limits.MaxBodyBytes + 1, false, false },
         SizeCase { "CompressedBombOverTheDefault", ServiceAccess().Limits.MaxBodyBytes, 64 * MiB,
             true, false }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // Where a request can be when it is given up: waiting for a connection that is never accepted,
 // waiting for a reply the service holds, and reading a body that stops half-way.
@@ -470,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Points, CancelTest,
     ::testing::Values(CancelCase { "Connecting", CancelPoint::Connecting },
         CancelCase { "HeldRequest", CancelPoint::HeldRequest },
         CancelCase { "StalledBody", CancelPoint::StalledBody }),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST(TranslateLinesTest, CancelSetBeforehandSendsNothing)
 {

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace talvik::test {
 
@@ -18,19 +17,17 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
-// Binds a fresh socket to a free port on 127.0.0.1; -1 when that fails.
-int BoundSocket(int& port)
+// A fresh socket bound to a free port on 127.0.0.1; not valid when that fails.
+FileDescriptor BoundSocket(int& port)
 {
-    const int socketId = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketId < 0)
-        return -1;
+    FileDescriptor socketId(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socketId.Valid())
+        return socketId;
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
-    if (bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(socketId);
-        return -1;
-    }
+    if (bind(socketId.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || getsockname(socketId.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return FileDescriptor();
     port = ntohs(address.sin_port);
     return socketId;
 }
@@ -40,9 +37,8 @@ int BoundSocket(int& port)
 int RefusedLocalPort()
 {
     int port = 0;
-    const int socketId = BoundSocket(port);
-    if (socketId >= 0)
-        close(socketId);
+    // Closed again at once: the port is free, and nothing listens on it.
+    BoundSocket(port);
     return port;
 }
 
@@ -51,20 +47,12 @@ FullBacklogListener::FullBacklogListener()
     Listening = BoundSocket(ListenPort);
     // A backlog of 0 lets one connection wait to be accepted; the filler takes that place and
     // is never accepted.
-    if (Listening < 0 || listen(Listening, 0) != 0)
+    if (!Listening.Valid() || listen(Listening.Get(), 0) != 0)
         return;
-    Filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    Filler = FileDescriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in address = Loopback(ListenPort);
-    IsReady = Filler >= 0
-        && connect(Filler, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-FullBacklogListener::~FullBacklogListener()
-{
-    if (Filler >= 0)
-        close(Filler);
-    if (Listening >= 0)
-        close(Listening);
+    IsReady = Filler.Valid()
+        && connect(Filler.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 } // namespace talvik::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 namespace talvik::test {
 
 // A port on 127.0.0.1 that nothing listens on (it was free a moment ago), so a connection to it
@@ -11,17 +13,14 @@ int RefusedLocalPort();
 class FullBacklogListener {
 public:
     FullBacklogListener();
-    ~FullBacklogListener();
-    FullBacklogListener(const FullBacklogListener&) = delete;
-    FullBacklogListener& operator=(const FullBacklogListener&) = delete;
 
     int Port() const { return ListenPort; }
     // False when the socket or the connection that fills the queue could not be made.
     bool Ready() const { return IsReady; }
 
 private:
-    int Listening = -1;
-    int Filler = -1;
+    FileDescriptor Listening;
+    FileDescriptor Filler;
     int ListenPort = 0;
     bool IsReady = false;
 };

@@ -12,13 +12,10 @@ bool AddAddressName(X509* cert)
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* extension
-        = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
-    if (extension == nullptr)
-        return false;
-    const bool added = X509_add_ext(cert, extension, -1) == 1;
-    X509_EXTENSION_free(extension);
-    return added;
+    const std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> extension(
+        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1"),
+        &X509_EXTENSION_free);
+    return extension && X509_add_ext(cert, extension.get(), -1) == 1;
 }
 
 bool Fill(X509* cert, EVP_PKEY* key)
@@ -38,20 +35,12 @@ bool Fill(X509* cert, EVP_PKEY* key)
 
 SelfSignedCertificate::SelfSignedCertificate()
 {
-    PrivateKey = EVP_EC_gen("P-256");
-    Cert = X509_new();
-    if (PrivateKey == nullptr || Cert == nullptr || !Fill(Cert, PrivateKey)) {
-        X509_free(Cert);
-        EVP_PKEY_free(PrivateKey);
-        Cert = nullptr;
-        PrivateKey = nullptr;
+    PrivateKey.reset(EVP_EC_gen("P-256"));
+    Cert.reset(X509_new());
+    if (!PrivateKey || !Cert || !Fill(Cert.get(), PrivateKey.get())) {
+        Cert.reset();
+        PrivateKey.reset();
     }
-}
-
-SelfSignedCertificate::~SelfSignedCertificate()
-{
-    X509_free(Cert);
-    EVP_PKEY_free(PrivateKey);
 }
 
 } // namespace talvik::test

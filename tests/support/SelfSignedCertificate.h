@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <memory>
+
 namespace talvik::test {
 
 // A key and a certificate for 127.0.0.1 signed by that key itself, made in memory: a TLS server
@@ -10,17 +12,14 @@ namespace talvik::test {
 class SelfSignedCertificate {
 public:
     SelfSignedCertificate();
-    ~SelfSignedCertificate();
-    SelfSignedCertificate(const SelfSignedCertificate&) = delete;
-    SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
 
     // Null when making them failed.
-    X509* Certificate() const { return Cert; }
-    EVP_PKEY* Key() const { return PrivateKey; }
+    X509* Certificate() const { return Cert.get(); }
+    EVP_PKEY* Key() const { return PrivateKey.get(); }
 
 private:
-    EVP_PKEY* PrivateKey = nullptr;
-    X509* Cert = nullptr;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> PrivateKey { nullptr, &EVP_PKEY_free };
+    std::unique_ptr<X509, decltype(&X509_free)> Cert { nullptr, &X509_free };
 };
 
 } // namespace talvik::test

@@ -446,10 +446,9 @@ void StandInService::AnswerTranslation(
     // The service signs the text it receives as UTF-8; other bytes never pass its check.
     if (!IsValidUtf8(request.Param("q")))
         return Send(answer, ErrorBody("54001", "Invalid Sign"), response);
-    std::string expected;
-    if (!Md5Hex(request.Param("appid") + request.Param("q") + request.Param("salt") + OwnAppKey,
-            expected)
-        || request.Param("sign") != expected)
+    const std::optional<std::string> expected
+        = Md5Hex(request.Param("appid") + request.Param("q") + request.Param("salt") + OwnAppKey);
+    if (!expected || request.Param("sign") != *expected)
         return Send(answer, ErrorBody("54001", "Invalid Sign"), response);
 
     const std::string from = request.Param("from") == "auto" ? "en" : request.Param("from");

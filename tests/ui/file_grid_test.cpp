@@ -71,15 +71,18 @@ private slots:
         QCOMPARE(Model->index(150, 5).data().toString(), QString());
 
         // As the translation worker does: every row marked, then the block's results.
-        std::thread worker([this, generation] {
+        bool written = true;
+        std::thread worker([this, generation, &written] {
             std::vector<RowUpdate> results;
             for (std::size_t row = 101; row <= 200; ++row) {
-                List->WriteStatus(generation, row, "翻译...", talvik::ColourBlack);
+                written
+                    = List->WriteStatus(generation, row, "翻译...", talvik::ColourBlack) && written;
                 results.push_back({ row, "已翻译", talvik::ColourBlack, "译" });
             }
-            List->WriteRows(generation, results);
+            written = List->WriteRows(generation, results) && written;
         });
         worker.join();
+        QVERIFY(written);
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed[0][0].value<QModelIndex>(), Model->index(100, 0));
         QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, 5));
@@ -92,13 +95,15 @@ private slots:
         QSignalSpy inserted(Model.get(), &QAbstractItemModel::rowsInserted);
         QSignalSpy listed(Model.get(), &FileGridModel::RowsListed);
         const ListGeneration generation = List->Clear();
-        std::thread collector([this, generation] {
+        bool appended = true;
+        std::thread collector([this, generation, &appended] {
             for (int block = 0; block < 10; ++block) {
                 std::vector<talvik::NewRow> rows(100, { "/data", "a", "txt", false });
-                List->AppendRows(generation, rows);
+                appended = List->AppendRows(generation, rows) && appended;
             }
         });
         collector.join();
+        QVERIFY(appended);
         QTRY_COMPARE(Model->rowCount(), 1000);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(listed.count(), 1);
