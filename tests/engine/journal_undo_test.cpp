@@ -302,7 +302,7 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
 
     const UndoReport report = Undo(state, apply);
     ASSERT_EQ(report.Entries.size(), 5u);
-    for (const std::size_t i : { 0, 1, 3, 4 })
+    for (const std::size_t i : { 0u, 1u, 3u, 4u })
         EXPECT_EQ(report.Entries[i].Outcome, UndoOutcome::Undone) << i;
     EXPECT_EQ(report.Entries[2].Outcome, UndoOutcome::Failed);
     EXPECT_EQ(report.Entries[2].Error, EEXIST);
@@ -357,7 +357,7 @@ TEST_F(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
     const UndoReport report = Undo(state, apply);
     EXPECT_EQ(report.Entries[1].Outcome, UndoOutcome::NotPartOfUndo);
     EXPECT_TRUE(temp.Exists("tree/n1"));
-    for (const std::size_t i : { 0, 2, 3 })
+    for (const std::size_t i : { 0u, 2u, 3u })
         EXPECT_EQ(report.Entries[i].Outcome, UndoOutcome::Undone) << i;
     ASSERT_EQ(report.Problems.size(), 1u);
     EXPECT_NE(report.Problems[0].find(apply + " 第 10 行"), std::string::npos)

@@ -227,7 +227,7 @@ TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
     RunReport report;
     {
         // Room for the first hundred records and five lines and a half of the next hundred.
-        test::FileSizeLimit limit(static_cast<rlim_t>(status.st_size + firstWrite + 5 * 9 + 4));
+        test::FileSizeLimit limit(static_cast<rlim_t>(status.st_size) + firstWrite + 5 * 9 + 4);
         ASSERT_TRUE(limit.Applied);
         report = RunPlan(begun.Value(), RenamePlanned);
     }
