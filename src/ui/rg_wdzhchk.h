@@ -106,10 +106,11 @@ private:
     void WatchTranslationEnd();
     // What a command must not run alongside.
     enum class Clash {
-        Renaming, // a rename job runs: nothing may change the list or start another job
-        RenamingOrTranslating, // a rename job must not meet a translation either
-        ApplyingNames, // an apply must also wait for the list to be complete
+        Renaming, // a rename job: nothing may change the list or start another job
+        RenamingOrTranslating, // an apply or an undo must not meet a translation either
     };
+    // Why a command cannot run now; nothing when it can.
+    const char* RefusalReason(Clash clash) const;
     // Shows why the command cannot run now; true when it was refused.
     bool RefusedNow(Clash clash);
     void ShowNotice(const QString& text, bool error = false);

@@ -21,8 +21,6 @@ namespace {
 // One text for every command refused while names are applied or undone.
 const char* const BusyRenamingText = "正在重命名,请稍候完成后再操作。";
 const char* const BusyTranslatingText = "正在翻译,请先停止翻译或等待翻译完毕。";
-// Names are applied to the whole list; a list still being filled is not that yet.
-const char* const BusyCollectingText = "正在导入文件列表,请稍候完成后再操作。";
 
 } // namespace
 
@@ -31,19 +29,21 @@ bool rg_wdzhchk::IsRenaming() const
     return Renamer->IsRunning();
 }
 
+const char* rg_wdzhchk::RefusalReason(Clash clash) const
+{
+    if (IsRenaming())
+        return BusyRenamingText;
+    if (clash == Clash::RenamingOrTranslating && IsTranslating())
+        return BusyTranslatingText;
+    return nullptr;
+}
+
 bool rg_wdzhchk::RefusedNow(Clash clash)
 {
-    const char* reason = nullptr;
-    if (IsRenaming())
-        reason = BusyRenamingText;
-    else if (clash != Clash::Renaming && IsTranslating())
-        reason = BusyTranslatingText;
-    else if (clash == Clash::ApplyingNames && IsCollecting())
-        reason = BusyCollectingText;
-    if (!reason)
-        return false;
-    ShowNotice(QString::fromUtf8(reason));
-    return true;
+    const char* reason = RefusalReason(clash);
+    if (reason)
+        ShowNotice(QString::fromUtf8(reason));
+    return reason != nullptr;
 }
 
 void rg_wdzhchk::ShowNotice(const QString& text, bool error)

@@ -86,9 +86,10 @@ void rg_wdzhchk::OnFilesDropped(const std::vector<std::string>& paths)
 {
     if (sender() != DropTarget)
         return;
-    if (IsRenaming()) {
-        // Said once the drop is over, so the program the paths came from is not kept waiting.
-        QTimer::singleShot(0, this, [this] { RefusedNow(Clash::Renaming); });
+    if (const char* reason = RefusalReason(Clash::Renaming)) {
+        // Said once the drop is over, so the program the paths came from is not kept waiting;
+        // the job may have ended by then, but this drop was refused all the same.
+        QTimer::singleShot(0, this, [this, reason] { ShowNotice(QString::fromUtf8(reason)); });
         return;
     }
     ImportDroppedPaths(paths);
@@ -123,11 +124,11 @@ void rg_wdzhchk::OnMenuCommand(int id)
 {
     switch (id) {
     case RenameCommand:
-        if (!RefusedNow(Clash::ApplyingNames))
+        if (!RefusedNow(Clash::RenamingOrTranslating))
             ApplyNamesInPlace();
         break;
     case SaveAsCommand: {
-        if (RefusedNow(Clash::ApplyingNames))
+        if (RefusedNow(Clash::RenamingOrTranslating))
             break;
         const QString chosen = Prompts::ChooseFolder({ this, QString::fromUtf8("选择另存文件夹") });
         if (!chosen.isEmpty())
