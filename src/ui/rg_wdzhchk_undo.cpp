@@ -21,7 +21,7 @@
 namespace {
 
 const char* const NothingToUndoText = "没有可以撤销的重命名。";
-// A box lists this many lines of one kind at most, then how many more there are.
+// A box lists this many lines of one kind at most, then how many there are in all.
 constexpr std::size_t ListedAtMost = 10;
 
 // What an undo run hands back to the window.
@@ -50,8 +50,7 @@ QString UndoProblems(
 {
     QStringList parts;
     if (!report.JournalError.empty())
-        parts.append(
-            QString::fromUtf8("撤销没有完成:\n") + QString::fromStdString(report.JournalError));
+        parts.append(QString::fromUtf8("撤销没有完成:\n") + DisplayText(report.JournalError));
     if (!unshown.empty()) {
         QStringList lines;
         for (const talvik::EntryUndo& entry : unshown)

@@ -292,6 +292,38 @@ private slots:
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
     }
 
+    void AnUnfinishedUndoIsOfferedToBeFinished()
+    {
+        TempFolder tree;
+        CreateWindow();
+        ApplyToList(tree);
+        Driver.reset();
+        Window.reset();
+        // The undo took back the first of the three renames, then the program was killed.
+        const auto journals = talvik::ListJournals(JournalFolderOf(Folders));
+        QCOMPARE(journals.size(), 1u);
+        const std::string folder = tree / "list";
+        {
+            auto undo = talvik::RenameJournal::BeginUndo(JournalFolderOf(Folders), journals[0].Name,
+                { { 2, { 1, folder, "甲.txt", "a.txt" } }, { 1, { 2, folder, "乙.txt", "b.txt" } },
+                    { 0, { 3, folder, "丙.txt", "c.txt" } } });
+            QVERIFY2(undo, undo ? "" : undo.Error().c_str());
+            QCOMPARE(std::rename((folder + "/甲.txt").c_str(), (folder + "/a.txt").c_str()), 0);
+            QVERIFY(undo.Value().Done(0));
+        }
+
+        Answers->NextAnswer = Prompts::Answer::Yes;
+        CreateWindow();
+        QCOMPARE(Answers->Texts(),
+            QStringList {
+                QString::fromUtf8("上次的撤销没有完成(已完成 1/3 个条目)。\n是否完成撤销?") });
+        QVERIFY(Driver->WaitForRenaming());
+        QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
+        QCOMPARE(Answers->Shown.size(), 1);
+        Window->OnUndoKey();
+        QCOMPARE(Answers->Texts().last(), NothingToUndo);
+    }
+
 private:
     void CreateWindow()
     {
