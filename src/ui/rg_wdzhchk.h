@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ApplyToUndo.h"
 #include "engine/FileList.h"
 #include "engine/InterruptedJournals.h"
 #include "engine/Renaming.h"
@@ -78,7 +79,7 @@ public:
     // "重命名" and "另存为": the new names are applied on a thread of their own.
     void ApplyNamesInPlace();
     void ApplyNamesToCopy(const std::string& chosenFolder);
-    // Asks whether to undo the newest apply, and does it.
+    // Finds the newest apply (on the rename job's thread), asks whether to undo it, and does it.
     void OfferUndo();
     // Offers, one by one, to undo the applies that an earlier run of the program left unfinished.
     void OfferInterruptedUndos();
@@ -119,6 +120,8 @@ private:
     void StartApply(ApplyStep apply);
     void OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGeneration generation);
     void ShowApplyOutcome(const talvik::ApplyResult& result);
+    using UndoLookup = talvik::Result<std::optional<talvik::ApplyToUndo>>;
+    void AskToUndo(const std::string& folder, const UndoLookup& found);
     void StartUndo(const std::string& folder, const std::string& apply);
     void OfferNextInterruptedUndo();
 

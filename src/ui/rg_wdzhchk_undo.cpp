@@ -97,8 +97,17 @@ void rg_wdzhchk::OnUndoKey()
 
 void rg_wdzhchk::OfferUndo()
 {
+    // The apply's journal is read on the job's thread too: a journal of 100,000 renames takes
+    // longer to read than a frame lasts.
     const std::string folder = talvik::DefaultJournalFolder();
-    const auto found = talvik::FindApplyToUndo(folder);
+    auto found = std::make_shared<std::optional<UndoLookup>>();
+    static_cast<void>(Renamer->Start(
+        [folder, found](const RenameRunner::Control&) { *found = talvik::FindApplyToUndo(folder); },
+        [this, folder, found] { AskToUndo(folder, **found); }));
+}
+
+void rg_wdzhchk::AskToUndo(const std::string& folder, const UndoLookup& found)
+{
     if (!found) {
         ShowNotice(QString::fromUtf8("无法撤销上次的重命名:\n") + DisplayText(found.Error()), true);
         return;

@@ -86,6 +86,7 @@ private slots:
 
         Answers->NextAnswer = Prompts::Answer::Yes;
         QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Shown.size(), 1);
         const Prompts::Prompt& question = Answers->Shown[0];
         QCOMPARE(question.Title, QString::fromUtf8("提示"));
@@ -108,6 +109,7 @@ private slots:
 
         // Undone already: there is nothing left to undo.
         QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Texts().last(), NothingToUndo);
         QCOMPARE(Answers->Shown.last().Title, QString::fromUtf8("提示"));
         QVERIFY(Answers->Shown.last().Choice == Prompts::Buttons::Ok);
@@ -120,6 +122,7 @@ private slots:
         ApplyToList(tree);
         Answers->NextAnswer = Prompts::Answer::No;
         Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Shown.size(), 1);
         QVERIFY(!Window->IsRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Applied));
@@ -135,24 +138,26 @@ private slots:
         TempFolder tree;
         CreateWindow();
         ApplyToList(tree);
-        // The real message box, answered with the keyboard.
+        // The real message box, answered with the keyboard once it is up.
         Answers.reset();
         QString text;
         bool yesIsDefault = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            look.stop();
             text = box->text();
             yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
             QTest::keyClick(box, Qt::Key_Return);
         });
+        look.start(10);
         Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
         Answers = std::make_unique<AnsweredPrompts>();
-        QVERIFY(!text.isEmpty());
         QCOMPARE(text, QString::fromUtf8("撤销上次的重命名?\n共 3 个条目"));
         QVERIFY(yesIsDefault);
-        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
     }
 
@@ -167,6 +172,8 @@ private slots:
         const QString typed = editor->text();
         QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(editor->text() != typed);
+        // The key never reached the window: no undo was looked for.
+        QVERIFY(!Window->IsRenaming());
         QVERIFY(Answers->Shown.isEmpty());
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Applied));
@@ -176,6 +183,7 @@ private slots:
     {
         CreateWindow();
         QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Texts(), QStringList { NothingToUndo });
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("提示"));
     }
@@ -193,6 +201,7 @@ private slots:
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         Answers->NextAnswer = Prompts::Answer::Yes;
         QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(
             Answers->Texts(), QStringList { QString::fromUtf8("撤销上次的重命名?\n共 3 个条目") });
         QVERIFY(Driver->WaitForRenaming());
@@ -233,6 +242,7 @@ private slots:
         CreateWindow();
         Answers->NextAnswer = Prompts::Answer::Yes;
         Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Texts().value(0), QString::fromUtf8("撤销上次的重命名?\n共 2 个条目"));
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree({ "list/", "list/a.txt=A" }));
@@ -283,6 +293,7 @@ private slots:
         // Declined, it is still the last apply, which Ctrl+Z takes back.
         Answers->NextAnswer = Prompts::Answer::Yes;
         Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
         if (yes) {
             QCOMPARE(Answers->Texts().last(), NothingToUndo);
             return;
@@ -321,6 +332,7 @@ private slots:
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
         QCOMPARE(Answers->Shown.size(), 1);
         Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Texts().last(), NothingToUndo);
     }
 
