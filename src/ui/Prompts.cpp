@@ -40,6 +40,9 @@ Prompts::Answer ShowBox(const Prompts::Prompt& prompt)
         BoxIcon(prompt.Kind), prompt.Title, prompt.Text, QMessageBox::NoButton, prompt.Owner);
     if (prompt.Choice == Prompts::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        if (prompt.Default)
+            box.setDefaultButton(
+                *prompt.Default == Prompts::Answer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Prompts::Answer::Yes : Prompts::Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);

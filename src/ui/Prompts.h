@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // Everything the program asks of the person at the desk goes through here: message boxes,
 // folder pickers and opening a web address. Tests install answerers that record the request and
@@ -20,6 +21,8 @@ public:
         QString Text;
         Icon Kind = Icon::None;
         Buttons Choice = Buttons::Ok;
+        // The button Enter presses; nothing leaves the choice to the toolkit.
+        std::optional<Answer> Default;
     };
 
     struct FolderRequest {

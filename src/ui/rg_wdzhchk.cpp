@@ -8,6 +8,7 @@
 #include "ui/FolderCollector.h"
 #include "ui/JobProgressEvent.h"
 #include "ui/PartStatusBar.h"
+#include "ui/RenameRunner.h"
 #include "ui/TallerItemDelegate.h"
 #include "ui/rg_shzhchk.h"
 
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,11 +76,20 @@ rg_wdzhchk::rg_wdzhchk(talvik::JobTiming timing)
     EndWatch = new QTimer(this);
     EndWatch->setInterval(50);
     connect(EndWatch, &QTimer::timeout, this, &rg_wdzhchk::WatchTranslationEnd);
+
+    Renamer = new RenameRunner(this);
+    connect(Renamer, &RenameRunner::Progress, this,
+        [this](std::size_t done) { SetStatusPart(4, QString::number(done)); });
+    // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    connect(undo, &QShortcut::activated, this, &rg_wdzhchk::OnUndoKey);
 }
 
 rg_wdzhchk::~rg_wdzhchk()
 {
-    // Ends the worker before the grid it posts its progress to is destroyed.
+    // Ends the workers before the grid they write to and post their progress to is destroyed.
+    Renamer->StopAndWait();
     Job.reset();
 }
 

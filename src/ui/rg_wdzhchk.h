@@ -1,13 +1,18 @@
 #pragma once
 
+#include "engine/ApplyToUndo.h"
 #include "engine/FileList.h"
+#include "engine/InterruptedJournals.h"
 #include "engine/Renaming.h"
 #include "engine/TranslationJob.h"
 
 #include <QMainWindow>
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +27,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class RenameRunner;
 class rg_shzhchk;
 
 // The main window: the folder row, the two language lists, the translate and stop buttons, the
 // grid of the file list and the status bar. Its handlers only hand work on: folders and drops to
 // the collection, the buttons to the translation job, language choices to the configuration
-// file. Closing it ends the program, also while a translation runs.
+// file, the menu's "重命名" and "另存为" and Ctrl+Z to a rename job on a thread of its own. A
+// command that would disturb the job that runs is refused with a word on why. Closing it ends
+// the program, also while a translation or a rename job runs.
 class rg_wdzhchk : public QMainWindow {
     Q_OBJECT
 public:
@@ -58,6 +66,8 @@ public:
     void OnMenuCommand(int id);
     // Shows the popup menu at the pointer; a chosen command reaches OnMenuCommand afterwards.
     void OnGridRightButtonUp();
+    // Ctrl+Z outside a cell editor: offers to undo the last apply.
+    void OnUndoKey();
     // Sees every event of the grid before the grid does; shows the translation progress.
     bool PreviewMessage(QObject* watched, QEvent* event);
 
@@ -68,15 +78,25 @@ public:
     void StopTranslation();
     void ResolveLanguageCodes();
     void OpenSettings();
+    // "重命名" and "另存为": the new names are applied on a thread of their own.
+    void ApplyNamesInPlace();
+    void ApplyNamesToCopy(const std::string& chosenFolder);
+    // Finds the newest apply (on the rename job's thread), asks whether to undo it, and does it.
+    void OfferUndo();
+    // Offers, one by one, to undo the applies that an earlier run of the program left unfinished.
+    void OfferInterruptedUndos();
 
     // The list the grid shows.
     const std::shared_ptr<talvik::FileList>& FileStore() const { return List; }
     QString StatusPartText(int part) const;
     bool IsCollecting() const;
     bool IsTranslating() const;
+    // An apply or an undo is running.
+    bool IsRenaming() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -87,7 +107,25 @@ private:
     void SetStatusPart(int part, const QString& text);
     void Collect(std::vector<std::string> paths);
     void WatchTranslationEnd();
+    // What a command must not run alongside.
+    enum class Clash {
+        Renaming, // a rename job: nothing may change the list or start another job
+        RenamingOrTranslating, // an apply or an undo must not meet a translation either
+    };
+    // Why a command cannot run now; nothing when it can.
+    const char* RefusalReason(Clash clash) const;
+    // Shows why the command cannot run now; true when it was refused.
+    bool RefusedNow(Clash clash);
+    void ShowNotice(const QString& text, bool error = false);
+
+    using ApplyStep = std::function<talvik::ApplyResult(const talvik::ApplyOptions& options)>;
+    void StartApply(ApplyStep apply);
+    void OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGeneration generation);
     void ShowApplyOutcome(const talvik::ApplyResult& result);
+    using UndoLookup = talvik::Result<std::optional<talvik::ApplyToUndo>>;
+    void AskToUndo(const std::string& folder, const UndoLookup& found);
+    void StartUndo(const std::string& folder, const std::string& apply);
+    void OfferNextInterruptedUndo();
 
     std::shared_ptr<talvik::FileList> List;
 
@@ -114,4 +152,17 @@ private:
     int EndBoxesOwed = 0;
     QTimer* EndWatch = nullptr;
     std::unique_ptr<talvik::TranslationJob> Job;
+
+    // Applies and undos; one at a time.
+    RenameRunner* Renamer = nullptr;
+    // The last apply of this session that renamed anything: its journal, and the list it worked
+    // on, whose rows an undo of it marks.
+    struct AppliedJournal {
+        std::string Journal;
+        talvik::ListGeneration Generation;
+    };
+    std::optional<AppliedJournal> LastApply;
+    // Unfinished applies found at start and not yet offered.
+    std::deque<talvik::InterruptedJournal> InterruptedOffers;
+    std::string InterruptedFolder;
 };

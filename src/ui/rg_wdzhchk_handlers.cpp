@@ -1,10 +1,10 @@
 // The main window's handlers: creation, the buttons, the language lists, drops, the popup
-// menu's commands and the progress events seen on their way to the grid.
+// menu's commands and the progress events seen on their way to the grid. A command that would
+// disturb the job that runs is refused here, before anything is asked or changed.
 #include "ui/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
 #include "engine/Collection.h"
-#include "engine/Renaming.h"
 #include "ui/DisplayText.h"
 #include "ui/FileDropTarget.h"
 #include "ui/FileGrid.h"
@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +45,7 @@ void rg_wdzhchk::OnMainWindowCreated()
 
     if (rg_qdl::AppSettings.AppId.empty() || rg_qdl::AppSettings.AppKey.empty())
         OpenSettings();
+    OfferInterruptedUndos();
 }
 
 void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& storedIndex)
@@ -56,12 +58,16 @@ void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& stored
 void rg_wdzhchk::OnButtonClicked()
 {
     const QObject* button = sender();
-    if (button == BrowseButton)
-        ChooseSourceFolder();
-    else if (button == TranslateButton)
-        StartTranslation();
-    else if (button == StopButton)
+    if (button == BrowseButton) {
+        if (!RefusedNow(Clash::Renaming))
+            ChooseSourceFolder();
+    } else if (button == TranslateButton) {
+        if (!RefusedNow(Clash::Renaming))
+            StartTranslation();
+    } else if (button == StopButton) {
+        // Stops a translation only; an apply runs to its end.
         StopTranslation();
+    }
 }
 
 void rg_wdzhchk::OnLanguageChosen()
@@ -80,6 +86,12 @@ void rg_wdzhchk::OnFilesDropped(const std::vector<std::string>& paths)
 {
     if (sender() != DropTarget)
         return;
+    if (const char* reason = RefusalReason(Clash::Renaming)) {
+        // Said once the drop is over, so the program the paths came from is not kept waiting;
+        // the job may have ended by then, but this drop was refused all the same.
+        QTimer::singleShot(0, this, [this, reason] { ShowNotice(QString::fromUtf8(reason)); });
+        return;
+    }
     ImportDroppedPaths(paths);
 }
 
@@ -112,55 +124,27 @@ void rg_wdzhchk::OnMenuCommand(int id)
 {
     switch (id) {
     case RenameCommand:
-        ShowApplyOutcome(talvik::ApplyNamesInPlace(*List, rg_qdl::AppSettings.NameTemplate));
+        if (!RefusedNow(Clash::RenamingOrTranslating))
+            ApplyNamesInPlace();
         break;
     case SaveAsCommand: {
+        if (RefusedNow(Clash::RenamingOrTranslating))
+            break;
         const QString chosen = Prompts::ChooseFolder({ this, QString::fromUtf8("选择另存文件夹") });
         if (!chosen.isEmpty())
-            ShowApplyOutcome(talvik::ApplyNamesToCopy(*List, TextBytes(chosen),
-                SubfoldersCheck->isChecked(), rg_qdl::AppSettings.NameTemplate));
+            ApplyNamesToCopy(TextBytes(chosen));
         break;
     }
     case SettingsCommand:
         OpenSettings();
         break;
     case ClearCommand:
-        talvik::ClearList(*List);
+        if (!RefusedNow(Clash::Renaming))
+            talvik::ClearList(*List);
         break;
     default:
         break;
     }
-}
-
-void rg_wdzhchk::ShowApplyOutcome(const talvik::ApplyResult& result)
-{
-    // The rows say what became of each entry; these outcomes also need a word on the whole.
-    QString text;
-    switch (result.Status) {
-    case talvik::ApplyStatus::DestinationIsSource:
-        text = QString::fromUtf8(
-            "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。");
-        break;
-    case talvik::ApplyStatus::ChosenFolderFailed:
-        text = QString::fromUtf8("无法使用所选文件夹,原因见各行的状态。");
-        break;
-    case talvik::ApplyStatus::JournalRefused:
-        text = QString::fromUtf8("无法写入重命名日志,没有重命名任何条目:\n")
-            + QString::fromStdString(result.Error);
-        break;
-    case talvik::ApplyStatus::JournalBroken:
-        text = QString::fromUtf8("无法继续写入重命名日志,重命名已停止:\n")
-            + QString::fromStdString(result.Error);
-        break;
-    default:
-        return;
-    }
-    Prompts::Prompt prompt;
-    prompt.Owner = this;
-    prompt.Title = QString::fromUtf8("错误");
-    prompt.Text = text;
-    prompt.Kind = Prompts::Icon::Error;
-    Prompts::Show(prompt);
 }
 
 void rg_wdzhchk::OpenSettings()

@@ -1,3 +1,4 @@
+#include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/FileList.h"
 #include "service/Network.h"
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -27,6 +27,7 @@
 #include <vector>
 
 using talvik::test::AnsweredPrompts;
+using talvik::test::DropUriList;
 using talvik::test::ShortPauses;
 using talvik::test::StandInAnswer;
 using talvik::test::StandInKind;
@@ -314,7 +315,7 @@ private slots:
             + "\r\nhttp://example.com/x\r\nfile://otherhost/tmp\r\nfile://localhost"
             + Encoded(tree / "second") + "\r\nfile://" + Encoded(file) + "\r\nfile://"
             + Encoded(tree / "missing") + "\r\n";
-        QVERIFY(Drop(Grid()->viewport(), list));
+        QVERIFY(DropUriList(Grid()->viewport(), list));
         WaitForRows(3);
 
         const auto first = Window->FileStore()->Read(1);
@@ -329,7 +330,7 @@ private slots:
         QCOMPARE(Window->StatusPartText(4), QString("3"));
 
         // A drop of nothing local changes nothing.
-        QVERIFY(Drop(Grid()->viewport(), "http://example.com/a\r\n"));
+        QVERIFY(DropUriList(Grid()->viewport(), "http://example.com/a\r\n"));
         QCOMPARE(Window->FileStore()->Count(), 3u);
     }
 
@@ -344,7 +345,7 @@ private slots:
             list += "file://"
                 + Encoded(path % 3 == 0 ? tree / "one" : tree / ("gone " + std::to_string(path)))
                 + "\r\n";
-        QVERIFY(Drop(Grid()->viewport(), list));
+        QVERIFY(DropUriList(Grid()->viewport(), list));
         WaitForRows(1000);
         QCOMPARE(RowTexts(999)[3], QString("only"));
         QCOMPARE(Window->StatusPartText(4), QString("1000"));
@@ -361,7 +362,7 @@ private slots:
                  Button("TranslateButton"), List("SourceLanguageBox"), Check("SubfoldersCheck"),
                  Window->statusBar(), Window.get() }) {
             QVERIFY2(!target->acceptDrops(), qPrintable(target->objectName()));
-            QVERIFY2(!Drop(target, list), qPrintable(target->objectName()));
+            QVERIFY2(!DropUriList(target, list), qPrintable(target->objectName()));
         }
         QVERIFY(!Window->IsCollecting());
         QCOMPARE(Window->FileStore()->Count(), 0u);
@@ -569,12 +570,14 @@ private slots:
         // "另存为" into the folder that holds the list's own folder would copy it onto itself.
         Answers->FolderAnswer = QString::fromStdString(tree.Path());
         Window->OnMenuCommand(rg_wdzhchk::SaveAsCommand);
-        QCOMPARE(Answers->Shown.size(), 2);
+        QTRY_COMPARE(Answers->Shown.size(), 2);
+        QVERIFY(!Window->IsRenaming());
         QCOMPARE(Answers->Shown[1].Title, QString::fromUtf8("错误"));
         QVERIFY(Answers->Shown[1].Text.contains(QString::fromUtf8("源文件夹")));
         QVERIFY(tree.Exists("list/report.txt"));
 
         Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QTRY_VERIFY(!Window->IsRenaming());
         QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("成功"));
         QVERIFY(tree.Exists("list/译:report_report.txt"));
 
@@ -583,15 +586,8 @@ private slots:
         QTRY_COMPARE(Grid()->model()->rowCount(), 0);
         QCOMPARE(Window->StatusPartText(4), QString("1"));
 
-        bool opened = false;
-        QTimer::singleShot(0, this, [&opened] {
-            QWidget* modal = QApplication::activeModalWidget();
-            opened = qobject_cast<rg_shzhchk*>(modal) != nullptr;
-            if (modal)
-                modal->close();
-        });
-        Window->OnMenuCommand(rg_wdzhchk::SettingsCommand);
-        QVERIFY(opened);
+        QVERIFY(talvik::test::OpensModal<rg_shzhchk>(
+            [this] { Window->OnMenuCommand(rg_wdzhchk::SettingsCommand); }));
     }
 
     void ResizingLaysOutTheGridAndItsColumns_data()
@@ -694,21 +690,6 @@ private:
     static std::string Encoded(const std::string& path)
     {
         return QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
-    }
-
-    // Drags a uri-list over a widget and drops it; true when the widget took the drop.
-    static bool Drop(QWidget* target, const std::string& list)
-    {
-        QMimeData data;
-        data.setData("text/uri-list", QByteArray::fromStdString(list));
-        const QPoint at(5, 5);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &drop);
-        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
     }
 
     std::unique_ptr<StandInService> Service;

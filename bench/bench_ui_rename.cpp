@@ -1,0 +1,189 @@
+// The user-interface thread's longest stall while the main window renames 100,000 entries in place
+// through its menu command "重命名" (100 folders of 1,000 files), and while it undoes them again
+// through Ctrl+Z. The baselines are the same meter over an idle window, and the same apply and
+// undo on a bare list without a window.
+#include "UiStallMeter.h"
+#include "engine/Collection.h"
+#include "engine/FileList.h"
+#include "engine/JournalFolder.h"
+#include "engine/Renaming.h"
+#include "engine/UndoApply.h"
+#include "support/EnvironmentVariable.h"
+#include "support/TempFolder.h"
+#include "ui/FileGrid.h"
+#include "ui/Prompts.h"
+#include "ui/rg_qdl.h"
+#include "ui/rg_wdzhchk.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Folders = 100;
+constexpr int FilesPerFolder = 1000;
+constexpr std::size_t Rows = std::size_t(Folders) * FilesPerFolder;
+// A template without the translation, so the list needs none.
+constexpr const char* Template = "{原}_新";
+
+// The files of a folder are hard links to one empty file kept outside the tree: many names
+// without as many inodes.
+bool MakeTree(const std::string& root)
+{
+    if (mkdir(root.c_str(), 0777) != 0 || mkdir((root + "/tree").c_str(), 0777) != 0)
+        return false;
+    for (int folder = 0; folder < Folders; ++folder) {
+        const std::string original = root + "/original " + std::to_string(folder);
+        FILE* file = std::fopen(original.c_str(), "w");
+        if (!file)
+            return false;
+        std::fclose(file);
+        const std::string path = root + "/tree/folder " + std::to_string(folder);
+        if (mkdir(path.c_str(), 0777) != 0)
+            return false;
+        for (int name = 0; name < FilesPerFolder; ++name) {
+            const std::string link = path + "/Document " + std::to_string(name) + ".txt";
+            if (::link(original.c_str(), link.c_str()) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+bool Renamed(const std::string& tree)
+{
+    struct stat status { };
+    return lstat((tree + "/folder 0/Document 0_新.txt").c_str(), &status) == 0
+        && lstat((tree + "/folder 99/Document 999_新.txt").c_str(), &status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    talvik::test::TempFolder temp;
+    // The journals of these applies go to a folder of the benchmark's own, never the user's.
+    const talvik::test::EnvironmentVariable state("XDG_STATE_HOME", (temp / "state").c_str());
+    rg_qdl application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+
+    if (!MakeTree(temp / "big")) {
+        std::fprintf(stderr, "the tree could not be made\n");
+        return 1;
+    }
+    const std::string tree = temp / "big/tree";
+    rg_qdl::UseConfigLocation(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+    std::string error;
+    if (!rg_qdl::SaveConfig("bench-id", "bench-key", Template, "", "", error)) {
+        std::fprintf(stderr, "cfg.ini: %s\n", error.c_str());
+        return 1;
+    }
+    Prompts::SetFolderAnswerer(
+        [&tree](const Prompts::FolderRequest&) { return QString::fromStdString(tree); });
+    Prompts::SetAnswerer([](const Prompts::Prompt& prompt) {
+        return prompt.Choice == Prompts::Buttons::YesNo ? Prompts::Answer::Yes
+                                                        : Prompts::Answer::Ok;
+    });
+    const std::string journals = talvik::DefaultJournalFolder();
+
+    // The bare apply and undo, which also bring the tree into the cache for the window's run.
+    talvik::FileList bare;
+    talvik::ChooseSourceFolder(bare, tree, true, false);
+    QElapsedTimer clock;
+    clock.start();
+    const talvik::ApplyResult bareApply = talvik::ApplyNamesInPlace(bare, Template);
+    const double bareApplyMs = static_cast<double>(clock.elapsed());
+    const bool bareRenamed = Renamed(tree);
+    clock.restart();
+    const auto bareUndo = talvik::UndoLastApply(journals);
+    const double bareUndoMs = static_cast<double>(clock.elapsed());
+    if (bareApply.Status != talvik::ApplyStatus::Applied || !bareRenamed || !bareUndo
+        || Renamed(tree)) {
+        std::fprintf(stderr, "the bare apply and undo did not work (%s)\n",
+            bareUndo ? bareApply.Error.c_str() : bareUndo.Error().c_str());
+        return 1;
+    }
+
+    rg_wdzhchk window;
+    window.CreateMainWindow();
+    window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
+    auto* grid = window.findChild<FileGrid*>("FileGrid");
+    window.findChild<QPushButton*>("BrowseButton")->click();
+    if (!RunUntil(
+            [&] {
+                return !window.IsCollecting()
+                    && grid->model()->rowCount() == static_cast<int>(Rows);
+            },
+            600s)) {
+        std::fprintf(stderr, "the folder was not listed\n");
+        return 1;
+    }
+
+    UiStallMeter meter;
+    meter.Start();
+    RunUntil([] { return false; }, 1000ms);
+    meter.Stop();
+    const double idle = meter.LongestGapMs();
+
+    clock.restart();
+    meter.Start();
+    window.OnMenuCommand(rg_wdzhchk::RenameCommand);
+    const bool applied = RunUntil([&] { return !window.IsRenaming(); }, 600s);
+    meter.Stop();
+    const double windowApplyMs = static_cast<double>(clock.elapsed());
+    const double applyGap = meter.LongestGapMs();
+    const long applyTurns = meter.Turns();
+    if (!applied || !Renamed(tree) || window.StatusPartText(4) != QString::number(Rows)) {
+        std::fprintf(stderr, "the window's apply did not end as it should (%s)\n",
+            qPrintable(window.StatusPartText(4)));
+        return 1;
+    }
+
+    clock.restart();
+    meter.Start();
+    window.OnUndoKey();
+    const bool undone = RunUntil([&] { return !window.IsRenaming(); }, 600s);
+    meter.Stop();
+    const double windowUndoMs = static_cast<double>(clock.elapsed());
+    if (!undone || Renamed(tree)) {
+        std::fprintf(stderr, "the window's undo did not end as it should\n");
+        return 1;
+    }
+
+    std::printf("rows %zu\n", Rows);
+    std::printf("bare_apply_ms %.0f\n", bareApplyMs);
+    std::printf("bare_undo_ms %.0f\n", bareUndoMs);
+    std::printf("window_apply_ms %.0f\n", windowApplyMs);
+    std::printf("window_undo_ms %.0f\n", windowUndoMs);
+    std::printf("apply_event_loop_turns %ld\n", applyTurns);
+    std::printf("idle_longest_gap_ms %.2f\n", idle);
+    std::printf("apply_longest_gap_ms %.2f\n", applyGap);
+    std::printf("undo_longest_gap_ms %.2f\n", meter.LongestGapMs());
+    std::printf("RATIO ui_stall_ms_rename %.2f target 50\n", applyGap);
+    Prompts::SetFolderAnswerer({});
+    Prompts::SetAnswerer({});
+    return 0;
+}

@@ -1,0 +1,212 @@
+#include "engine/ApplyToUndo.h"
+#include "engine/JournalFolder.h"
+#include "engine/JournaledRun.h"
+#include "engine/RenameJournal.h"
+#include "engine/UndoApply.h"
+#include "engine/UndoMarks.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace talvik {
+namespace {
+
+// Files "o0", "o1" ... in "tree", and a plan that renames "o<i>" to "n<i>" on row i + 1.
+std::vector<PlannedRename> Plan(const test::TempFolder& temp, std::size_t count)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < count; ++i) {
+        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
+        plan.push_back({ i + 1, temp / "tree", "o" + std::to_string(i), "n" + std::to_string(i) });
+    }
+    return plan;
+}
+
+// The question Ctrl+Z puts is about the newest apply, and only while there is something to take
+// back: the journals of applies, whole and cut off, and of undos, whole and cut off.
+class ApplyToUndoTest : public testing::Test {
+protected:
+    std::string State() const { return Temp / "state"; }
+
+    // Applies the plan through a journal as the apply steps do; the journal's name.
+    std::string Apply(const std::vector<PlannedRename>& plan)
+    {
+        auto journal = RenameJournal::Begin(State(), JournalKind::Rename, plan);
+        EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
+        if (!journal)
+            return {};
+        EXPECT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+        return journal.Value().Name();
+    }
+
+    // An apply cut off after `done` renames, with those recorded: a killed program's journal.
+    std::string CutOffApply(const std::vector<PlannedRename>& plan, std::size_t done)
+    {
+        auto journal = RenameJournal::Begin(State(), JournalKind::Rename, plan);
+        EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
+        if (!journal)
+            return {};
+        for (std::size_t position = 0; position < done; ++position) {
+            EXPECT_EQ(RenamePlanned(plan[position]), 0);
+            EXPECT_TRUE(journal.Value().Done(position));
+        }
+        return journal.Value().Name();
+    }
+
+    std::optional<ApplyToUndo> Found()
+    {
+        auto found = FindApplyToUndo(State());
+        EXPECT_TRUE(found) << (found ? "" : found.Error());
+        return found ? found.Value() : std::nullopt;
+    }
+
+    test::TempFolder Temp;
+};
+
+TEST_F(ApplyToUndoTest, NothingBeforeTheFirstApply)
+{
+    EXPECT_FALSE(Found());
+    Temp.MakeFolder("state");
+    EXPECT_FALSE(Found());
+}
+
+TEST_F(ApplyToUndoTest, TheNewestApplyWithTheRenamesItDid)
+{
+    const std::string first = Apply(Plan(Temp, 2));
+    std::vector<PlannedRename> second = Plan(Temp, 4);
+    second.erase(second.begin(), second.begin() + 2); // o2 and o3
+    second.push_back({ 9, Temp / "tree", "missing", "gone" }); // fails
+    const std::string newest = Apply(second);
+    const auto found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Journal, newest);
+    EXPECT_EQ(found->Done, 2u);
+    EXPECT_TRUE(found->Finished);
+    EXPECT_NE(first, newest);
+}
+
+TEST_F(ApplyToUndoTest, AnApplyUndoneToItsEndIsNotOfferedAgain)
+{
+    Apply(Plan(Temp, 1));
+    const std::string newest = Apply({ { 1, Temp / "tree", "n0", "again" } });
+    ASSERT_TRUE(UndoApply(State(), newest));
+    // Nor is the apply before it: an undo takes back the newest apply only.
+    EXPECT_FALSE(Found());
+    EXPECT_FALSE(UndoLastApply(State()));
+}
+
+TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
+{
+    const std::vector<PlannedRename> plan = Plan(Temp, 2);
+    const std::string apply = Apply(plan);
+    {
+        auto undo = RenameJournal::BeginUndo(
+            State(), apply, { { 1, { 2, plan[1].Folder, plan[1].To, plan[1].From } } });
+        ASSERT_TRUE(undo) << undo.Error();
+    }
+    const auto found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Journal, apply);
+}
+
+TEST_F(ApplyToUndoTest, AnApplyThatRenamedNothingIsNothingToUndo)
+{
+    Apply({ { 1, Temp / "tree", "missing", "gone" } });
+    EXPECT_FALSE(Found());
+}
+
+TEST_F(ApplyToUndoTest, ACutOffApplyIsOfferedEvenWithoutARecordOfARename)
+{
+    // Its renames without a record are judged from the disk by the undo.
+    for (const std::size_t done : { 0u, 2u }) {
+        const std::vector<PlannedRename> plan = Plan(Temp, 3 + done);
+        const std::string apply = CutOffApply(plan, done);
+        const auto found = Found();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->Journal, apply);
+        EXPECT_EQ(found->Done, done);
+        EXPECT_FALSE(found->Finished);
+    }
+}
+
+TEST_F(ApplyToUndoTest, ANewestJournalThatCannotBeReadSaysWhy)
+{
+    Apply(Plan(Temp, 1));
+    std::ofstream(State() + "/00000099-rename.txt") << "not a journal\n";
+    const auto found = FindApplyToUndo(State());
+    ASSERT_FALSE(found);
+    EXPECT_NE(found.Error().find(State() + "/00000099-rename.txt"), std::string::npos)
+        << found.Error();
+}
+
+// The undo's marks go to the rows of the list the apply worked on, and nowhere else.
+class UndoMarksTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<FileEntry> entries(3);
+        for (FileEntry& entry : entries)
+            entry.Status = "成功";
+        Generation = List.Replace(entries);
+        Report.Entries = {
+            { { 1, "/f", "a", "甲" }, UndoOutcome::Undone, 0 },
+            { { 2, "/f", "b", "乙" }, UndoOutcome::Failed, ENOENT },
+            { { 3, "/f", "c", "丙" }, UndoOutcome::NotPartOfUndo, 0 },
+            { { 0, "/f", "d", "丁" }, UndoOutcome::Failed, EACCES },
+            { { 7, "/f", "e", "戊" }, UndoOutcome::Failed, EEXIST },
+        };
+    }
+
+    std::vector<std::string> Statuses() const
+    {
+        std::vector<std::string> statuses;
+        for (std::size_t row = 1; row <= List.Count(); ++row)
+            statuses.push_back(List.Read(row)->Status);
+        return statuses;
+    }
+
+    static std::vector<std::string> NewNames(const std::vector<EntryUndo>& entries)
+    {
+        std::vector<std::string> names;
+        for (const EntryUndo& entry : entries)
+            names.push_back(entry.Rename.To);
+        return names;
+    }
+
+    FileList List;
+    ListGeneration Generation;
+    UndoReport Report;
+};
+
+TEST_F(UndoMarksTest, RowsOfTheAppliedListShowTheOutcomes)
+{
+    const std::vector<EntryUndo> unshown = WriteUndoOutcomes(List, Generation, Report);
+    EXPECT_EQ(Statuses(), (std::vector<std::string> { "已撤销", "撤销失败:2", "成功" }));
+    EXPECT_EQ(List.Read(1)->StatusColour, ColourBlack);
+    EXPECT_EQ(List.Read(2)->StatusColour, ColourRed);
+    // No row for the entry, or a row the list does not have.
+    EXPECT_EQ(NewNames(unshown), (std::vector<std::string> { "丁", "戊" }));
+    EXPECT_EQ(unshown[0].Error, EACCES);
+}
+
+TEST_F(UndoMarksTest, AnotherListOrNoneIsNotTouched)
+{
+    const std::vector<std::string> before = Statuses();
+    std::vector<EntryUndo> unshown = WriteUndoOutcomes(List, std::nullopt, Report);
+    EXPECT_EQ(Statuses(), before);
+    EXPECT_EQ(NewNames(unshown), (std::vector<std::string> { "乙", "丁", "戊" }));
+
+    const ListGeneration replaced = List.Replace(std::vector<FileEntry>(3));
+    ASSERT_NE(replaced, Generation);
+    unshown = WriteUndoOutcomes(List, Generation, Report);
+    EXPECT_EQ(Statuses(), (std::vector<std::string> { "", "", "" }));
+    EXPECT_EQ(NewNames(unshown), (std::vector<std::string> { "乙", "丁", "戊" }));
+}
+
+} // namespace
+} // namespace talvik
