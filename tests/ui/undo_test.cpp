@@ -373,7 +373,7 @@ private:
         auto journal = talvik::RenameJournal::Begin(
             JournalFolderOf(Folders), talvik::JournalKind::Rename, plan);
         QVERIFY2(journal, journal ? "" : journal.Error().c_str());
-        for (const std::size_t position : { 0, 1 }) {
+        for (const std::size_t position : { 0u, 1u }) {
             const talvik::PlannedRename& rename = plan[position];
             QCOMPARE(std::rename(
                          (folder + "/" + rename.From).c_str(), (folder + "/" + rename.To).c_str()),
