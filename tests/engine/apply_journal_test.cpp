@@ -56,11 +56,11 @@ class ApplyJournal : public testing::Test, protected JournaledTree {
 protected:
     ApplyJournal()
     {
-        for (const std::string& name :
-            { std::string("cr\rlf\n.txt"), std::string("\xb7\xad\xd2\xeb.doc"), std::string("-rf"),
-                std::string("--help.sh"), std::string("back\\x41slash"),
-                std::string(250, 'n') + ".txt", std::string("tab\there") })
-            temp.MakeFile("top/" + name, "contents of " + name);
+        std::string longest(254, 'n');
+        longest.replace(250, 4, ".txt");
+        for (const char* name : { "cr\rlf\n.txt", "\xb7\xad\xd2\xeb.doc", "-rf", "--help.sh",
+                 "back\\x41slash", "tab\there", longest.c_str() })
+            temp.MakeFile(std::string("top/") + name, std::string("contents of ") + name);
         temp.MakeFile("top/sub/inner.txt", "inner");
         List("top", true);
     }
