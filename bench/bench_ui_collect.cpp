@@ -1,6 +1,7 @@
 // The user-interface thread's longest stall while the main window lists a folder of 1,000,000
 // files into its grid (1,000 folders of 1,000 files, with "子目录" ticked). The baselines are the
 // same meter over an idle window, and the collection of the same tree into a bare list.
+#include "UiBench.h"
 #include "UiStallMeter.h"
 #include "engine/Collection.h"
 #include "engine/FileList.h"
@@ -17,8 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,42 +26,6 @@ using namespace std::chrono_literals;
 constexpr int Folders = 1000;
 constexpr int FilesPerFolder = 1000;
 constexpr std::size_t Rows = std::size_t(Folders) * FilesPerFolder;
-
-// The files of a folder are hard links to one empty file kept outside the tree: a million
-// names without a million inodes, and within the file system's limit of links per file.
-bool MakeTree(const std::string& root)
-{
-    if (mkdir(root.c_str(), 0777) != 0 || mkdir((root + "/tree").c_str(), 0777) != 0)
-        return false;
-    for (int folder = 0; folder < Folders; ++folder) {
-        const std::string original = root + "/original " + std::to_string(folder);
-        FILE* file = std::fopen(original.c_str(), "w");
-        if (!file)
-            return false;
-        std::fclose(file);
-        const std::string path = root + "/tree/folder " + std::to_string(folder);
-        if (mkdir(path.c_str(), 0777) != 0)
-            return false;
-        for (int name = 0; name < FilesPerFolder; ++name) {
-            const std::string link = path + "/Document " + std::to_string(name) + ".txt";
-            if (::link(original.c_str(), link.c_str()) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -74,7 +37,7 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
 
     talvik::test::TempFolder temp;
-    if (!MakeTree(temp / "big")) {
+    if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {
         std::fprintf(stderr, "the tree could not be made\n");
         return 1;
     }

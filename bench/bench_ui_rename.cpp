@@ -2,6 +2,7 @@
 // through its menu command "重命名" (100 folders of 1,000 files), and while it undoes them again
 // through Ctrl+Z. The baselines are the same meter over an idle window, and the same apply and
 // undo on a bare list without a window.
+#include "UiBench.h"
 #include "UiStallMeter.h"
 #include "engine/Collection.h"
 #include "engine/FileList.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,42 +34,6 @@ constexpr int FilesPerFolder = 1000;
 constexpr std::size_t Rows = std::size_t(Folders) * FilesPerFolder;
 // A template without the translation, so the list needs none.
 constexpr const char* Template = "{原}_新";
-
-// The files of a folder are hard links to one empty file kept outside the tree: many names
-// without as many inodes.
-bool MakeTree(const std::string& root)
-{
-    if (mkdir(root.c_str(), 0777) != 0 || mkdir((root + "/tree").c_str(), 0777) != 0)
-        return false;
-    for (int folder = 0; folder < Folders; ++folder) {
-        const std::string original = root + "/original " + std::to_string(folder);
-        FILE* file = std::fopen(original.c_str(), "w");
-        if (!file)
-            return false;
-        std::fclose(file);
-        const std::string path = root + "/tree/folder " + std::to_string(folder);
-        if (mkdir(path.c_str(), 0777) != 0)
-            return false;
-        for (int name = 0; name < FilesPerFolder; ++name) {
-            const std::string link = path + "/Document " + std::to_string(name) + ".txt";
-            if (::link(original.c_str(), link.c_str()) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 bool Renamed(const std::string& tree)
 {
@@ -90,7 +54,7 @@ int main(int argc, char** argv)
     rg_qdl application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 
-    if (!MakeTree(temp / "big")) {
+    if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {
         std::fprintf(stderr, "the tree could not be made\n");
         return 1;
     }

@@ -1,6 +1,7 @@
 // The user-interface thread's longest stall while the main window translates 10,000 names
 // against the local stand-in service, with the run's pauses set to zero so that the worker's
 // notices come as fast as they can. The baseline is the same meter over an idle window.
+#include "UiBench.h"
 #include "UiStallMeter.h"
 #include "engine/FileList.h"
 #include "service/Network.h"
@@ -40,17 +41,6 @@ std::vector<talvik::FileEntry> MakeEntries()
 }
 
 // Runs the event loop until done() holds or the limit has passed; false on the limit.
-template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Turns the event loop until `done` holds, or gives up after `limit`.
+template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Makes root/tree/"folder <f>"/"Document <n>.txt" for `folders` folders of `filesPerFolder`
+// files. The files of a folder are hard links to one empty file kept outside the tree: many
+// names without as many inodes, and within the file system's limit of links per file.
+inline bool MakeLinkedTree(const std::string& root, int folders, int filesPerFolder)
+{
+    if (mkdir(root.c_str(), 0777) != 0 || mkdir((root + "/tree").c_str(), 0777) != 0)
+        return false;
+    for (int folder = 0; folder < folders; ++folder) {
+        const std::string original = root + "/original " + std::to_string(folder);
+        FILE* file = std::fopen(original.c_str(), "w");
+        if (!file)
+            return false;
+        std::fclose(file);
+        const std::string path = root + "/tree/folder " + std::to_string(folder);
+        if (mkdir(path.c_str(), 0777) != 0)
+            return false;
+        for (int name = 0; name < filesPerFolder; ++name) {
+            const std::string link = path + "/Document " + std::to_string(name) + ".txt";
+            if (::link(original.c_str(), link.c_str()) != 0)
+                return false;
+        }
+    }
+    return true;
+}
