@@ -180,7 +180,11 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
         return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {} };
     }
     CopyRecord record;
-    copies.Copy(chosen.Get(), includeSubfolders, record);
+    copies.Copy(chosen.Get(), includeSubfolders, record, options.Stop);
+    // A stop during the copy renames nothing: the copies made so far stay as they are, under the
+    // originals' names, and no row is written.
+    if (options.Stop != nullptr && options.Stop->IsSet())
+        return { ApplyStatus::Stopped, {}, {} };
 
     const std::string chosenPath = TrimTrailingSlashes(chosenFolder);
     std::vector<RowAction> actions;

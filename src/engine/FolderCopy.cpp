@@ -94,11 +94,12 @@ private:
     std::vector<Level> Levels;
 };
 
-std::error_code CopyEntry(const FolderEntry& entry, int source, int target)
+std::error_code CopyEntry(
+    const FolderEntry& entry, int source, int target, const ManualResetEvent* stop)
 {
     switch (entry.Kind) {
     case EntryKind::File:
-        return CopyFileAt(source, entry.Name, target, entry.Name);
+        return CopyFileAt(source, entry.Name, target, entry.Name, stop);
     case EntryKind::Link:
         return CopyLinkAt(source, entry.Name, target, entry.Name);
     case EntryKind::Special:
@@ -131,15 +132,16 @@ std::error_code CopyRecord::OutcomeOf(std::string_view path) const
 }
 
 void CopyFolderContents(int source, int target, const std::string& key, bool includeSubfolders,
-    const std::set<EntryIdentity>& skipped, CopyRecord& record)
+    const std::set<EntryIdentity>& skipped, CopyRecord& record, const ManualResetEvent* stop)
 {
+    const auto stopped = [stop] { return stop != nullptr && stop->IsSet(); };
     FolderChain chain(source, target);
     // Folders still to copy, by their path below `source`, the next one last. An explicit stack,
     // so that a deep tree cannot exhaust the call stack.
     std::vector<std::string> pending { std::string() };
     std::vector<FolderEntry> entries;
     std::vector<std::string> subfolders;
-    while (!pending.empty()) {
+    while (!pending.empty() && !stopped()) {
         const std::string relative = std::move(pending.back());
         pending.pop_back();
         if (!relative.empty()) {
@@ -157,13 +159,15 @@ void CopyFolderContents(int source, int target, const std::string& key, bool inc
             record.Note(JoinRelativePath(key, relative), error);
         subfolders.clear();
         for (const FolderEntry& entry : entries) {
+            if (stopped())
+                return;
             if (entry.Kind == EntryKind::Folder) {
                 if (includeSubfolders)
                     subfolders.push_back(JoinRelativePath(relative, entry.Name));
                 continue;
             }
             record.Note(JoinRelativePath(key, JoinRelativePath(relative, entry.Name)),
-                CopyEntry(entry, chain.Source(), chain.Target()));
+                CopyEntry(entry, chain.Source(), chain.Target(), stop));
         }
         for (auto subfolder = subfolders.rbegin(); subfolder != subfolders.rend(); ++subfolder)
             pending.push_back(std::move(*subfolder));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EntryQuery.h"
+#include "platform/ManualResetEvent.h"
 
 #include <set>
 #include <string>
@@ -39,8 +40,11 @@ private:
 // folder (ELOOP) and is never followed. Links are copied as links; pipes, sockets and devices are
 // not copied (EINVAL). Folders whose identity is in `skipped` are left out, so a destination
 // inside the source is never copied into itself. Each entry's outcome goes into `record` under
-// `key`, "/" and its path below `source`; the copy goes on after a failure.
+// `key`, "/" and its path below `source`; the copy goes on after a failure. Once `stop` is set the
+// copy ends before its next entry (a file being copied is removed again), and what it did not
+// reach is not noted.
 void CopyFolderContents(int source, int target, const std::string& key, bool includeSubfolders,
-    const std::set<EntryIdentity>& skipped, CopyRecord& record);
+    const std::set<EntryIdentity>& skipped, CopyRecord& record,
+    const ManualResetEvent* stop = nullptr);
 
 } // namespace talvik

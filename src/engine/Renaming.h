@@ -69,7 +69,9 @@ ApplyResult ApplyNamesInPlace(
 // already there is used as found, but a link is never followed (40). Only what this copy made is
 // renamed: a row whose copy failed gets the copy's errno, a row that cannot be placed in a copy
 // (not under its root, e.g. after an edit, or not copied) fails with 2. Of two roots with the same
-// name, the first in the list is copied and the rows of the later ones fail with 17.
+// name, the first in the list is copied and the rows of the later ones fail with 17. A stop during
+// the copy ends it before its next file (a file half copied is removed), renames nothing and
+// writes no row: Stopped, the copies made so far left as they are.
 ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     bool includeSubfolders, const std::string& nameTemplate, const ApplyOptions& options = {});
 

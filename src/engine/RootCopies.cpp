@@ -113,7 +113,8 @@ bool RootCopies::AnyLandsOnASource(int chosen) const
     return false;
 }
 
-void RootCopies::Copy(int chosen, bool includeSubfolders, CopyRecord& record) const
+void RootCopies::Copy(
+    int chosen, bool includeSubfolders, CopyRecord& record, const ManualResetEvent* stop) const
 {
     // Every folder copy is made before any is filled, so that no copy is walked as part of a root
     // that holds it.
@@ -133,6 +134,8 @@ void RootCopies::Copy(int chosen, bool includeSubfolders, CopyRecord& record) co
         record.Note(root.Name, error);
     }
     for (std::size_t i = 0; i < Roots.size(); ++i) {
+        if (stop != nullptr && stop->IsSet())
+            return;
         const RootCopy& root = Roots[i];
         if (root.Refusal || (root.Source.Kind == EntryKind::Folder && !made[i]))
             continue;
@@ -142,7 +145,7 @@ void RootCopies::Copy(int chosen, bool includeSubfolders, CopyRecord& record) co
             continue;
         }
         if (root.Source.Kind == EntryKind::File) {
-            record.Note(root.Name, CopyOpenFileAt(source.Get(), chosen, root.Name));
+            record.Note(root.Name, CopyOpenFileAt(source.Get(), chosen, root.Name, stop));
             continue;
         }
         FileDescriptor copy;
@@ -151,7 +154,8 @@ void RootCopies::Copy(int chosen, bool includeSubfolders, CopyRecord& record) co
             record.Note(root.Name, error);
             continue;
         }
-        CopyFolderContents(source.Get(), copy.Get(), root.Name, includeSubfolders, copies, record);
+        CopyFolderContents(
+            source.Get(), copy.Get(), root.Name, includeSubfolders, copies, record, stop);
     }
 }
 

@@ -38,7 +38,9 @@ public:
     // Copies every root that is not refused into `chosen` under its name, and notes what became
     // of each entry in `record` ("name/sub/file"). A folder's copy is never copied into itself or
     // into another root's copy. A root that changed since it was looked at is not copied (ESTALE).
-    void Copy(int chosen, bool includeSubfolders, CopyRecord& record) const;
+    // Once `stop` is set the copy ends before its next root, folder or file.
+    void Copy(int chosen, bool includeSubfolders, CopyRecord& record,
+        const ManualResetEvent* stop = nullptr) const;
 
     // The root a row came from; none for a row before the first root (a list without roots).
     const RootCopy* RootOfRow(std::size_t row) const;

@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 #include "platform/WriteAll.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -12,10 +13,20 @@ namespace talvik {
 
 namespace {
 
-std::error_code CopyByReading(int source, int target)
+// The most the kernel is asked to copy at once, so that a stop is seen at least this often.
+constexpr std::size_t KernelCopyPiece = std::size_t(32) << 20;
+
+bool Stopped(const ManualResetEvent* stop)
+{
+    return stop != nullptr && stop->IsSet();
+}
+
+std::error_code CopyByReading(int source, int target, const ManualResetEvent* stop)
 {
     std::vector<char> buffer(1 << 17);
     for (;;) {
+        if (Stopped(stop))
+            return SystemError(ECANCELED);
         const ssize_t got = read(source, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR)
@@ -32,18 +43,21 @@ std::error_code CopyByReading(int source, int target)
 
 // In the kernel where it can (no copy through user space, reflinks on file systems that have
 // them); by reading and writing where the two files do not allow it.
-std::error_code CopyContents(int source, int target, off_t size)
+std::error_code CopyContents(int source, int target, off_t size, const ManualResetEvent* stop)
 {
     off_t copied = 0;
     while (copied < size) {
-        const ssize_t done = copy_file_range(
-            source, nullptr, target, nullptr, static_cast<std::size_t>(size - copied), 0);
+        if (Stopped(stop))
+            return SystemError(ECANCELED);
+        const std::size_t piece
+            = std::min(static_cast<std::size_t>(size - copied), KernelCopyPiece);
+        const ssize_t done = copy_file_range(source, nullptr, target, nullptr, piece, 0);
         if (done < 0) {
             if (errno == EINTR)
                 continue;
             if (copied == 0
                 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-                return CopyByReading(source, target);
+                return CopyByReading(source, target, stop);
             return LastSystemError();
         }
         if (done == 0)
@@ -51,12 +65,13 @@ std::error_code CopyContents(int source, int target, off_t size)
         copied += done;
     }
     // The file may have grown since it was measured, or report no size (as some virtual files).
-    return CopyByReading(source, target);
+    return CopyByReading(source, target, stop);
 }
 
-std::error_code CopyOpenFile(int source, const struct stat& info, int target)
+std::error_code CopyOpenFile(
+    int source, const struct stat& info, int target, const ManualResetEvent* stop)
 {
-    if (const std::error_code error = CopyContents(source, target, info.st_size))
+    if (const std::error_code error = CopyContents(source, target, info.st_size, stop))
         return error;
     if (fchmod(target, info.st_mode & 07777) != 0)
         return LastSystemError();
@@ -80,7 +95,7 @@ void RemoveOwnFile(int folder, const std::string& name, const struct stat& ours)
 } // namespace
 
 std::error_code CopyFileAt(int sourceFolder, const std::string& sourceName, int targetFolder,
-    const std::string& targetName)
+    const std::string& targetName, const ManualResetEvent* stop)
 {
     // Non-blocking so that a pipe put in the file's place cannot hang the copy; the type is checked
     // on the open file before a byte is read.
@@ -88,10 +103,11 @@ std::error_code CopyFileAt(int sourceFolder, const std::string& sourceName, int 
         openat(sourceFolder, sourceName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!source.Valid())
         return SystemError(errno == ELOOP ? EINVAL : errno);
-    return CopyOpenFileAt(source.Get(), targetFolder, targetName);
+    return CopyOpenFileAt(source.Get(), targetFolder, targetName, stop);
 }
 
-std::error_code CopyOpenFileAt(int source, int targetFolder, const std::string& targetName)
+std::error_code CopyOpenFileAt(
+    int source, int targetFolder, const std::string& targetName, const ManualResetEvent* stop)
 {
     struct stat info { };
     if (fstat(source, &info) != 0)
@@ -112,7 +128,7 @@ std::error_code CopyOpenFileAt(int source, int targetFolder, const std::string& 
     struct stat written { };
     if (fstat(target.Get(), &written) != 0)
         return LastSystemError();
-    std::error_code error = CopyOpenFile(source, info, target.Get());
+    std::error_code error = CopyOpenFile(source, info, target.Get(), stop);
     if (const std::error_code closed = target.Close(); !error)
         error = closed;
     if (error)

@@ -95,6 +95,29 @@ TEST(CopyFlow, CopiesTheSourceAndRenamesTheCopies)
         (std::vector<std::string> { ".hidden", "a.txt", "loop@", "sub/", "sub/b.txt" }));
 }
 
+// Closing the window during "另存为" stops it: nothing is renamed and no row is written, however
+// much is left to copy.
+TEST(CopyFlow, AStopDuringTheCopyRenamesNothing)
+{
+    test::TempFolder temp;
+    MakeSource(temp);
+    temp.MakeFolder("out");
+    FileList list;
+    ChooseSourceFolder(list, temp / "src", true, true);
+    TranslateAll(list);
+    const ManualResetEvent stop(true);
+    ApplyOptions options;
+    options.Stop = &stop;
+
+    EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", true, DefaultTemplate, options).Status,
+        ApplyStatus::Stopped);
+    EXPECT_EQ(Statuses(list), (std::vector<std::string>(5, "已翻译")));
+    // Only the empty copy of the root, made before the first file, is there.
+    EXPECT_EQ(TreeOf(temp / "out"), (std::vector<std::string> { "src/" }));
+    EXPECT_EQ(TreeOf(temp / "src"),
+        (std::vector<std::string> { ".hidden", "a.txt", "loop@", "sub/", "sub/b.txt" }));
+}
+
 TEST(CopyFlow, MakesTheChosenFolderWhenItIsMissing)
 {
     test::TempFolder temp;

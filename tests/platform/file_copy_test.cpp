@@ -128,6 +128,24 @@ TEST(FileCopyAt, ACopyCutShortLeavesNoHalfFile)
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string> { "from" });
 }
 
+// A stop asked for before the next piece of a file ends its copy; the part written is removed.
+TEST(FileCopyAt, AStopEndsTheCopyAndLeavesNoHalfFile)
+{
+    test::TempFolder temp;
+    temp.MakeFile("from", std::string(200000, 'x'));
+    temp.MakeFile("empty", "");
+    const FileDescriptor folder = Opened(temp.Path());
+    const ManualResetEvent stop(true);
+    EXPECT_EQ(CopyFileAt(folder.Get(), "from", folder.Get(), "new", &stop).value(), ECANCELED);
+    EXPECT_EQ(CopyFileAt(folder.Get(), "empty", folder.Get(), "new", &stop).value(), ECANCELED);
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string> { "empty", "from" }));
+    EXPECT_EQ(temp.ReadFile("from"), std::string(200000, 'x'));
+
+    const ManualResetEvent noStop;
+    ASSERT_FALSE(CopyFileAt(folder.Get(), "from", folder.Get(), "new", &noStop));
+    EXPECT_EQ(temp.ReadFile("new"), std::string(200000, 'x'));
+}
+
 TEST(FileCopyAt, CopiesAFileThatIsOpenAlready)
 {
     test::TempFolder temp;
