@@ -30,6 +30,11 @@ bool TakeAsCopy(QDropEvent* event)
 FileDropTarget::FileDropTarget(QWidget* area)
     : QObject(area)
 {
+    AddArea(area);
+}
+
+void FileDropTarget::AddArea(QWidget* area)
+{
     area->setAcceptDrops(true);
     area->installEventFilter(this);
 }

@@ -5,6 +5,30 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int NumberColumnIndex = 0;
+
+// What the grid and its number column share: rows of a fixed height, a header row as tall, cells
+// that do not wrap, one cell at a time or several selected.
+void SetUpRowsAndHeader(QTableView& view)
+{
+    view.setWordWrap(false);
+    view.setSelectionBehavior(QAbstractItemView::SelectItems);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QHeaderView* rows = view.verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(FileGrid::RowHeight);
+    rows->setDefaultSectionSize(FileGrid::RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* columns = view.horizontalHeader();
+    columns->setHighlightSections(false);
+    columns->setFixedHeight(FileGrid::RowHeight);
+}
+
+} // namespace
 
 FileGrid::FileGrid(FileGridModel* model, QWidget* parent)
     : QTableView(parent)
@@ -13,24 +37,117 @@ FileGrid::FileGrid(FileGridModel* model, QWidget* parent)
     setModel(model);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setWordWrap(false);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-
-    QHeaderView* rows = verticalHeader();
-    rows->hide();
-    rows->setMinimumSectionSize(RowHeight);
-    rows->setDefaultSectionSize(RowHeight);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-
+    SetUpRowsAndHeader(*this);
     QHeaderView* columns = horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(false);
-    columns->setHighlightSections(false);
-    columns->setFixedHeight(RowHeight);
     columns->viewport()->installEventFilter(this);
+    // Sideways by pixels, so that a column can come out whole from under the number column.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    CreateNumberColumn();
+}
+
+void FileGrid::CreateNumberColumn()
+{
+    FrozenNumbers = new QTableView(this);
+    FrozenNumbers->setObjectName(QStringLiteral("NumberColumn"));
+    FrozenNumbers->setModel(Model);
+    FrozenNumbers->setSelectionModel(selectionModel());
+    FrozenNumbers->setFocusPolicy(Qt::NoFocus);
+    FrozenNumbers->setFrameStyle(QFrame::NoFrame);
+    FrozenNumbers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FrozenNumbers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FrozenNumbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetUpRowsAndHeader(*FrozenNumbers);
+    QHeaderView* caption = FrozenNumbers->horizontalHeader();
+    caption->setSectionResizeMode(QHeaderView::Fixed);
+
+    // Right clicks on it are the grid's.
+    FrozenNumbers->viewport()->installEventFilter(this);
+    caption->viewport()->installEventFilter(this);
+
+    ShowOnlyTheNumberColumn();
+    connect(Model, &QAbstractItemModel::modelReset, this, &FileGrid::ShowOnlyTheNumberColumn);
+    connect(Model, &QAbstractItemModel::columnsInserted, this, &FileGrid::ShowOnlyTheNumberColumn);
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+            if (column == NumberColumnIndex) {
+                FrozenNumbers->setColumnWidth(NumberColumnIndex, width);
+                PlaceNumberColumn();
+            }
+        });
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, FrozenNumbers->verticalScrollBar(),
+        &QAbstractSlider::setValue);
+    connect(FrozenNumbers->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+        &QAbstractSlider::setValue);
+
+    viewport()->stackUnder(FrozenNumbers);
+    FrozenNumbers->show();
+    PlaceNumberColumn();
+}
+
+void FileGrid::ShowOnlyTheNumberColumn()
+{
+    for (int column = 0; column < Model->columnCount(); ++column)
+        FrozenNumbers->setColumnHidden(column, column != NumberColumnIndex);
+    FrozenNumbers->setColumnWidth(NumberColumnIndex, columnWidth(NumberColumnIndex));
+}
+
+void FileGrid::PlaceNumberColumn()
+{
+    if (!FrozenNumbers)
+        return;
+    FrozenNumbers->setGeometry(frameWidth(), frameWidth(), columnWidth(NumberColumnIndex),
+        viewport()->height() + horizontalHeader()->height());
+}
+
+void FileGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    PlaceNumberColumn();
+}
+
+void FileGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    PlaceNumberColumn();
+}
+
+QModelIndex FileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    KeepClearOfNumberColumn(next);
+    return next;
+}
+
+void FileGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    KeepClearOfNumberColumn(index);
+}
+
+void FileGrid::KeepClearOfNumberColumn(const QModelIndex& index)
+{
+    if (!index.isValid() || index.column() == NumberColumnIndex)
+        return;
+    const int hiddenBy = columnWidth(NumberColumnIndex) - visualRect(index).left();
+    if (hiddenBy > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hiddenBy);
+}
+
+bool FileGrid::IsRightButton(QObject* watched, QEvent* event) const
+{
+    const bool overGrid = watched == horizontalHeader()->viewport()
+        || (FrozenNumbers
+            && (watched == FrozenNumbers->viewport()
+                || watched == FrozenNumbers->horizontalHeader()->viewport()));
+    return overGrid
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
 }
 
 void FileGrid::keyPressEvent(QKeyEvent* event)
@@ -56,10 +173,7 @@ void FileGrid::mousePressEvent(QMouseEvent* event)
 
 bool FileGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == horizontalHeader()->viewport()
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonRelease)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (IsRightButton(watched, event)) {
         if (event->type() == QEvent::MouseButtonRelease)
             emit RightButtonUp();
         return true;

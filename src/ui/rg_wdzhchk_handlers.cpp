@@ -32,6 +32,7 @@ void rg_wdzhchk::OnMainWindowCreated()
 {
     if (!DropTarget) {
         DropTarget = new FileDropTarget(Grid->viewport());
+        DropTarget->AddArea(Grid->NumberColumn()->viewport());
         connect(DropTarget, &FileDropTarget::FilesDropped, this, &rg_wdzhchk::OnFilesDropped);
     }
     setWindowTitle(QString::fromUtf8(Caption));

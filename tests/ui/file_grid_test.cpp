@@ -1,3 +1,4 @@
+#include "WindowTestSupport.h"
 #include "engine/FileList.h"
 #include "support/IsolatedUserFolders.h"
 #include "ui/FileGrid.h"
@@ -5,7 +6,9 @@
 #include "ui/rg_qdl.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -239,6 +242,67 @@ private slots:
         QCOMPARE(released.count(), 1);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton);
         QCOMPARE(released.count(), 1);
+    }
+
+    // The number column stays at the grid's left edge when the other columns scroll sideways, and
+    // a cell reached by the keyboard comes out whole from under it.
+    void TheNumberColumnStaysWhenTheGridScrollsSideways()
+    {
+        List->Replace(Rows(60));
+        FileGrid grid(Model.get());
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_COMPARE(grid.model()->rowCount(), 60);
+        grid.setColumnWidth(0, 38);
+        for (int column = 1; column < 6; ++column)
+            grid.setColumnWidth(column, 150);
+        QTableView* numbers = grid.NumberColumn();
+        QVERIFY(numbers && numbers->isVisible());
+        QCOMPARE(numbers->columnWidth(0), 38);
+        QCOMPARE(numbers->width(), 38);
+        QCOMPARE(numbers->selectionModel(), grid.selectionModel());
+
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        QVERIFY(grid.horizontalScrollBar()->value() > 200);
+        QCOMPARE(numbers->geometry().topLeft(), QPoint(grid.frameWidth(), grid.frameWidth()));
+        QVERIFY(grid.visualRect(Model->index(0, 1)).right() < 0); // scrolled away under it
+        QCOMPARE(numbers->indexAt(QPoint(5, 5)), Model->index(0, 0));
+        QVERIFY(talvik::test::SaveScreenshot(grid, "grid_scrolled_sideways"));
+
+        // Rows scroll together.
+        grid.verticalScrollBar()->setValue(20);
+        QCOMPARE(numbers->verticalScrollBar()->value(), 20);
+        QCOMPARE(numbers->indexAt(QPoint(5, 5)).row(), grid.indexAt(QPoint(200, 5)).row());
+
+        // Moving left onto the first editable column shows it beside the number column.
+        grid.setFocus();
+        grid.setCurrentIndex(Model->index(20, 2));
+        QTest::keyClick(&grid, Qt::Key_Left);
+        QCOMPARE(grid.currentIndex(), Model->index(20, 1));
+        QCOMPARE(grid.visualRect(grid.currentIndex()).left(), 38);
+    }
+
+    // A click of the right button on the number column or its caption is the grid's, and leaves
+    // the selection as it was.
+    void TheRightButtonOnTheNumberColumnIsReported()
+    {
+        List->Replace(Rows(3));
+        FileGrid grid(Model.get());
+        grid.show();
+        QTRY_COMPARE(grid.model()->rowCount(), 3);
+        grid.setCurrentIndex(Model->index(1, 3));
+        QSignalSpy released(&grid, &FileGrid::RightButtonUp);
+        QTest::mouseClick(
+            grid.NumberColumn()->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(grid.NumberColumn()->horizontalHeader()->viewport(), Qt::RightButton,
+            Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(released.count(), 2);
+        QCOMPARE(grid.currentIndex(), Model->index(1, 3));
+        QTest::mouseClick(
+            grid.NumberColumn()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(released.count(), 2);
+        QCOMPARE(grid.currentIndex(), Model->index(0, 0));
     }
 
 private:

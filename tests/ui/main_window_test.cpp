@@ -334,6 +334,18 @@ private slots:
         QCOMPARE(Window->FileStore()->Count(), 3u);
     }
 
+    void ADropOnTheNumberColumnIsTheGrids()
+    {
+        TempFolder tree;
+        tree.MakeFile("dropped/one.txt");
+        tree.MakeFile("dropped/two.txt");
+        CreateWindow();
+        QVERIFY(DropUriList(
+            Grid()->NumberColumn()->viewport(), "file://" + Encoded(tree / "dropped") + "\r\n"));
+        WaitForRows(2);
+        QCOMPARE(RowTexts(0)[3], QString("one"));
+    }
+
     void ThousandsOfDroppedPathsAreWalkedInTurn()
     {
         TempFolder tree;
