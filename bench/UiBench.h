@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiStallMeter.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -20,6 +22,15 @@ template <typename Condition> bool RunUntil(Condition done, std::chrono::millise
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     return true;
+}
+
+// The meter's longest gap over a second of an idle event loop: the baseline of a measurement.
+inline double IdleLongestGapMs(UiStallMeter& meter)
+{
+    meter.Start();
+    RunUntil([] { return false; }, std::chrono::milliseconds(1000));
+    meter.Stop();
+    return meter.LongestGapMs();
 }
 
 // Makes root/tree/"folder <f>"/"Document <n>.txt" for `folders` folders of `filesPerFolder`

@@ -2,7 +2,6 @@
 // files into its grid (1,000 folders of 1,000 files, with "子目录" ticked). The baselines are the
 // same meter over an idle window, and the collection of the same tree into a bare list.
 #include "UiBench.h"
-#include "UiStallMeter.h"
 #include "engine/Collection.h"
 #include "engine/FileList.h"
 #include "support/TempFolder.h"
@@ -64,10 +63,7 @@ int main(int argc, char** argv)
     auto* grid = window.findChild<FileGrid*>("FileGrid");
 
     UiStallMeter meter;
-    meter.Start();
-    RunUntil([] { return false; }, 1000ms);
-    meter.Stop();
-    const double idle = meter.LongestGapMs();
+    const double idle = IdleLongestGapMs(meter);
 
     clock.restart();
     meter.Start();

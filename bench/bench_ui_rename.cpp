@@ -3,7 +3,6 @@
 // through Ctrl+Z. The baselines are the same meter over an idle window, and the same apply and
 // undo on a bare list without a window.
 #include "UiBench.h"
-#include "UiStallMeter.h"
 #include "engine/Collection.h"
 #include "engine/FileList.h"
 #include "engine/JournalFolder.h"
@@ -107,10 +106,7 @@ int main(int argc, char** argv)
     }
 
     UiStallMeter meter;
-    meter.Start();
-    RunUntil([] { return false; }, 1000ms);
-    meter.Stop();
-    const double idle = meter.LongestGapMs();
+    const double idle = IdleLongestGapMs(meter);
 
     clock.restart();
     meter.Start();

@@ -2,7 +2,6 @@
 // against the local stand-in service, with the run's pauses set to zero so that the worker's
 // notices come as fast as they can. The baseline is the same meter over an idle window.
 #include "UiBench.h"
-#include "UiStallMeter.h"
 #include "engine/FileList.h"
 #include "service/Network.h"
 #include "support/StandInService.h"
@@ -74,10 +73,7 @@ int main(int argc, char** argv)
     window.FileStore()->Replace(MakeEntries());
 
     UiStallMeter meter;
-    meter.Start();
-    RunUntil([] { return false; }, 1000ms);
-    meter.Stop();
-    const double idle = meter.LongestGapMs();
+    const double idle = IdleLongestGapMs(meter);
 
     QElapsedTimer clock;
     clock.start();

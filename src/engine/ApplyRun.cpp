@@ -49,7 +49,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     std::size_t position = 0;
     std::size_t done = 0;
     for (const RowAction& action : actions) {
-        if (options.Stop != nullptr && options.Stop->IsSet()) {
+        if (IsSet(options.Stop)) {
             if (journal)
                 static_cast<void>(journal->Finish()); // the renames done so far stay undoable
             return Ended(ApplyStatus::Stopped, {}, journalName);

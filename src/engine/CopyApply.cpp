@@ -183,7 +183,7 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     copies.Copy(chosen.Get(), includeSubfolders, record, options.Stop);
     // A stop during the copy renames nothing: the copies made so far stay as they are, under the
     // originals' names, and no row is written.
-    if (options.Stop != nullptr && options.Stop->IsSet())
+    if (IsSet(options.Stop))
         return { ApplyStatus::Stopped, {}, {} };
 
     const std::string chosenPath = TrimTrailingSlashes(chosenFolder);

@@ -134,14 +134,13 @@ std::error_code CopyRecord::OutcomeOf(std::string_view path) const
 void CopyFolderContents(int source, int target, const std::string& key, bool includeSubfolders,
     const std::set<EntryIdentity>& skipped, CopyRecord& record, const ManualResetEvent* stop)
 {
-    const auto stopped = [stop] { return stop != nullptr && stop->IsSet(); };
     FolderChain chain(source, target);
     // Folders still to copy, by their path below `source`, the next one last. An explicit stack,
     // so that a deep tree cannot exhaust the call stack.
     std::vector<std::string> pending { std::string() };
     std::vector<FolderEntry> entries;
     std::vector<std::string> subfolders;
-    while (!pending.empty() && !stopped()) {
+    while (!pending.empty() && !IsSet(stop)) {
         const std::string relative = std::move(pending.back());
         pending.pop_back();
         if (!relative.empty()) {
@@ -159,7 +158,7 @@ void CopyFolderContents(int source, int target, const std::string& key, bool inc
             record.Note(JoinRelativePath(key, relative), error);
         subfolders.clear();
         for (const FolderEntry& entry : entries) {
-            if (stopped())
+            if (IsSet(stop))
                 return;
             if (entry.Kind == EntryKind::Folder) {
                 if (includeSubfolders)

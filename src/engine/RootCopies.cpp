@@ -134,7 +134,7 @@ void RootCopies::Copy(
         record.Note(root.Name, error);
     }
     for (std::size_t i = 0; i < Roots.size(); ++i) {
-        if (stop != nullptr && stop->IsSet())
+        if (IsSet(stop))
             return;
         const RootCopy& root = Roots[i];
         if (root.Refusal || (root.Source.Kind == EntryKind::Folder && !made[i]))

@@ -16,16 +16,11 @@ namespace {
 // The most the kernel is asked to copy at once, so that a stop is seen at least this often.
 constexpr std::size_t KernelCopyPiece = std::size_t(32) << 20;
 
-bool Stopped(const ManualResetEvent* stop)
-{
-    return stop != nullptr && stop->IsSet();
-}
-
 std::error_code CopyByReading(int source, int target, const ManualResetEvent* stop)
 {
     std::vector<char> buffer(1 << 17);
     for (;;) {
-        if (Stopped(stop))
+        if (IsSet(stop))
             return SystemError(ECANCELED);
         const ssize_t got = read(source, buffer.data(), buffer.size());
         if (got < 0) {
@@ -47,7 +42,7 @@ std::error_code CopyContents(int source, int target, off_t size, const ManualRes
 {
     off_t copied = 0;
     while (copied < size) {
-        if (Stopped(stop))
+        if (IsSet(stop))
             return SystemError(ECANCELED);
         const std::size_t piece
             = std::min(static_cast<std::size_t>(size - copied), KernelCopyPiece);

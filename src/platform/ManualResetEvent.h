@@ -53,4 +53,10 @@ private:
     mutable WakeGuard* FirstGuard = nullptr;
 };
 
+// True when an event that may be absent (a run that cannot be stopped has none) is set.
+inline bool IsSet(const ManualResetEvent* event)
+{
+    return event != nullptr && event->IsSet();
+}
+
 } // namespace talvik

@@ -142,7 +142,7 @@ Ending Perform(CURLM* multi, CURL* easy, const ManualResetEvent* cancel)
     if (cancel != nullptr)
         wake.emplace(*cancel, &WakeMulti, multi);
     for (;;) {
-        if (cancel != nullptr && cancel->IsSet())
+        if (IsSet(cancel))
             return Ending::Cancelled;
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK)

@@ -1,13 +1,12 @@
 #include "app/ConfigFile.h"
 #include "app/ConfigLocation.h"
 #include "platform/FolderAccess.h"
+#include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 namespace talvik {
 namespace {
 
+using test::EnvironmentVariable;
 using test::TempFolder;
 
 struct PlaceCase {
@@ -65,31 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Places, ChooseConfigLocationTest,
         PlaceCase { "NoHomeIsNoMatterWhenWritable", "/opt/talvik", true, false, "",
             "/opt/talvik/cfg.ini", false }),
     [](const ::testing::TestParamInfo<PlaceCase>& paramInfo) { return paramInfo.param.Name; });
-
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value)
-        : Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            Old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable()
-    {
-        if (Old)
-            setenv(Name, Old->c_str(), 1);
-        else
-            unsetenv(Name);
-    }
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
 
 TEST(UserConfigFolder, FollowsXdgThenHome)
 {

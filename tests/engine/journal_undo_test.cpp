@@ -3,6 +3,7 @@
 #include "engine/JournaledRun.h"
 #include "engine/RenameJournal.h"
 #include "engine/UndoApply.h"
+#include "support/JournaledPlan.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -19,20 +20,8 @@ namespace talvik {
 namespace {
 
 using namespace std::string_literals;
-
-// Applies a plan through the journal as the apply steps do, and lets everything go but the
-// journal's name, as a program that ends does.
-std::string ApplyAndForget(const std::string& state, const std::vector<PlannedRename>& plan,
-    JournalKind kind = JournalKind::Rename)
-{
-    auto journal = RenameJournal::Begin(state, kind, plan);
-    EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
-    if (!journal)
-        return {};
-    const RunReport report = RunPlan(journal.Value(), RenamePlanned);
-    EXPECT_EQ(report.JournalError, "");
-    return journal.Value().Name();
-}
+using test::ApplyAndForget;
+using test::NumberedEntries;
 
 UndoReport Undo(const std::string& state, const std::string& apply)
 {
@@ -44,18 +33,6 @@ UndoReport Undo(const std::string& state, const std::string& apply)
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// Files "o0", "o1" ... in the folder "tree" of `temp`, each holding its number, and a plan that
-// renames "o<i>" to "n<i>" on row i + 1.
-std::vector<PlannedRename> NumberedEntries(const test::TempFolder& temp, std::size_t count)
-{
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < count; ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
-        plan.push_back({ i + 1, temp / "tree", "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
-    return plan;
 }
 
 struct NamePair {

@@ -4,6 +4,7 @@
 #include "engine/RenameJournal.h"
 #include "engine/UndoApply.h"
 #include "engine/UndoMarks.h"
+#include "support/JournaledPlan.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,33 +17,14 @@
 namespace talvik {
 namespace {
 
-// Files "o0", "o1" ... in "tree", and a plan that renames "o<i>" to "n<i>" on row i + 1.
-std::vector<PlannedRename> Plan(const test::TempFolder& temp, std::size_t count)
-{
-    std::vector<PlannedRename> plan;
-    for (std::size_t i = 0; i < count; ++i) {
-        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
-        plan.push_back({ i + 1, temp / "tree", "o" + std::to_string(i), "n" + std::to_string(i) });
-    }
-    return plan;
-}
+using test::ApplyAndForget;
+using test::NumberedEntries;
 
 // The question Ctrl+Z puts is about the newest apply, and only while there is something to take
 // back: the journals of applies, whole and cut off, and of undos, whole and cut off.
 class ApplyToUndoTest : public testing::Test {
 protected:
     std::string State() const { return Temp / "state"; }
-
-    // Applies the plan through a journal as the apply steps do; the journal's name.
-    std::string Apply(const std::vector<PlannedRename>& plan)
-    {
-        auto journal = RenameJournal::Begin(State(), JournalKind::Rename, plan);
-        EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
-        if (!journal)
-            return {};
-        EXPECT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
-        return journal.Value().Name();
-    }
 
     // An apply cut off after `done` renames, with those recorded: a killed program's journal.
     std::string CutOffApply(const std::vector<PlannedRename>& plan, std::size_t done)
@@ -77,11 +59,11 @@ TEST_F(ApplyToUndoTest, NothingBeforeTheFirstApply)
 
 TEST_F(ApplyToUndoTest, TheNewestApplyWithTheRenamesItDid)
 {
-    const std::string first = Apply(Plan(Temp, 2));
-    std::vector<PlannedRename> second = Plan(Temp, 4);
+    const std::string first = ApplyAndForget(State(), NumberedEntries(Temp, 2));
+    std::vector<PlannedRename> second = NumberedEntries(Temp, 4);
     second.erase(second.begin(), second.begin() + 2); // o2 and o3
     second.push_back({ 9, Temp / "tree", "missing", "gone" }); // fails
-    const std::string newest = Apply(second);
+    const std::string newest = ApplyAndForget(State(), second);
     const auto found = Found();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Journal, newest);
@@ -92,8 +74,8 @@ TEST_F(ApplyToUndoTest, TheNewestApplyWithTheRenamesItDid)
 
 TEST_F(ApplyToUndoTest, AnApplyUndoneToItsEndIsNotOfferedAgain)
 {
-    Apply(Plan(Temp, 1));
-    const std::string newest = Apply({ { 1, Temp / "tree", "n0", "again" } });
+    ApplyAndForget(State(), NumberedEntries(Temp, 1));
+    const std::string newest = ApplyAndForget(State(), { { 1, Temp / "tree", "n0", "again" } });
     ASSERT_TRUE(UndoApply(State(), newest));
     // Nor is the apply before it: an undo takes back the newest apply only.
     EXPECT_FALSE(Found());
@@ -102,8 +84,8 @@ TEST_F(ApplyToUndoTest, AnApplyUndoneToItsEndIsNotOfferedAgain)
 
 TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
 {
-    const std::vector<PlannedRename> plan = Plan(Temp, 2);
-    const std::string apply = Apply(plan);
+    const std::vector<PlannedRename> plan = NumberedEntries(Temp, 2);
+    const std::string apply = ApplyAndForget(State(), plan);
     {
         auto undo = RenameJournal::BeginUndo(
             State(), apply, { { 1, { 2, plan[1].Folder, plan[1].To, plan[1].From } } });
@@ -116,7 +98,7 @@ TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
 
 TEST_F(ApplyToUndoTest, AnApplyThatRenamedNothingIsNothingToUndo)
 {
-    Apply({ { 1, Temp / "tree", "missing", "gone" } });
+    ApplyAndForget(State(), { { 1, Temp / "tree", "missing", "gone" } });
     EXPECT_FALSE(Found());
 }
 
@@ -124,7 +106,7 @@ TEST_F(ApplyToUndoTest, ACutOffApplyIsOfferedEvenWithoutARecordOfARename)
 {
     // Its renames without a record are judged from the disk by the undo.
     for (const std::size_t done : { 0u, 2u }) {
-        const std::vector<PlannedRename> plan = Plan(Temp, 3 + done);
+        const std::vector<PlannedRename> plan = NumberedEntries(Temp, 3 + done);
         const std::string apply = CutOffApply(plan, done);
         const auto found = Found();
         ASSERT_TRUE(found);
@@ -136,7 +118,7 @@ TEST_F(ApplyToUndoTest, ACutOffApplyIsOfferedEvenWithoutARecordOfARename)
 
 TEST_F(ApplyToUndoTest, ANewestJournalThatCannotBeReadSaysWhy)
 {
-    Apply(Plan(Temp, 1));
+    ApplyAndForget(State(), NumberedEntries(Temp, 1));
     std::ofstream(State() + "/00000099-rename.txt") << "not a journal\n";
     const auto found = FindApplyToUndo(State());
     ASSERT_FALSE(found);

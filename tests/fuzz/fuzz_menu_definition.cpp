@@ -1,24 +1,15 @@
 // Reads any bytes as a menu definition and checks that what comes back keeps every rule: only
 // titles at the top, none of them a separator, every command with a caption and an id in range.
 
+#include "FuzzRequire.h"
 #include "ui/MenuDefinition.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace {
-
-// A broken invariant names itself before it ends the run, so the finding explains itself.
-#define Require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "invariant broken: %s (line %d)\n", #condition, __LINE__);        \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 std::size_t CheckItems(const std::vector<talvik::MenuItem>& items)
 {

@@ -1,12 +1,11 @@
 // Reads any bytes as cfg.ini, writes one entry and checks that every line the write did not
 // change comes back byte for byte, in order.
 
+#include "FuzzRequire.h"
 #include "app/ProfileText.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +33,6 @@ std::vector<std::string> SplitLines(std::string_view bytes, bool utf16)
     }
     return lines;
 }
-
-// A broken invariant names itself before it ends the run, so the finding explains itself.
-#define Require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "invariant broken: %s (line %d)\n", #condition, __LINE__);        \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 } // namespace
 

@@ -1,26 +1,12 @@
 // Reads any bytes as the body of a translation reply and checks that the outcome is one of the
 // two a reply can have: translations and no failure text, or one failure text and no lines.
 
+#include "FuzzRequire.h"
 #include "service/ReplyReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-
-namespace {
-
-// A broken invariant names itself before it ends the run, so the finding explains itself.
-#define Require(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "invariant broken: %s (line %d)\n", #condition, __LINE__);        \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

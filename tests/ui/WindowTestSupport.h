@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/TranslationJob.h"
+#include "service/Network.h"
+#include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
 #include "ui/Prompts.h"
 #include "ui/rg_qdl.h"
@@ -10,10 +12,12 @@
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 
 namespace talvik::test {
 
@@ -99,6 +103,24 @@ inline bool SaveScreenshot(QWidget& window, const QString& name)
     if (!QDir().mkpath(folder))
         return false;
     return window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The main of a window test: the user's folders set aside for the run, the network library set
+// up, the program's application object that stays when its last window closes, then the test,
+// given the folders when it asks for them.
+template <typename Test> int RunWindowTest(int argc, char** argv)
+{
+    const IsolatedUserFolders userFolders;
+    NetworkScope network;
+    rg_qdl application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    if constexpr (std::is_constructible_v<Test, const IsolatedUserFolders&>) {
+        Test test(userFolders);
+        return QTest::qExec(&test, argc, argv);
+    } else {
+        Test test;
+        return QTest::qExec(&test, argc, argv);
+    }
 }
 
 } // namespace talvik::test

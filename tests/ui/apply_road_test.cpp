@@ -1,7 +1,6 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/JournalFolder.h"
-#include "service/Network.h"
 #include "support/EnvironmentVariable.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
@@ -273,12 +272,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    ApplyRoadTest test(userFolders);
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<ApplyRoadTest>(argc, argv);
 }
 
 #include "apply_road_test.moc"

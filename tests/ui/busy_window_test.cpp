@@ -2,7 +2,6 @@
 #include "WindowTestSupport.h"
 #include "engine/InterruptedJournals.h"
 #include "engine/JournalFolder.h"
-#include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "support/TreeSnapshot.h"
@@ -221,12 +220,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    BusyWindowTest test(userFolders);
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<BusyWindowTest>(argc, argv);
 }
 
 #include "busy_window_test.moc"

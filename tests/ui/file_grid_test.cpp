@@ -318,11 +318,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    FileGridTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<FileGridTest>(argc, argv);
 }
 
 #include "file_grid_test.moc"

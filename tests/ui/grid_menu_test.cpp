@@ -378,11 +378,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    GridMenuTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<GridMenuTest>(argc, argv);
 }
 
 #include "grid_menu_test.moc"

@@ -1,7 +1,6 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/FileList.h"
-#include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "ui/FileGrid.h"
@@ -713,12 +712,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<MainWindowTest>(argc, argv);
 }
 
 #include "main_window_test.moc"

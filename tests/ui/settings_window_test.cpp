@@ -1,6 +1,5 @@
 #include "BuildSettings.h"
 #include "WindowTestSupport.h"
-#include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "ui/LinkLabel.h"
 #include "ui/rg_shzhchk.h"
@@ -340,12 +339,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    SettingsWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<SettingsWindowTest>(argc, argv);
 }
 
 #include "settings_window_test.moc"

@@ -122,11 +122,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    StartupTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<StartupTest>(argc, argv);
 }
 
 #include "startup_test.moc"

@@ -3,7 +3,6 @@
 #include "engine/InterruptedJournals.h"
 #include "engine/JournalFolder.h"
 #include "engine/RenameJournal.h"
-#include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TreeSnapshot.h"
 #include "ui/FileGrid.h"
@@ -391,12 +390,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    UndoTest test(userFolders);
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<UndoTest>(argc, argv);
 }
 
 #include "undo_test.moc"

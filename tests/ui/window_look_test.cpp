@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 #include "engine/FileList.h"
-#include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "ui/FileGrid.h"
@@ -168,12 +167,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const talvik::test::IsolatedUserFolders userFolders;
-    talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    WindowLookTest test;
-    return QTest::qExec(&test, argc, argv);
+    return talvik::test::RunWindowTest<WindowLookTest>(argc, argv);
 }
 
 #include "window_look_test.moc"

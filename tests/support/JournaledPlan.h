@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/JournaledRun.h"
+#include "engine/RenameJournal.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace talvik::test {
+
+// Files "o0", "o1" ... in the folder "tree" of `temp`, each holding its number, and a plan that
+// renames "o<i>" to "n<i>" on row i + 1.
+inline std::vector<PlannedRename> NumberedEntries(const TempFolder& temp, std::size_t count)
+{
+    std::vector<PlannedRename> plan;
+    for (std::size_t i = 0; i < count; ++i) {
+        temp.MakeFile("tree/o" + std::to_string(i), std::to_string(i));
+        plan.push_back({ i + 1, temp / "tree", "o" + std::to_string(i), "n" + std::to_string(i) });
+    }
+    return plan;
+}
+
+// Applies a plan through a new journal in `state` as the apply steps do, and lets everything go
+// but the journal's name, as a program that ends does.
+inline std::string ApplyAndForget(const std::string& state, const std::vector<PlannedRename>& plan,
+    JournalKind kind = JournalKind::Rename)
+{
+    auto journal = RenameJournal::Begin(state, kind, plan);
+    EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
+    if (!journal)
+        return {};
+    EXPECT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+    return journal.Value().Name();
+}
+
+} // namespace talvik::test
