@@ -1,5 +1,5 @@
 // Collecting a tree of 100,000 files in 1,000 folders, against `find` walking the same tree.
-#include "engine/Collection.h"
+#include "engine/store/Collection.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

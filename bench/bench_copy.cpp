@@ -1,6 +1,6 @@
 // Copying the source tree for "另存为", against `cp -a` of the same tree.
-#include "engine/FolderCopy.h"
-#include "engine/RootCopies.h"
+#include "engine/applying/FolderCopy.h"
+#include "engine/applying/RootCopies.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderOpening.h"
 #include "support/TempFolder.h"

@@ -1,9 +1,9 @@
 // Renaming 100,000 files in place through the journal (its plan written and flushed first, each
 // rename recorded as it finishes), against a plain loop of the same renameat2 calls.
-#include "engine/JournalFolder.h"
-#include "engine/JournaledRun.h"
-#include "engine/RenameJournal.h"
-#include "engine/UndoApply.h"
+#include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournaledRun.h"
+#include "engine/journal/RenameJournal.h"
+#include "engine/journal/UndoApply.h"
 #include "support/BenchClock.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // Renaming 100,000 files in place through the list, against a plain loop of renameat2 calls over
 // the same names.
-#include "engine/Collection.h"
-#include "engine/Renaming.h"
+#include "engine/applying/Renaming.h"
+#include "engine/store/Collection.h"
 #include "support/TempFolder.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // Memory of the file list at 1,000,000 rows: bytes per row besides the names' own bytes, against
 // a plain vector of FileEntry holding the same rows.
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 
 #include <cstdio>
 #include <malloc.h>

@@ -2,8 +2,8 @@
 // files into its grid (1,000 folders of 1,000 files, with "子目录" ticked). The baselines are the
 // same meter over an idle window, and the collection of the same tree into a bare list.
 #include "UiBench.h"
-#include "engine/Collection.h"
-#include "engine/FileList.h"
+#include "engine/store/Collection.h"
+#include "engine/store/FileList.h"
 #include "support/TempFolder.h"
 #include "ui/FileGrid.h"
 #include "ui/Prompts.h"

@@ -3,11 +3,11 @@
 // through Ctrl+Z. The baselines are the same meter over an idle window, and the same apply and
 // undo on a bare list without a window.
 #include "UiBench.h"
-#include "engine/Collection.h"
-#include "engine/FileList.h"
-#include "engine/JournalFolder.h"
-#include "engine/Renaming.h"
-#include "engine/UndoApply.h"
+#include "engine/applying/Renaming.h"
+#include "engine/journal/JournalFolder.h"
+#include "engine/journal/UndoApply.h"
+#include "engine/store/Collection.h"
+#include "engine/store/FileList.h"
 #include "support/EnvironmentVariable.h"
 #include "support/TempFolder.h"
 #include "ui/FileGrid.h"

@@ -2,7 +2,7 @@
 // against the local stand-in service, with the run's pauses set to zero so that the worker's
 // notices come as fast as they can. The baseline is the same meter over an idle window.
 #include "UiBench.h"
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 #include "service/Network.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 #include "ui/CellCache.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #include "ui/FolderCollector.h"
 
-#include "engine/Collection.h"
+#include "engine/store/Collection.h"
 #include "platform/PathText.h"
 
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TranslationJob.h"
+#include "engine/translation/TranslationJob.h"
 
 #include <QEvent>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/ApplyToUndo.h"
-#include "engine/FileList.h"
-#include "engine/InterruptedJournals.h"
-#include "engine/Renaming.h"
-#include "engine/TranslationJob.h"
+#include "engine/applying/Renaming.h"
+#include "engine/journal/ApplyToUndo.h"
+#include "engine/journal/InterruptedJournals.h"
+#include "engine/store/FileList.h"
+#include "engine/translation/TranslationJob.h"
 
 #include <QMainWindow>
 

@@ -6,7 +6,7 @@
 // after the row it is working on and waits for it, so its journal comes to a proper end.
 #include "ui/rg_wdzhchk.h"
 
-#include "engine/JournalFolder.h"
+#include "engine/journal/JournalFolder.h"
 #include "ui/Prompts.h"
 #include "ui/RenameRunner.h"
 #include "ui/rg_qdl.h"

@@ -4,7 +4,7 @@
 #include "ui/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
-#include "engine/Collection.h"
+#include "engine/store/Collection.h"
 #include "ui/DisplayText.h"
 #include "ui/FileDropTarget.h"
 #include "ui/FileGrid.h"

@@ -6,9 +6,9 @@
 // listed in a box.
 #include "ui/rg_wdzhchk.h"
 
-#include "engine/ApplyToUndo.h"
-#include "engine/JournalFolder.h"
-#include "engine/UndoMarks.h"
+#include "engine/journal/ApplyToUndo.h"
+#include "engine/journal/JournalFolder.h"
+#include "engine/journal/UndoMarks.h"
 #include "platform/PathText.h"
 #include "ui/DisplayText.h"
 #include "ui/Prompts.h"

@@ -1,4 +1,4 @@
-#include "engine/Collection.h"
+#include "engine/store/Collection.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

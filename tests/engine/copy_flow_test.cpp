@@ -1,5 +1,5 @@
-#include "engine/Collection.h"
-#include "engine/Renaming.h"
+#include "engine/applying/Renaming.h"
+#include "engine/store/Collection.h"
 #include "platform/FolderListing.h"
 #include "support/DescriptorLimit.h"
 #include "support/FileSizeLimit.h"

@@ -1,4 +1,4 @@
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/JournalFormat.h"
+#include "engine/journal/JournalFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/NameSplit.h"
-#include "engine/NameTemplate.h"
+#include "engine/applying/NameTemplate.h"
+#include "engine/store/NameSplit.h"
 
 #include <gtest/gtest.h>
 

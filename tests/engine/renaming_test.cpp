@@ -1,5 +1,5 @@
-#include "engine/Collection.h"
-#include "engine/Renaming.h"
+#include "engine/applying/Renaming.h"
+#include "engine/store/Collection.h"
 #include "support/ActingAsNobody.h"
 #include "support/StateHomeInTemp.h"
 #include "support/TempFolder.h"

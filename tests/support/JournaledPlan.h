@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/JournaledRun.h"
-#include "engine/RenameJournal.h"
+#include "engine/journal/JournaledRun.h"
+#include "engine/journal/RenameJournal.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

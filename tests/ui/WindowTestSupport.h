@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TranslationJob.h"
+#include "engine/translation/TranslationJob.h"
 #include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
-#include "engine/JournalFolder.h"
+#include "engine/journal/JournalFolder.h"
 #include "support/EnvironmentVariable.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"

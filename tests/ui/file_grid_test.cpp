@@ -1,5 +1,5 @@
 #include "WindowTestSupport.h"
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
 #include "ui/FileGrid.h"
 #include "ui/FileGridModel.h"

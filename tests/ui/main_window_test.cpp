@@ -1,6 +1,6 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
-#include "engine/FileList.h"
+#include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "ui/FileGrid.h"

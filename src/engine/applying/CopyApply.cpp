@@ -1,0 +1,211 @@
+// "另存为" (ApplyNamesToCopy, declared with the other apply steps in Renaming.h): the roots are
+// copied into the chosen folder first, then the rows are renamed inside those copies only.
+#include "engine/applying/ApplyRun.h"
+#include "engine/applying/FolderCopy.h"
+#include "engine/applying/RenamePlan.h"
+#include "engine/applying/Renaming.h"
+#include "engine/applying/RootCopies.h"
+#include "platform/FolderCreation.h"
+#include "platform/FolderOpening.h"
+#include "platform/NoReplaceRename.h"
+#include "platform/PathText.h"
+#include "platform/Result.h"
+
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace talvik {
+
+namespace {
+
+std::error_code OpenChosenFolder(const std::string& chosenFolder, FileDescriptor& chosen)
+{
+    const std::string path = TrimTrailingSlashes(chosenFolder);
+    if (path.empty())
+        return SystemError(ENOENT);
+    // The folder the user chose is entered even through a link; only what lies inside it is not.
+    std::error_code error = OpenFolder(path, FinalLink::Follow, chosen);
+    if (error.value() == ENOENT) {
+        error = CreateFolderPath(path);
+        if (!error)
+            error = OpenFolder(path, FinalLink::Follow, chosen);
+    }
+    return error;
+}
+
+// The folder inside the chosen one that renames happen in; rows of one folder follow each other,
+// so it is opened once for all of them.
+class CopyFolders {
+public:
+    explicit CopyFolders(int chosen)
+        : Chosen(chosen)
+    {
+    }
+
+    std::error_code Open(const std::string& relative, int& folder)
+    {
+        if (!Current.Valid() || relative != CurrentPath) {
+            Current = FileDescriptor();
+            if (const std::error_code error = OpenFolderBelow(Chosen, relative, Current))
+                return error;
+            CurrentPath = relative;
+        }
+        folder = Current.Get();
+        return {};
+    }
+
+    // After a folder's rename the paths below it are no longer what they were.
+    void Forget() { Current = FileDescriptor(); }
+
+private:
+    int Chosen;
+    std::string CurrentPath;
+    FileDescriptor Current;
+};
+
+// Where a row's entry is in the copy: its folder and its path, relative to the chosen folder.
+struct PlaceInCopy {
+    std::string Folder;
+    std::string Entry;
+};
+
+// Where the row's entry is in its root's copy; nothing when its folder is not under the root (an
+// edited row) or the entry would lie outside that root's copy.
+std::optional<PlaceInCopy> PlaceOf(
+    const FileEntry& entry, const RenamePlan& plan, const RootCopy& root)
+{
+    const std::optional<std::string> below = RelativePathUnder(entry.Directory, root.Path);
+    if (!below)
+        return std::nullopt;
+    // The row's Directory inside the copy: a file's folder, a folder row's own path.
+    const std::string directory = JoinRelativePath(root.Name, *below);
+    PlaceInCopy place;
+    place.Folder = entry.IsFolder ? RelativeFolderOf(directory) : directory;
+    place.Entry = JoinRelativePath(place.Folder, plan.From);
+    if (place.Entry != root.Name && !place.Entry.starts_with(root.Name + "/"))
+        return std::nullopt;
+    return place;
+}
+
+// What to do with one row in the copies, decided before anything is renamed.
+RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, const RootCopy* root,
+    const CopyRecord& record, const std::string& chosenPath)
+{
+    RowAction action;
+    action.Rename.Row = entry.Number;
+    const auto settle = [&action](std::error_code outcome) {
+        action.Do = RowAction::Kind::Settled;
+        action.Outcome = outcome;
+        return action;
+    };
+    if (root == nullptr)
+        return settle(SystemError(ENOENT));
+    if (root->Refusal)
+        return settle(root->Refusal);
+    const RenamePlan plan = PlanRename(entry, nameTemplate);
+    const std::optional<PlaceInCopy> place = PlaceOf(entry, plan, *root);
+    if (!place)
+        return settle(SystemError(ENOENT));
+    // A file whose copy failed keeps that failure, even when something stale has its name.
+    if (const std::error_code copied = record.OutcomeOf(place->Entry))
+        return settle(copied);
+    switch (plan.Next) {
+    case RenamePlan::Step::Skip:
+        return action;
+    case RenamePlan::Step::Refuse:
+        return settle(plan.Error);
+    case RenamePlan::Step::Keep:
+        action.Do = RowAction::Kind::Keep;
+        break;
+    case RenamePlan::Step::Rename:
+        action.Do = RowAction::Kind::Rename;
+        break;
+    }
+    action.Rename.Folder = place->Folder.empty() ? chosenPath : JoinPath(chosenPath, place->Folder);
+    action.Rename.From = plan.From;
+    action.Rename.To = plan.To;
+    action.StepFolder = place->Folder;
+    return action;
+}
+
+// Renames one planned entry inside the copy, reaching its folder from the chosen one.
+std::error_code RenameInCopy(const RowAction& action, bool isFolder, CopyFolders& folders)
+{
+    int folder = -1;
+    if (const std::error_code error = folders.Open(action.StepFolder, folder))
+        return error;
+    if (action.Do == RowAction::Kind::Keep) {
+        struct stat info { };
+        if (fstatat(folder, action.Rename.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return LastSystemError();
+        return std::error_code();
+    }
+    const std::error_code error = RenameNoReplaceAt(folder, action.Rename.From, action.Rename.To);
+    // After a folder's rename the paths below it are no longer what they were.
+    if (!error && isFolder)
+        folders.Forget();
+    return error;
+}
+
+bool FailEveryRow(FileList& list, ListGeneration generation, std::error_code error)
+{
+    for (std::size_t row = list.Count(); row >= 1; --row) {
+        if (!WriteRenameOutcome(list, generation, row, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
+    bool includeSubfolders, const std::string& nameTemplate, const ApplyOptions& options)
+{
+    const ListGeneration generation = list.Generation();
+    const std::optional<std::vector<ListRoot>> roots = list.Roots(generation);
+    if (!roots)
+        return { ApplyStatus::ListReplaced, {}, {} };
+    if (list.Count() == 0)
+        return { ApplyStatus::NothingListed, {}, {} };
+
+    FileDescriptor chosen;
+    if (const std::error_code error = OpenChosenFolder(chosenFolder, chosen)) {
+        const bool written = FailEveryRow(list, generation, error);
+        return { written ? ApplyStatus::ChosenFolderFailed : ApplyStatus::ListReplaced, {}, {} };
+    }
+    const RootCopies copies(*roots);
+    if (copies.AnyLandsOnASource(chosen.Get())) {
+        const bool written = FailEveryRow(list, generation, SystemError(EINVAL));
+        return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {} };
+    }
+    CopyRecord record;
+    copies.Copy(chosen.Get(), includeSubfolders, record, options.Stop);
+    // A stop during the copy renames nothing: the copies made so far stay as they are, under the
+    // originals' names, and no row is written.
+    if (IsSet(options.Stop))
+        return { ApplyStatus::Stopped, {}, {} };
+
+    const std::string chosenPath = TrimTrailingSlashes(chosenFolder);
+    std::vector<RowAction> actions;
+    std::vector<bool> isFolder;
+    for (std::size_t row = list.Count(); row >= 1; --row) {
+        const auto entry = list.Read(generation, row);
+        if (!entry)
+            return { ApplyStatus::ListReplaced, {}, {} };
+        actions.push_back(
+            PlanInCopy(*entry, nameTemplate, copies.RootOfRow(row), record, chosenPath));
+        isFolder.push_back(entry->IsFolder);
+    }
+    CopyFolders folders(chosen.Get());
+    const std::size_t rows = actions.size();
+    return RunRowActions(
+        list, generation, JournalKind::Copy, actions,
+        [&](const RowAction& action) {
+            // Rows are planned from the last to the first.
+            return RenameInCopy(action, isFolder[rows - action.Rename.Row], folders);
+        },
+        options);
+}
+
+} // namespace talvik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/journal/JournalFormat.h"
+
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+// An apply, or an undo of one, that never came to its end: the program was killed or the machine
+// went down while it renamed. Offered for undo at start.
+struct InterruptedJournal {
+    std::string Journal; // the journal that was cut off
+    std::string Apply; // the apply to undo: Journal itself, or the apply an undo was taking back
+    JournalKind Kind = JournalKind::Rename; // Journal's kind
+    std::string Started;
+    std::size_t Planned = 0;
+    std::size_t Done = 0; // renames recorded as done
+};
+
+// The interrupted journals of the folder, oldest first: at most one an apply (an undo that was cut
+// off stands for its apply). Left out are journals still being written by a running program,
+// applies undone since, and journals set aside with KeepWithoutUndo.
+std::vector<InterruptedJournal> FindInterruptedJournals(const std::string& folder);
+
+} // namespace talvik

@@ -1,0 +1,198 @@
+#include "engine/journal/JournalFolder.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
+#include "platform/FolderListing.h"
+#include "platform/PathText.h"
+#include "platform/UserFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvik {
+
+namespace {
+
+constexpr std::string_view NameEnd = ".txt";
+constexpr std::string_view KeptMark = ".kept";
+constexpr std::size_t MaxJournalBytes = std::size_t(1) << 30;
+constexpr std::size_t SummaryHeadBytes = 4096;
+
+ssize_t ReadAt(int descriptor, char* buffer, std::size_t size, off_t offset)
+{
+    ssize_t count = 0;
+    do
+        count = pread(descriptor, buffer, size, offset);
+    while (count < 0 && errno == EINTR);
+    return count;
+}
+
+struct NameParts {
+    std::uint64_t Sequence = 0;
+    JournalKind Kind = JournalKind::Rename;
+};
+
+// "<digits>-<kind>.txt", and nothing else.
+std::optional<NameParts> SplitName(std::string_view name)
+{
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 19 || !name.ends_with(NameEnd))
+        return std::nullopt;
+    NameParts parts;
+    for (const char digit : name.substr(0, dash)) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        parts.Sequence = parts.Sequence * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    const std::string_view kind = name.substr(dash + 1, name.size() - dash - 1 - NameEnd.size());
+    for (const JournalKind known : { JournalKind::Rename, JournalKind::Copy, JournalKind::Undo }) {
+        if (kind == KindText(known)) {
+            parts.Kind = known;
+            return parts;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string DefaultJournalFolder()
+{
+    const std::string base = UserBaseFolder("XDG_STATE_HOME", "/.local/state");
+    return base.empty() ? std::string() : JoinPath(base, "talvik");
+}
+
+std::string JournalFileName(std::uint64_t sequence, JournalKind kind)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%08llu-", static_cast<unsigned long long>(sequence));
+    return digits + std::string(KindText(kind)) + std::string(NameEnd);
+}
+
+std::optional<std::uint64_t> SequenceOfName(std::string_view name)
+{
+    const auto parts = SplitName(name);
+    return parts ? std::optional(parts->Sequence) : std::nullopt;
+}
+
+std::optional<JournalKind> KindOfName(std::string_view name)
+{
+    const auto parts = SplitName(name);
+    return parts ? std::optional(parts->Kind) : std::nullopt;
+}
+
+bool IsApplyName(std::string_view name)
+{
+    const auto kind = KindOfName(name);
+    return kind == JournalKind::Rename || kind == JournalKind::Copy;
+}
+
+std::vector<JournalFile> ListJournals(const std::string& folder)
+{
+    std::vector<FolderEntry> entries;
+    // A folder that cannot be read has no journals to offer; what was read is still used.
+    static_cast<void>(ListFolder(folder, FinalLink::Follow, entries));
+    std::vector<JournalFile> journals;
+    for (const FolderEntry& entry : entries)
+        if (const auto sequence = SequenceOfName(entry.Name);
+            sequence && entry.Kind == EntryKind::File)
+            journals.push_back({ *sequence, entry.Name });
+    std::sort(journals.begin(), journals.end(), [](const JournalFile& a, const JournalFile& b) {
+        return a.Sequence != b.Sequence ? a.Sequence < b.Sequence : a.Name < b.Name;
+    });
+    return journals;
+}
+
+std::string JournalPath(const std::string& folder, const std::string& name)
+{
+    return JoinPath(folder, name);
+}
+
+Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name)
+{
+    const std::string path = JournalPath(folder, name);
+    const Result<std::optional<std::string>> text = ReadWholeFile(path, MaxJournalBytes);
+    if (!text)
+        return Result<ParsedJournal>::Failure(text.Error());
+    if (!text.Value())
+        return Result<ParsedJournal>::Failure(FileErrorText("找不到重命名日志", path, ENOENT));
+    auto parsed = ParseJournal(*text.Value());
+    if (!parsed)
+        return Result<ParsedJournal>::Failure(parsed.Error() + ": " + path);
+    return parsed;
+}
+
+JournalSummary ReadJournalSummary(const std::string& folder, const std::string& name)
+{
+    JournalSummary summary;
+    const FileDescriptor file(
+        open(JournalPath(folder, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status { };
+    if (!file.Valid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return summary;
+    std::string head(SummaryHeadBytes, '\0');
+    const ssize_t count = ReadAt(file.Get(), head.data(), head.size(), 0);
+    head.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    // The header lines come first; the plan after them is not needed here.
+    head.resize(head.rfind('\n') == std::string::npos ? 0 : head.rfind('\n') + 1);
+    if (const auto parsed = ParseJournal(head)) {
+        summary.Kind = parsed.Value().Kind;
+        summary.Undoes = parsed.Value().Undoes;
+    }
+    char tail[5];
+    summary.EndsWithEnd = status.st_size >= static_cast<off_t>(sizeof tail)
+        && ReadAt(file.Get(), tail, sizeof tail, status.st_size - static_cast<off_t>(sizeof tail))
+            == static_cast<ssize_t>(sizeof tail)
+        && std::string_view(tail, sizeof tail) == "\nend\n";
+    return summary;
+}
+
+void PruneJournals(const std::string& folder, std::size_t keep)
+{
+    const std::vector<JournalFile> journals = ListJournals(folder);
+    std::vector<std::uint64_t> applies;
+    for (const JournalFile& journal : journals)
+        if (IsApplyName(journal.Name))
+            applies.push_back(journal.Sequence);
+    if (applies.size() <= keep)
+        return;
+    const std::uint64_t oldestKept = applies[applies.size() - keep];
+    for (const JournalFile& journal : journals) {
+        bool old = journal.Sequence < oldestKept;
+        if (!old && KindOfName(journal.Name) == JournalKind::Undo) {
+            const auto undone = SequenceOfName(ReadJournalSummary(folder, journal.Name).Undoes);
+            old = undone && *undone < oldestKept;
+        }
+        const std::string path = JournalPath(folder, journal.Name);
+        if (!old || IsLockedElsewhere(path))
+            continue;
+        // A journal that cannot be removed now is tried again after the next apply.
+        unlink(path.c_str());
+        unlink((path + std::string(KeptMark)).c_str());
+    }
+}
+
+Result<void> KeepWithoutUndo(const std::string& folder, const std::string& name)
+{
+    if (!SequenceOfName(name))
+        return Result<void>::Failure("不是重命名日志的名字: " + name);
+    const std::string path = JournalPath(folder, name) + std::string(KeptMark);
+    const FileDescriptor mark(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!mark.Valid())
+        return Result<void>::Failure(FileErrorText("无法标记重命名日志", path, errno));
+    return {};
+}
+
+bool IsKeptWithoutUndo(const std::string& folder, const std::string& name)
+{
+    struct stat status { };
+    return lstat((JournalPath(folder, name) + std::string(KeptMark)).c_str(), &status) == 0;
+}
+
+} // namespace talvik

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/journal/JournalFormat.h"
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+// The folder of rename journals and the files in it. Each apply and each undo writes one journal
+// file named "<sequence>-<kind>.txt" (such as "00000012-rename.txt"); the sequence orders them.
+
+// How many applies keep their journals; older ones, with their undo journals, are removed.
+inline constexpr std::size_t KeptApplies = 20;
+
+// $XDG_STATE_HOME/talvik, else ~/.local/state/talvik. Empty when no home folder is known.
+std::string DefaultJournalFolder();
+
+struct JournalFile {
+    std::uint64_t Sequence = 0;
+    std::string Name;
+};
+
+// The journal files of a folder, oldest first. Files not named like a journal are left out.
+std::vector<JournalFile> ListJournals(const std::string& folder);
+
+std::string JournalFileName(std::uint64_t sequence, JournalKind kind);
+
+// The sequence of a journal's file name; empty for any other name (a path included).
+std::optional<std::uint64_t> SequenceOfName(std::string_view name);
+
+// The kind a journal's file name gives; empty for any other name.
+std::optional<JournalKind> KindOfName(std::string_view name);
+
+// True for the journal of an apply ("重命名" or "另存为"), by its file name.
+bool IsApplyName(std::string_view name);
+
+std::string JournalPath(const std::string& folder, const std::string& name);
+
+// Reads and parses a whole journal.
+Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name);
+
+// What a journal's first lines and its last line tell, read without the rest of the file.
+struct JournalSummary {
+    std::optional<JournalKind> Kind;
+    std::string Undoes;
+    bool EndsWithEnd = false;
+};
+JournalSummary ReadJournalSummary(const std::string& folder, const std::string& name);
+
+// Keeps the journals of the newest `keep` applies and of the undos of those; removes the rest,
+// except journals still being written.
+void PruneJournals(const std::string& folder, std::size_t keep);
+
+// Marks an interrupted journal as seen, so it is no longer offered at start. It stays, and its
+// apply can still be undone.
+Result<void> KeepWithoutUndo(const std::string& folder, const std::string& name);
+bool IsKeptWithoutUndo(const std::string& folder, const std::string& name);
+
+} // namespace talvik

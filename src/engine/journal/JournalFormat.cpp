@@ -1,0 +1,454 @@
+#include "engine/journal/JournalFormat.h"
+
+#include <array>
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace talvik {
+
+namespace {
+
+constexpr std::string_view VersionKey = "talvik-journal";
+constexpr char HexDigits[] = "0123456789abcdef";
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at `at` when it may be written as it is, else 0.
+std::size_t KeptSequenceLength(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        if (!IsContinuation(byte))
+            return 0;
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    static constexpr char32_t Smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (codePoint < Smallest[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        || codePoint > 0x10FFFF)
+        return 0;
+    if ((codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0x2028 || codePoint == 0x2029)
+        return 0;
+    return length;
+}
+
+int HexValue(char digit)
+{
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    return -1;
+}
+
+// The tab-separated fields of a line. A line with more fields than any record has counts as one
+// field more than that.
+class LineFields {
+public:
+    static constexpr std::size_t MaxFields = 6;
+
+    explicit LineFields(std::string_view line)
+    {
+        for (;;) {
+            if (Count == MaxFields) {
+                ++Count;
+                return;
+            }
+            const std::size_t tab = line.find('\t');
+            Parts[Count++] = line.substr(0, tab);
+            if (tab == std::string_view::npos)
+                return;
+            line.remove_prefix(tab + 1);
+        }
+    }
+
+    std::size_t size() const { return Count; }
+    std::string_view front() const { return Parts[0]; }
+    std::string_view operator[](std::size_t index) const { return Parts[index]; }
+
+private:
+    std::array<std::string_view, MaxFields> Parts {};
+    std::size_t Count = 0;
+};
+
+// A decimal number exactly as the writer puts it: digits only, no leading zero.
+std::optional<std::uint64_t> ParseNumber(std::string_view text)
+{
+    if (text.empty() || (text.size() > 1 && text.front() == '0'))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+void AppendNumber(std::string& text, std::uint64_t value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+}
+
+// The version a journal's first line names, or 0 when it is no journal's first line.
+int VersionOf(std::string_view line)
+{
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || line.substr(0, tab) != VersionKey)
+        return 0;
+    const auto version = ParseNumber(line.substr(tab + 1));
+    return version && *version <= 1000000 ? static_cast<int>(*version) : 0;
+}
+
+std::optional<JournalKind> KindFromText(std::string_view text)
+{
+    for (const JournalKind kind : { JournalKind::Rename, JournalKind::Copy, JournalKind::Undo })
+        if (KindText(kind) == text)
+            return kind;
+    return std::nullopt;
+}
+
+// Reads the lines after the version line into a ParsedJournal.
+class JournalReader {
+public:
+    explicit JournalReader(ParsedJournal& journal)
+        : Journal(journal)
+    {
+    }
+
+    void Read(std::size_t lineNumber, std::string_view line)
+    {
+        Line = lineNumber;
+        if (Journal.Finished)
+            return Skip("在结束记录之后");
+        const LineFields fields(line);
+        const std::string_view key = fields.front();
+        if (key == "plan")
+            return ReadPlan(fields);
+        if (key == "done" || key == "failed" || key == "skipped")
+            return ReadRecord(fields);
+        if (key == "end") {
+            if (fields.size() != 1)
+                return Skip("无法解析");
+            Journal.Finished = true;
+            return;
+        }
+        if (!Journal.Plan.empty() || SeenRecord)
+            return Skip(IsKnownKey(key) ? "位置不对" : UnknownReason());
+        ReadHeader(fields);
+    }
+
+    // Checks that every rename the journal announced was read.
+    void Close()
+    {
+        if (Journal.Announced && *Journal.Announced != Journal.Plan.size())
+            Journal.Problems.push_back({ AnnouncedLine,
+                "记有 " + std::to_string(*Journal.Announced) + " 项重命名, 读出 "
+                    + std::to_string(Journal.Plan.size()) + " 项" });
+    }
+
+private:
+    static bool IsKnownKey(std::string_view key)
+    {
+        return key == "kind" || key == "started" || key == "undoes" || key == "entries";
+    }
+
+    std::string UnknownReason() const
+    {
+        return Journal.Version > JournalVersion ? "本程序不认识的新版本记录" : "无法解析";
+    }
+
+    void Skip(std::string reason) { Journal.Problems.push_back({ Line, std::move(reason) }); }
+
+    void ReadHeader(const LineFields& fields)
+    {
+        const std::string_view key = fields.front();
+        if (!IsKnownKey(key))
+            return Skip(UnknownReason());
+        if (fields.size() != 2 || !SeenKeys.insert(key).second)
+            return Skip("无法解析");
+        const auto value = UnescapeName(fields[1]);
+        if (!value)
+            return Skip("无法解析");
+        if (key == "kind") {
+            Journal.Kind = KindFromText(*value);
+            if (!Journal.Kind)
+                Skip(UnknownReason());
+        } else if (key == "started") {
+            Journal.Started = *value;
+        } else if (key == "undoes") {
+            Journal.Undoes = *value;
+        } else if (const auto count = ParseNumber(*value); count) {
+            Journal.Announced = static_cast<std::size_t>(*count);
+            AnnouncedLine = Line;
+        } else {
+            Skip("无法解析");
+        }
+    }
+
+    void ReadPlan(const LineFields& fields)
+    {
+        if (SeenRecord)
+            return Skip("位置不对");
+        if (fields.size() != 6)
+            return Skip("无法解析");
+        const auto id = ParseNumber(fields[1]);
+        const auto row = ParseNumber(fields[2]);
+        auto folder = UnescapeName(fields[3]);
+        auto from = UnescapeName(fields[4]);
+        auto to = UnescapeName(fields[5]);
+        if (!id || !row || !folder || !from || !to)
+            return Skip("无法解析");
+        if (!Positions.emplace(*id, Journal.Plan.size()).second)
+            return Skip("重复的编号 " + std::to_string(*id));
+        Journal.Plan.push_back({ *id,
+            { static_cast<std::size_t>(*row), std::move(*folder), std::move(*from),
+                std::move(*to) } });
+        Journal.Records.emplace_back();
+    }
+
+    void ReadRecord(const LineFields& fields)
+    {
+        SeenRecord = true;
+        const std::string_view key = fields.front();
+        EntryRecord record;
+        if (key == "done" && fields.size() == 2) {
+            record.Kind = RecordKind::Done;
+        } else if (key == "skipped" && fields.size() == 2) {
+            record.Kind = RecordKind::Skipped;
+        } else if (key == "failed" && fields.size() == 3) {
+            const auto error = ParseNumber(fields[2]);
+            if (!error || *error == 0 || *error > 4095)
+                return Skip("无法解析");
+            record.Kind = RecordKind::Failed;
+            record.Error = static_cast<int>(*error);
+        } else {
+            return Skip("无法解析");
+        }
+        const auto id = ParseNumber(fields[1]);
+        if (!id)
+            return Skip("无法解析");
+        const auto position = Positions.find(*id);
+        if (position == Positions.end())
+            return Skip("计划中没有编号 " + std::to_string(*id));
+        EntryRecord& slot = Journal.Records[position->second];
+        if (slot.Kind != RecordKind::None)
+            return Skip("编号 " + std::to_string(*id) + " 的第二条记录");
+        slot = record;
+    }
+
+    ParsedJournal& Journal;
+    std::size_t Line = 0;
+    std::size_t AnnouncedLine = 0;
+    bool SeenRecord = false;
+    std::unordered_map<std::uint64_t, std::size_t> Positions;
+    std::unordered_set<std::string_view> SeenKeys;
+};
+
+} // namespace
+
+std::string EscapeName(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text.push_back(static_cast<char>(byte));
+            ++at;
+            continue;
+        }
+        if (byte >= 0x80) {
+            if (const std::size_t length = KeptSequenceLength(bytes, at); length != 0) {
+                text.append(bytes.substr(at, length));
+                at += length;
+                continue;
+            }
+        }
+        text.push_back('\\');
+        if (byte == '\\')
+            text.push_back('\\');
+        else if (byte == '\t')
+            text.push_back('t');
+        else if (byte == '\n')
+            text.push_back('n');
+        else if (byte == '\r')
+            text.push_back('r');
+        else
+            text.append({ 'x', HexDigits[byte >> 4], HexDigits[byte & 0x0F] });
+        ++at;
+    }
+    return text;
+}
+
+std::optional<std::string> UnescapeName(std::string_view text)
+{
+    if (text.find('\\') == std::string_view::npos) {
+        // Without escapes the text is its own bytes, when each of them may stand as it is.
+        for (std::size_t at = 0; at < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const std::size_t length = byte >= 0x20 && byte < 0x7F
+                ? 1
+                : (byte >= 0x80 ? KeptSequenceLength(text, at) : 0);
+            if (length == 0)
+                return std::nullopt;
+            at += length;
+        }
+        return std::string(text);
+    }
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\') {
+            bytes.push_back(text[at]);
+            continue;
+        }
+        if (++at == text.size())
+            return std::nullopt;
+        switch (text[at]) {
+        case '\\':
+            bytes.push_back('\\');
+            break;
+        case 't':
+            bytes.push_back('\t');
+            break;
+        case 'n':
+            bytes.push_back('\n');
+            break;
+        case 'r':
+            bytes.push_back('\r');
+            break;
+        case 'x': {
+            if (text.size() - at < 3)
+                return std::nullopt;
+            const int high = HexValue(text[at + 1]);
+            const int low = HexValue(text[at + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            at += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    // Only the one way of writing each name is accepted, so a damaged field that still looks
+    // like text (a raw control byte, a byte that is not UTF-8, "\x41" for "A") is refused.
+    if (EscapeName(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string_view KindText(JournalKind kind)
+{
+    switch (kind) {
+    case JournalKind::Rename:
+        return "rename";
+    case JournalKind::Copy:
+        return "copy";
+    case JournalKind::Undo:
+        return "undo";
+    }
+    return {};
+}
+
+std::string JournalHead(JournalKind kind, std::string_view started, std::string_view undoes,
+    const std::vector<JournalEntry>& entries)
+{
+    std::string text;
+    text.append(VersionKey).append("\t");
+    AppendNumber(text, JournalVersion);
+    text.append("\nkind\t").append(KindText(kind));
+    text.append("\nstarted\t").append(EscapeName(started));
+    if (!undoes.empty())
+        text.append("\nundoes\t").append(EscapeName(undoes));
+    text.append("\nentries\t");
+    AppendNumber(text, entries.size());
+    text.append("\n");
+    for (const JournalEntry& entry : entries) {
+        text.append("plan\t");
+        AppendNumber(text, entry.Id);
+        text.append("\t");
+        AppendNumber(text, entry.Rename.Row);
+        text.append("\t").append(EscapeName(entry.Rename.Folder));
+        text.append("\t").append(EscapeName(entry.Rename.From));
+        text.append("\t").append(EscapeName(entry.Rename.To));
+        text.append("\n");
+    }
+    return text;
+}
+
+void DoneLine(std::string& line, std::uint64_t id)
+{
+    line.assign("done\t");
+    AppendNumber(line, id);
+    line.push_back('\n');
+}
+
+void FailedLine(std::string& line, std::uint64_t id, int error)
+{
+    line.assign("failed\t");
+    AppendNumber(line, id);
+    line.push_back('\t');
+    AppendNumber(line, static_cast<std::uint64_t>(error));
+    line.push_back('\n');
+}
+
+void SkippedLine(std::string& line, std::uint64_t id)
+{
+    line.assign("skipped\t");
+    AppendNumber(line, id);
+    line.push_back('\n');
+}
+
+Result<ParsedJournal> ParseJournal(std::string_view text)
+{
+    ParsedJournal journal;
+    const std::size_t firstEnd = text.find('\n');
+    const std::string_view first = text.substr(0, firstEnd);
+    const int version = VersionOf(first);
+    if (firstEnd == std::string_view::npos || version == 0)
+        return Result<ParsedJournal>::Failure("不是重命名日志");
+    journal.Version = version;
+    if (journal.Version > JournalVersion)
+        journal.Problems.push_back({ 1,
+            "日志版本 " + std::to_string(journal.Version) + " 比本程序的版本 "
+                + std::to_string(JournalVersion) + " 新, 不认识的记录不使用" });
+
+    JournalReader reader(journal);
+    std::size_t lineNumber = 1;
+    std::size_t start = firstEnd + 1;
+    for (std::size_t end = text.find('\n', start); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        reader.Read(++lineNumber, text.substr(start, end - start));
+        start = end + 1;
+    }
+    reader.Close();
+    if (start < text.size())
+        journal.Problems.push_back({ lineNumber + 1, "不完整 (被截断), 未使用" });
+    return journal;
+}
+
+} // namespace talvik

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/translation/TranslationJob_p.h"
+#include "service/ServiceAccess.h"
+
+namespace talvik {
+
+// How one pass over a list ended.
+enum class RunEnd {
+    Finished, // every row was worked through
+    ListGone, // the list was cleared or replaced
+    Stopped, // a stop was asked for
+};
+
+// One pass of the worker over one list generation: translates every row, block by block, until
+// the last row, a stop or a change of the list. Runs on the worker thread; never waits for
+// another thread except inside the request, and a stop ends every wait at once.
+[[nodiscard]] RunEnd TranslateRows(
+    JobShared& job, const JobGrid& grid, const ServiceAccess& access);
+
+} // namespace talvik

@@ -1,0 +1,141 @@
+#include "engine/translation/TranslationJob.h"
+
+#include "engine/translation/TranslateRows.h"
+#include "engine/translation/TranslationJob_p.h"
+
+#include <optional>
+#include <utility>
+
+namespace talvik {
+
+namespace {
+
+std::thread StartThread(std::function<void()> body)
+{
+    return std::thread(std::move(body));
+}
+
+struct WorkOrder {
+    JobGrid Grid;
+    ServiceAccess Access;
+};
+
+WorkOrder LatestOrder(JobShared& shared)
+{
+    std::lock_guard guard(shared.JobLock);
+    return { shared.Grid, shared.Access };
+}
+
+// After a pass over `finished`: the newer order when a start has asked for another list
+// meanwhile; nothing when the run is over, with DoneEvent set under the same lock a start looks
+// at it under.
+std::optional<WorkOrder> NextOrder(JobShared& shared, RunEnd end, const JobGrid& finished)
+{
+    std::lock_guard guard(shared.JobLock);
+    if (end == RunEnd::Stopped || shared.Grid == finished) {
+        shared.DoneEvent.Set();
+        return std::nullopt;
+    }
+    return WorkOrder { shared.Grid, shared.Access };
+}
+
+void RunWorker(JobShared& shared)
+{
+    WorkOrder order = LatestOrder(shared);
+    for (;;) {
+        RunEnd end = RunEnd::Stopped;
+        try {
+            end = TranslateRows(shared, order.Grid, order.Access);
+        } catch (...) {
+            // Out of memory on the worker: the run ends and the rows keep what they show; an
+            // exception leaving the thread would end the program.
+            end = RunEnd::Stopped;
+        }
+        std::optional<WorkOrder> next = NextOrder(shared, end, order.Grid);
+        if (!next)
+            return;
+        // The order left behind is released here, outside the lock.
+        order = std::move(*next);
+    }
+}
+
+} // namespace
+
+TranslationJob::TranslationJob(
+    JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker)
+    : Shared(std::make_shared<JobShared>(std::move(progress), std::move(timing)))
+    , StartWorker(startWorker ? std::move(startWorker) : WorkerStarter(&StartThread))
+{
+}
+
+TranslationJob::~TranslationJob()
+{
+    // The progress callback may point into the window that owns this job, so the worker must be
+    // gone before the job is.
+    RequestStop();
+    std::lock_guard guard(WorkerLock);
+    if (Worker.joinable())
+        Worker.join();
+}
+
+JobStart TranslationJob::Start(std::shared_ptr<FileList> list, ServiceAccess access)
+{
+    JobGrid grid;
+    if (list) {
+        grid.Generation = list->Generation();
+        grid.List = std::move(list);
+    }
+
+    std::lock_guard workerGuard(WorkerLock);
+    bool running = false;
+    {
+        std::lock_guard guard(Shared->JobLock);
+        std::swap(Shared->Grid, grid);
+        std::swap(Shared->Access, access);
+        running = !Shared->DoneEvent.IsSet();
+    }
+    // What was swapped out is released here, outside the lock.
+    grid = JobGrid();
+    if (running)
+        return JobStart::AlreadyRunning;
+
+    // The previous worker has set DoneEvent and only has its references left to release.
+    if (Worker.joinable())
+        Worker.join();
+    Shared->StopEvent.Reset();
+    Shared->DoneEvent.Reset();
+    try {
+        Worker = StartWorker([shared = Shared] { RunWorker(*shared); });
+    } catch (...) {
+        // No thread (std::system_error) or no memory for it: nobody else would ever set the
+        // event, and every wait for the end of the run would hang.
+    }
+    if (!Worker.joinable()) {
+        Shared->DoneEvent.Set();
+        return JobStart::NoThread;
+    }
+    return JobStart::Started;
+}
+
+void TranslationJob::RequestStop()
+{
+    Shared->StopEvent.Set();
+}
+
+void TranslationJob::StopTranslation()
+{
+    RequestStop();
+    Shared->DoneEvent.Wait();
+}
+
+bool TranslationJob::IsRunning() const
+{
+    return !Shared->DoneEvent.IsSet();
+}
+
+bool TranslationJob::WaitUntilDone(std::chrono::milliseconds timeout) const
+{
+    return Shared->DoneEvent.WaitFor(timeout);
+}
+
+} // namespace talvik

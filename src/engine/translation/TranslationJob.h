@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/store/FileList.h"
+#include "service/ServiceAccess.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace talvik {
+
+struct JobShared;
+
+// What the worker reports after every block: the list generation it works on and the last row
+// of the block. The front turns it into its progress event (number 888, the row its value) and
+// drops it when the list has changed since.
+struct JobProgressMessage {
+    static constexpr int Number = 888;
+    ListGeneration Generation;
+    std::size_t LastRow = 0;
+};
+
+// Called on the worker thread, outside every lock. It must hand the message on without waiting
+// for the user-interface thread: the user-interface thread may itself be waiting for the worker.
+using JobProgressCallback = std::function<void(const JobProgressMessage&)>;
+
+// How the worker waits. Its waits (the pause between requests, the pause after the last one, the
+// waits before a block is sent again) all end at once when a stop is asked for.
+struct JobTiming {
+    // Given a wait the worker is about to make, how long to wait instead; empty: waits in full.
+    // Tests see through it which waits the worker makes, and shorten or lengthen them. Called on
+    // the worker thread.
+    std::function<std::chrono::milliseconds(std::chrono::milliseconds planned)> AdjustWait;
+};
+
+// Starts the worker's thread with the given body. Tests replace it to see what a start that the
+// system refuses does; by default a std::thread.
+using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
+
+enum class JobStart {
+    Started,
+    // A worker already runs; none was added. When the list given is not the one the worker
+    // works on (another list, or the same list since cleared or replaced), the worker moves on
+    // to it, from its first row, once it is through with its own.
+    AlreadyRunning,
+    // The system refused a new thread; nothing changed.
+    NoThread,
+};
+
+// Translates the old names of a file list on a worker thread, in blocks of up to 100 names and
+// as many characters as the service's plan allows per request, writing each row's status and
+// translation, at the pace the plan allows. One object lives as long as the main window; at
+// most one worker runs at a time.
+//
+// A run works on the list generation it started on and leaves it at the next row once the list
+// has been cleared or replaced, so rows of a newer list are never written by it. A stop ends the
+// run at once, wherever it is (between rows, in a request, in a pause); the rows of the block it
+// cut short get back the status they had before. The object may be destroyed while a worker
+// runs: the destructor stops it and waits until it has ended.
+class TranslationJob {
+public:
+    explicit TranslationJob(
+        JobProgressCallback progress = {}, JobTiming timing = {}, WorkerStarter startWorker = {});
+    ~TranslationJob();
+    TranslationJob(const TranslationJob&) = delete;
+    TranslationJob& operator=(const TranslationJob&) = delete;
+
+    // The core of the "翻译" command: makes the list the one to work on, with this copy of the
+    // service access, then starts a worker unless one already runs. Returns at once.
+    JobStart Start(std::shared_ptr<FileList> list, ServiceAccess access);
+
+    // Asks the worker to stop; returns at once.
+    void RequestStop();
+    // The core of the "停止" command: asks the worker to stop and returns once no worker runs.
+    // Must not be called from the progress callback or a list listener (the worker's thread).
+    void StopTranslation();
+
+    bool IsRunning() const;
+    // True when no worker runs, at once or within the timeout.
+    bool WaitUntilDone(std::chrono::milliseconds timeout) const;
+
+private:
+    std::shared_ptr<JobShared> Shared;
+    const WorkerStarter StartWorker;
+    std::mutex WorkerLock; // guards Worker and the start of a worker
+    std::thread Worker;
+};
+
+} // namespace talvik
