@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
+#include "platform/ReadAll.h"
 #include "platform/TemporaryEntry.h"
 #include "platform/WriteAll.h"
 
@@ -81,22 +82,10 @@ Result<std::optional<std::string>> ReadWholeFile(const std::string& path, std::s
         const int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return Read::Failure(FileErrorText("无法读取", path, SystemError(reason)));
     }
-    // Files that grow while read (as under /proc) report a small size, so read to the end and
-    // stop once past the limit.
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(file.Get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return Read::Failure(FileErrorText("无法读取", path, LastSystemError()));
-        if (count == 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(count) > maxBytes)
-            return Read::Failure(FileErrorText("文件过大", path, SystemError(EFBIG)));
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+    if (const std::error_code error = ReadAll(file.Get(), maxBytes, bytes))
+        return Read::Failure(
+            FileErrorText(error.value() == EFBIG ? "文件过大" : "无法读取", path, error));
     return bytes;
 }
 

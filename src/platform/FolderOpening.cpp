@@ -65,4 +65,14 @@ std::error_code OpenFolderBelow(int top, std::string_view relative, FileDescript
     return {};
 }
 
+std::error_code OpenFolderWithoutLinks(const std::string& path, FileDescriptor& folder)
+{
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
+        return SystemError(EINVAL);
+    const FileDescriptor root(open("/", FolderFlags));
+    if (!root.Valid())
+        return LastSystemError();
+    return OpenFolderBelow(root.Get(), std::string_view(path).substr(1), folder);
+}
+
 } // namespace talvik

@@ -28,4 +28,11 @@ enum class FinalLink { Follow, Refuse };
 [[nodiscard]] std::error_code OpenFolderBelow(
     int top, std::string_view relative, FileDescriptor& folder);
 
+// Opens the folder at an absolute path one component at a time from the root, none of them
+// through a link (ELOOP), so the folder reached is the one the path names and no link leads
+// elsewhere. A path that is not absolute, holds a NUL byte, or has empty, "." or ".." components
+// (other than the root "/" itself) is refused with EINVAL.
+[[nodiscard]] std::error_code OpenFolderWithoutLinks(
+    const std::string& path, FileDescriptor& folder);
+
 } // namespace talvik

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 
 #include <cerrno>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +29,16 @@ std::error_code MakePrivateFolder(const std::string& path, std::string& failedPa
         return LastSystemError();
     if (!S_ISDIR(status.st_mode))
         return SystemError(ENOTDIR);
-    if (status.st_uid == geteuid() && (status.st_mode & 077) != 0
+    if (status.st_uid == FileSystemUser() && (status.st_mode & 077) != 0
         && chmod(path.c_str(), status.st_mode & 0700) != 0)
         return LastSystemError();
     return {};
+}
+
+uid_t FileSystemUser()
+{
+    // An invalid id changes nothing, and the call gives back the id in force.
+    return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1)));
 }
 
 } // namespace talvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <system_error>
 
 namespace talvik {
@@ -10,5 +11,10 @@ namespace talvik {
 // is closed to them. On failure the error comes back and `failedPath` names the folder it
 // concerns.
 std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
+
+// The user this thread acts as on the file system: the owner of what it creates, and the one whose
+// own files and folders are trusted. Almost always the effective user; a thread of a root program
+// may act as another one.
+uid_t FileSystemUser();
 
 } // namespace talvik

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -13,13 +15,15 @@ namespace talvik {
 
 namespace {
 
+constexpr char TemporaryPrefix[] = ".talvik-";
+
 std::string FreshName()
 {
     static std::atomic<unsigned long> counter { 0 };
     const auto clock
         = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char name[64];
-    std::snprintf(name, sizeof name, ".talvik-%ld-%lx-%lx", static_cast<long>(getpid()),
+    std::snprintf(name, sizeof name, "%s%ld-%lx-%lx", TemporaryPrefix, static_cast<long>(getpid()),
         counter.fetch_add(1), clock & 0xffffff);
     return name;
 }
@@ -37,6 +41,24 @@ std::error_code CreateTemporaryBeside(
             return error;
     }
     return SystemError(EEXIST);
+}
+
+std::optional<pid_t> TemporaryEntryMaker(std::string_view name)
+{
+    if (!name.starts_with(TemporaryPrefix))
+        return std::nullopt;
+    name.remove_prefix(sizeof TemporaryPrefix - 1);
+    long process = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+    if (error != std::errc() || end == name.data() || end == name.data() + name.size()
+        || *end != '-' || process <= 0)
+        return std::nullopt;
+    return static_cast<pid_t>(process);
+}
+
+bool ProcessIsRunning(pid_t process)
+{
+    return kill(process, 0) == 0 || errno != ESRCH;
 }
 
 } // namespace talvik

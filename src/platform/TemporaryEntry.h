@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <system_error>
 
 namespace talvik {
@@ -14,5 +17,11 @@ using EntryMaker = std::function<std::error_code(const std::string& path)>;
 // name. On success `temporary` holds the name used.
 [[nodiscard]] std::error_code CreateTemporaryBeside(
     const std::string& path, const EntryMaker& create, std::string& temporary);
+
+// The process that made a temporary name of CreateTemporaryBeside; nothing for any other name.
+std::optional<pid_t> TemporaryEntryMaker(std::string_view name);
+
+// True unless the process is known to have ended: a process of another user counts as running.
+bool ProcessIsRunning(pid_t process);
 
 } // namespace talvik

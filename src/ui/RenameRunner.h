@@ -37,7 +37,7 @@ public:
     bool IsRunning() const;
 
     // Asks the job to stop and waits until it has; its end handler is not run. A job that looks
-    // at no stop (an undo) is waited for to its end.
+    // at no stop is waited for to its end.
     void StopAndWait();
 
 signals:

@@ -3,6 +3,7 @@
 #include "ui/rg_wdzhchk.h"
 
 #include "service/ServiceVocabularies.h"
+#include "ui/BackgroundTask.h"
 #include "ui/FileGrid.h"
 #include "ui/FileGridModel.h"
 #include "ui/FolderCollector.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class BackgroundTask;
 class FileDropTarget;
 class FileGrid;
 class FileGridModel;
@@ -93,6 +94,8 @@ public:
     bool IsTranslating() const;
     // An apply or an undo is running.
     bool IsRenaming() const;
+    // The journals of applies an earlier run left unfinished are still being read.
+    bool IsLookingForUnfinishedApplies() const { return LookingForUnfinished; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,4 +168,6 @@ private:
     // Unfinished applies found at start and not yet offered.
     std::deque<talvik::InterruptedJournal> InterruptedOffers;
     std::string InterruptedFolder;
+    std::unique_ptr<BackgroundTask> InterruptedScan;
+    bool LookingForUnfinished = false;
 };

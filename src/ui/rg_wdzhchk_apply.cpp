@@ -101,6 +101,8 @@ void rg_wdzhchk::OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGen
     if (!result.Journal.empty())
         LastApply = AppliedJournal { result.Journal, generation };
     ShowApplyOutcome(result);
+    // Offers of unfinished applies that came while this one ran.
+    OfferNextInterruptedUndo();
 }
 
 void rg_wdzhchk::ShowApplyOutcome(const talvik::ApplyResult& result)

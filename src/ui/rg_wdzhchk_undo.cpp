@@ -10,10 +10,12 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/UndoMarks.h"
 #include "platform/PathText.h"
+#include "ui/BackgroundTask.h"
 #include "ui/DisplayText.h"
 #include "ui/Prompts.h"
 #include "ui/RenameRunner.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <memory>
@@ -67,6 +69,23 @@ QString UndoProblems(
     return parts.join(QStringLiteral("\n\n"));
 }
 
+// "撤销 <time> 在 <folder> 的重命名?(共 N 个条目)": which apply, of which list, when, so that an
+// apply made in another window is never taken back unawares.
+QString UndoQuestion(const talvik::ApplyToUndo& apply)
+{
+    const QDateTime started
+        = QDateTime::fromString(QString::fromStdString(apply.Started), Qt::ISODate);
+    const QString when = started.isValid()
+        ? started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        : DisplayText(apply.Started);
+    QString where = apply.Folders.empty() ? QString() : DisplayText(apply.Folders.front());
+    if (apply.Folders.size() > 1)
+        where += QString::fromUtf8(" 等 %1 个文件夹").arg(apply.Folders.size());
+    return QString::fromUtf8("撤销 %1 在 %2 的重命名?(共 %3 个条目)")
+        .arg(when, where)
+        .arg(apply.Done);
+}
+
 QString InterruptedQuestion(const talvik::InterruptedJournal& journal)
 {
     const char* text = journal.Kind == talvik::JournalKind::Undo
@@ -116,9 +135,7 @@ void rg_wdzhchk::AskToUndo(const std::string& folder, const UndoLookup& found)
         ShowNotice(QString::fromUtf8(NothingToUndoText));
         return;
     }
-    const QString question
-        = QString::fromUtf8("撤销上次的重命名?\n共 %1 个条目").arg(found.Value()->Done);
-    if (AskYesNo(this, question))
+    if (AskYesNo(this, UndoQuestion(*found.Value())))
         StartUndo(folder, found.Value()->Journal);
 }
 
@@ -132,10 +149,12 @@ void rg_wdzhchk::StartUndo(const std::string& folder, const std::string& apply)
     SetStatusPart(4, QStringLiteral("0"));
     static_cast<void>(Renamer->Start(
         [list = List, folder, apply, rows, run](const RenameRunner::Control& control) {
+            // A close stops the undo after the entry it is renaming; its journal stays without
+            // an end, so the next start offers to finish it.
             run->Report = talvik::UndoApply(
-                folder, apply, [&done = control.Done](std::size_t finished, std::size_t) {
-                    done.store(finished);
-                });
+                folder, apply,
+                [&done = control.Done](std::size_t finished, std::size_t) { done.store(finished); },
+                &control.Stop);
             if (*run->Report)
                 run->Unshown = talvik::WriteUndoOutcomes(*list, rows, run->Report->Value());
         },
@@ -154,11 +173,27 @@ void rg_wdzhchk::StartUndo(const std::string& folder, const std::string& apply)
 
 void rg_wdzhchk::OfferInterruptedUndos()
 {
+    // The journals are read off the window's thread: a cut-off journal of millions of entries
+    // takes seconds to read. Meanwhile every command works; an apply started before the offers
+    // come puts them after its own end.
     InterruptedFolder = talvik::DefaultJournalFolder();
-    const std::vector<talvik::InterruptedJournal> found
-        = talvik::FindInterruptedJournals(InterruptedFolder);
-    InterruptedOffers.assign(found.begin(), found.end());
-    OfferNextInterruptedUndo();
+    LookingForUnfinished = true;
+    InterruptedScan = std::make_unique<BackgroundTask>(
+        this, [this, folder = InterruptedFolder](const BackgroundTask::Post& post) {
+            auto found = std::make_shared<talvik::Result<std::vector<talvik::InterruptedJournal>>>(
+                talvik::FindInterruptedJournals(folder));
+            post([this, found] {
+                LookingForUnfinished = false;
+                if (!*found) {
+                    ShowNotice(QString::fromUtf8("无法查看上次没有完成的重命名:\n")
+                            + DisplayText(found->Error()),
+                        true);
+                    return;
+                }
+                InterruptedOffers.assign(found->Value().begin(), found->Value().end());
+                OfferNextInterruptedUndo();
+            });
+        });
 }
 
 void rg_wdzhchk::OfferNextInterruptedUndo()

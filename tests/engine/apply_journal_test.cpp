@@ -1,9 +1,11 @@
 #include "engine/applying/Renaming.h"
+#include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "engine/store/Collection.h"
+#include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
@@ -73,7 +75,7 @@ TEST_F(ApplyJournal, InPlaceThenUndoAfterARestartGivesBackEveryName)
     ASSERT_EQ(applied.Status, ApplyStatus::Applied) << applied.Error;
     EXPECT_EQ(CountStatus(list, "成功"), list.Count());
     EXPECT_NE(test::SnapshotTree(temp / "xtop"), before);
-    EXPECT_EQ(LastApplyName(state), applied.Journal);
+    EXPECT_EQ(FindApplyToUndo(state).Value().value().Journal, applied.Journal);
 
     // Nothing but the journal is left of the apply: a program started anew undoes it.
     const Result<UndoReport> undone = UndoLastApply(state);
@@ -133,7 +135,7 @@ TEST_F(ApplyJournal, AStopEndsTheApplyAndWhatWasDoneCanBeUndone)
     EXPECT_EQ(reported, 3u);
     EXPECT_EQ(CountStatus(list, "成功"), 3u);
     // The stopped apply is not an interrupted one, and its three renames are undone.
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    EXPECT_TRUE(test::Interrupted(state).empty());
     ASSERT_TRUE(UndoApply(state, result.Journal));
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 }
@@ -171,13 +173,13 @@ TEST_P(KilledApply, IsFoundAndUndoneExactly)
             Files, killAfter, [&] { static_cast<void>(ApplyNamesInPlace(list, "{翻}", options)); });
         ASSERT_TRUE(child.Killed);
 
-        const std::vector<InterruptedJournal> found = FindInterruptedJournals(state);
+        const std::vector<InterruptedJournal> found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Planned, Files);
         const Result<UndoReport> undone = UndoApply(state, found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();
         ASSERT_EQ(test::SnapshotTree(temp / "tree"), before);
-        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+        EXPECT_TRUE(test::Interrupted(state).empty());
     }
 }
 

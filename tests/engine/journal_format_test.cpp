@@ -115,17 +115,19 @@ TEST(JournalEscaping, RefusesTextTheEscaperWouldNotWrite)
 const std::vector<JournalEntry>& SampleEntries()
 {
     static const std::vector<JournalEntry> entries = {
-        { 0, { 3, "/home/u/照片", "IMG 001.jpg", "猫.jpg" } },
-        { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" } },
-        { 2, { 1, "/home/u", "照片", "photos" } },
+        { 0, { 3, "/home/u/照片", "IMG 001.jpg", "猫.jpg" },
+            RenameIdentity { { 2049, 131 }, { 2049, 18446744073709551615ull } } },
+        { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" }, std::nullopt },
+        { 2, { 1, "/home/u", "照片", "photos" }, RenameIdentity { { 0, 1 }, { 2049, 131 } } },
     };
     return entries;
 }
 
 std::string SampleJournal()
 {
-    std::string text
-        = JournalHead(JournalKind::Rename, "2024-05-12T06:23:01Z", "", SampleEntries());
+    std::string text = JournalHead(
+        { JournalKind::Rename, "2024-05-12T06:23:01Z", "", { "/home/u", "/tmp/拖放\n" } },
+        SampleEntries());
     std::string line;
     DoneLine(line, 0);
     text += line;
@@ -146,11 +148,13 @@ TEST(JournalParsing, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(journal.Kind, JournalKind::Rename);
     EXPECT_EQ(journal.Started, "2024-05-12T06:23:01Z");
     EXPECT_EQ(journal.Undoes, "");
+    EXPECT_EQ(journal.Roots, (std::vector<std::string> { "/home/u", "/tmp/拖放\n" }));
     EXPECT_EQ(journal.Announced, 3u);
     ASSERT_EQ(journal.Plan.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(journal.Plan[i].Id, SampleEntries()[i].Id);
         EXPECT_EQ(journal.Plan[i].Rename, SampleEntries()[i].Rename);
+        EXPECT_EQ(journal.Plan[i].Identity, SampleEntries()[i].Identity);
     }
     EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
     EXPECT_EQ(journal.Records[1].Kind, RecordKind::Failed);
@@ -158,12 +162,53 @@ TEST(JournalParsing, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(journal.Records[2].Kind, RecordKind::Skipped);
     EXPECT_TRUE(journal.Finished);
     EXPECT_TRUE(journal.Problems.empty());
+    const std::string text = SampleJournal();
+    EXPECT_EQ(journal.LinesUsed,
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
+// Journals written before entries carried their identities are still read; a plan line of the
+// other version's form is left out.
+TEST(JournalParsing, ReadsTheFirstVersionWithoutIdentities)
+{
+    const std::string first = "talvik-journal\t1\nkind\trename\nstarted\tt\nentries\t1\n"
+                              "plan\t0\t1\t/f\told\tnew\ndone\t0\nend\n";
+    const auto parsed = ParseJournal(first);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed.Value().Version, 1);
+    ASSERT_EQ(parsed.Value().Plan.size(), 1u);
+    EXPECT_EQ(parsed.Value().Plan[0].Rename, (PlannedRename { 1, "/f", "old", "new" }));
+    EXPECT_FALSE(parsed.Value().Plan[0].Identity);
+    EXPECT_EQ(parsed.Value().Records[0].Kind, RecordKind::Done);
+    EXPECT_TRUE(parsed.Value().Problems.empty());
+
+    for (const auto& [version, plan] : { std::pair { "1"s, "plan\t0\t1\t/f\ta\tb\t1:2\t1:3"s },
+             std::pair { "2"s, "plan\t0\t1\t/f\ta\tb"s }, std::pair { "1"s, "root\t/f"s } }) {
+        const auto mixed = ParseJournal("talvik-journal\t" + version + "\n" + plan + "\n");
+        ASSERT_TRUE(mixed);
+        EXPECT_TRUE(mixed.Value().Plan.empty()) << plan;
+        EXPECT_TRUE(mixed.Value().Roots.empty()) << plan;
+        ASSERT_EQ(mixed.Value().Problems.size(), 1u) << plan;
+        EXPECT_EQ(mixed.Value().Problems[0].Line, 2u) << plan;
+    }
+}
+
+TEST(JournalParsing, IdentitiesMustBeWholeAndExact)
+{
+    for (const std::string& ids :
+        { "1:2\t-"s, "-\t1:2"s, "1\t1:2"s, "1:\t1:2"s, ":2\t1:2"s, "01:2\t1:2"s, "1:2:3\t1:2"s,
+            "x:2\t1:2"s, "1:2\t18446744073709551616:1"s, "-1:2\t1:2"s, "--\t-"s }) {
+        const auto parsed = ParseJournal("talvik-journal\t2\nplan\t0\t1\t/f\ta\tb\t" + ids + "\n");
+        ASSERT_TRUE(parsed);
+        EXPECT_TRUE(parsed.Value().Plan.empty()) << ids;
+        EXPECT_EQ(parsed.Value().Problems.size(), 1u) << ids;
+    }
 }
 
 TEST(JournalParsing, AnUndoJournalNamesItsApply)
 {
-    const std::string text = JournalHead(
-        JournalKind::Undo, "t", "00000007-copy.txt", { { 41, { 9, "/f", "new", "old" } } });
+    const std::string text = JournalHead({ JournalKind::Undo, "t", "00000007-copy.txt", {} },
+        { { 41, { 9, "/f", "new", "old" }, std::nullopt } });
     const auto parsed = ParseJournal(text);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed.Value().Kind, JournalKind::Undo);
@@ -193,8 +238,11 @@ TEST(JournalParsing, ACutJournalUsesOnlyItsWholeLines)
         const bool endsWhole = cut.back() == '\n';
         if (endsWhole) {
             // Only the count of renames read can disagree, while plan lines are still missing.
-            for (const JournalProblem& problem : journal.Problems)
-                EXPECT_EQ(problem.Line, 4u) << size;
+            for (const JournalProblem& problem : journal.Problems) {
+                EXPECT_EQ(problem.Line, 6u) << size;
+                EXPECT_FALSE(problem.LeftOut) << size;
+            }
+            EXPECT_EQ(journal.LinesUsed, wholeLines - 1) << size;
         } else {
             ASSERT_FALSE(journal.Problems.empty()) << size;
             EXPECT_EQ(journal.Problems.back().Line, wholeLines + 1) << size;
@@ -246,6 +294,9 @@ TEST_P(JournalDamagedLine, IsReportedAndTheRestIsRead)
     ASSERT_EQ(journal.Problems.size(), 1u);
     EXPECT_EQ(journal.Problems[0].Line, lineNumber);
     EXPECT_FALSE(journal.Problems[0].Reason.empty());
+    EXPECT_TRUE(journal.Problems[0].LeftOut);
+    EXPECT_EQ(journal.LinesUsed,
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 2);
     ASSERT_EQ(journal.Plan.size(), 3u);
     EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
     EXPECT_EQ(journal.Records[1].Kind, RecordKind::Failed);
@@ -263,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, JournalDamagedLine,
         DamagedLine { "FailedWithHugeErrno", "failed\t2\t99999" },
         DamagedLine { "UnknownId", "done\t99" }, DamagedLine { "SecondRecord", "done\t0" },
         DamagedLine { "UnknownRecord", "renamed\t2" }, DamagedLine { "ZeroBytes", "\0\0\0\0"s },
-        DamagedLine { "PlanAfterRecords", "plan\t7\t1\t/f\ta\tb" },
+        DamagedLine { "PlanAfterRecords", "plan\t7\t1\t/f\ta\tb\t-\t-" },
+        DamagedLine { "RootAfterRecords", "root\t/f" },
         DamagedLine { "HeaderAfterPlan", "kind\tcopy" }, DamagedLine { "EndWithField", "end\tx" },
         DamagedLine { "CarriageReturn", "done\t2\r" }),
     [](const testing::TestParamInfo<DamagedLine>& line) { return line.param.What; });
@@ -297,20 +349,20 @@ TEST(JournalParsing, LinesAfterTheEndAreReported)
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(parsed.Value().Finished);
     ASSERT_EQ(parsed.Value().Problems.size(), 1u);
-    EXPECT_EQ(parsed.Value().Problems[0].Line, 12u);
+    EXPECT_EQ(parsed.Value().Problems[0].Line, 14u);
     EXPECT_EQ(parsed.Value().Records[1].Kind, RecordKind::Failed);
 }
 
 TEST(JournalParsing, ANewerVersionIsReadAsFarAsItIsKnown)
 {
     std::string text = SampleJournal();
-    text.replace(0, text.find('\n'), "talvik-journal\t2");
+    text.replace(0, text.find('\n'), "talvik-journal\t3");
     text.insert(text.find("plan\t"), "checksum\tabc\n");
     text.insert(text.find("done\t0\n"), "moved\t0\t/elsewhere\n");
     const auto parsed = ParseJournal(text);
     ASSERT_TRUE(parsed);
     const ParsedJournal& journal = parsed.Value();
-    EXPECT_EQ(journal.Version, 2);
+    EXPECT_EQ(journal.Version, 3);
     ASSERT_EQ(journal.Problems.size(), 3u);
     EXPECT_EQ(journal.Problems[0].Line, 1u);
     EXPECT_EQ(journal.Plan.size(), 3u);

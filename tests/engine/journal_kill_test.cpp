@@ -2,6 +2,7 @@
 #include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
+#include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
@@ -88,7 +89,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         ASSERT_TRUE(child.Killed);
         ASSERT_EQ(child.Seen, killAfter);
 
-        const auto found = FindInterruptedJournals(state);
+        const auto found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
         EXPECT_EQ(found[0].Planned, Entries);
@@ -108,7 +109,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         // Every rename the parent saw done is one the undo took back.
         EXPECT_GE(takenBack, killAfter);
         ASSERT_EQ(test::SnapshotTree(tree), before);
-        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+        EXPECT_TRUE(test::Interrupted(state).empty());
     }
 }
 
@@ -139,7 +140,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
         });
         ASSERT_TRUE(child.Killed);
 
-        const auto found = FindInterruptedJournals(state);
+        const auto found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Undo);
         EXPECT_EQ(found[0].Apply, apply);
@@ -150,7 +151,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
             ASSERT_EQ(entry.Outcome, UndoOutcome::Undone);
         ASSERT_EQ(test::SnapshotTree(tree), before);
         EXPECT_NE(applied, before);
-        EXPECT_TRUE(FindInterruptedJournals(state).empty());
+        EXPECT_TRUE(test::Interrupted(state).empty());
         EXPECT_FALSE(UndoApply(state, apply));
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournaledRun.h"
@@ -107,7 +108,7 @@ TEST_P(JournalUndoOfKind, GivesBackEveryNameByteForByteFromTheJournalAlone)
         EXPECT_EQ(report.Entries[i].Rename, plan[i]) << i;
         EXPECT_EQ(report.Entries[i].Outcome, UndoOutcome::Undone) << i;
     }
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    EXPECT_TRUE(test::Interrupted(state).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JournalUndoOfKind,
@@ -165,10 +166,12 @@ TEST_F(JournalUndo, AnApplyIsUndoneOnlyOnce)
     // Something new under the name the apply gave: a second undo would rename it.
     temp.MakeFile("tree/b", "new b");
     std::remove((temp / "tree/a").c_str());
-    for (const auto& again : { UndoApply(state, first), UndoLastApply(state) }) {
-        ASSERT_FALSE(again);
-        EXPECT_NE(again.Error().find("已经撤销过"), std::string::npos) << again.Error();
-    }
+    const auto again = UndoApply(state, first);
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.Error().find("已经撤销过"), std::string::npos) << again.Error();
+    const auto last = UndoLastApply(state);
+    ASSERT_FALSE(last);
+    EXPECT_NE(last.Error().find("没有可以撤销的"), std::string::npos) << last.Error();
     EXPECT_EQ(temp.ReadFile("tree/b"), "new b");
     EXPECT_FALSE(temp.Exists("tree/a"));
 
@@ -237,7 +240,7 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
         }
         // Gone without recording renames 2 to 4; rename 5 was never reached.
     }
-    const auto found = FindInterruptedJournals(state);
+    const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Journal, name);
     EXPECT_EQ(found[0].Done, 2u);
@@ -248,7 +251,7 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(report.Entries[i].Outcome, UndoOutcome::Undone) << i;
     EXPECT_EQ(report.Entries[5].Outcome, UndoOutcome::NotPartOfUndo);
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    EXPECT_TRUE(test::Interrupted(state).empty());
 }
 
 TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
@@ -271,7 +274,7 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
         ASSERT_EQ(RenamePlanned(entries[1].Rename), 0);
         ASSERT_TRUE(undo.Value().Failed(2, EEXIST));
     }
-    const auto found = FindInterruptedJournals(state);
+    const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u) << "the cut-off undo stands for its apply";
     EXPECT_EQ(found[0].Journal, cutUndo);
     EXPECT_EQ(found[0].Apply, apply);
@@ -287,7 +290,7 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     expected.erase("o2");
     expected["n2"] = "file:2";
     EXPECT_EQ(test::SnapshotTree(tree), expected);
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    EXPECT_TRUE(test::Interrupted(state).empty());
     EXPECT_FALSE(UndoApply(state, apply));
 }
 
@@ -390,7 +393,7 @@ TEST_F(JournalUndo, AJournalCannotMakeTheUndoReachOutsideItsFolder)
         { 3, { 4, tree, "dot", "." } },
         { 4, { 5, tree, "\0x"s, "inner" } },
     };
-    std::string text = JournalHead(JournalKind::Rename, "t", "", entries);
+    std::string text = JournalHead({ JournalKind::Rename, "t", "", {} }, entries);
     std::string line;
     for (const JournalEntry& entry : entries) {
         DoneLine(line, entry.Id);

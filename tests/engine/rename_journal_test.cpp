@@ -1,3 +1,4 @@
+#include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournaledRun.h"
@@ -6,6 +7,7 @@
 #include "support/ActingAsNobody.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FileSizeLimit.h"
+#include "support/JournaledPlan.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -372,7 +374,7 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
     ASSERT_TRUE(running.Value().Done(0));
     ASSERT_TRUE(running.Value().Failed(1, ENOENT));
     // Still being written: neither offered nor undone.
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
+    EXPECT_TRUE(test::Interrupted(state).empty());
     const auto refused = UndoApply(state, name);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.Error().find("正在使用"), std::string::npos) << refused.Error();
@@ -381,7 +383,7 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
     {
         RenameJournal gone = std::move(running.Value());
     }
-    const auto found = FindInterruptedJournals(state);
+    const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Journal, name);
     EXPECT_EQ(found[0].Apply, name);
@@ -392,8 +394,8 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
 
     // Declined at start: not offered again, still the last apply to undo.
     ASSERT_TRUE(KeepWithoutUndo(state, name));
-    EXPECT_TRUE(FindInterruptedJournals(state).empty());
-    EXPECT_EQ(LastApplyName(state), name);
+    EXPECT_TRUE(test::Interrupted(state).empty());
+    EXPECT_EQ(FindApplyToUndo(state).Value().value().Journal, name);
     EXPECT_FALSE(KeepWithoutUndo(state, "../elsewhere.txt"));
 }
 

@@ -72,14 +72,66 @@ TEST_F(ApplyToUndoTest, TheNewestApplyWithTheRenamesItDid)
     EXPECT_NE(first, newest);
 }
 
-TEST_F(ApplyToUndoTest, AnApplyUndoneToItsEndIsNotOfferedAgain)
+// Each Ctrl+Z reaches one apply further back, passing over applies undone already and applies
+// that renamed nothing, also after a restart: nothing but the journals is needed.
+TEST_F(ApplyToUndoTest, EachUndoReachesOneApplyFurtherBack)
 {
-    ApplyAndForget(State(), NumberedEntries(Temp, 1));
-    const std::string newest = ApplyAndForget(State(), { { 1, Temp / "tree", "n0", "again" } });
-    ASSERT_TRUE(UndoApply(State(), newest));
-    // Nor is the apply before it: an undo takes back the newest apply only.
+    const std::string first = ApplyAndForget(State(), NumberedEntries(Temp, 1));
+    const std::string second = ApplyAndForget(State(), { { 1, Temp / "tree", "n0", "again" } });
+    // A second "重命名" of the same rows fails on every one of them.
+    const std::string nothing
+        = ApplyAndForget(State(), { { 1, Temp / "tree", "n0", "once more" } });
+    ASSERT_TRUE(nothing != second && nothing != first);
+
+    auto found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Journal, second);
+    ASSERT_TRUE(UndoLastApply(State()));
+    EXPECT_EQ(Temp.ReadFile("tree/n0"), "0");
+
+    found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Journal, first);
+    ASSERT_TRUE(UndoLastApply(State()));
+    EXPECT_EQ(Temp.ReadFile("tree/o0"), "0");
+
     EXPECT_FALSE(Found());
     EXPECT_FALSE(UndoLastApply(State()));
+}
+
+// The question names when and where: an apply of another window is never taken back unawares.
+TEST_F(ApplyToUndoTest, TheOfferNamesWhenAndWhere)
+{
+    const std::string other = Temp.MakeFolder("other");
+    Temp.MakeFile("other/x", "x");
+    std::vector<PlannedRename> plan = NumberedEntries(Temp, 2);
+    auto journal = RenameJournal::Begin(
+        State(), JournalKind::Rename, plan, { Temp / "tree", Temp / "dropped" });
+    ASSERT_TRUE(journal) << journal.Error();
+    ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+    auto found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Folders, (std::vector<std::string> { Temp / "tree", Temp / "dropped" }));
+    EXPECT_EQ(found->Started.size(), std::string("2024-05-12T06:23:01Z").size()) << found->Started;
+    EXPECT_EQ(found->Started.back(), 'Z');
+
+    // Without roots, the folders it renamed in.
+    ApplyAndForget(State(), { { 1, other, "x", "y" }, { 2, Temp / "tree", "n0", "m0" } });
+    found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Folders, (std::vector<std::string> { other, Temp / "tree" }));
+}
+
+TEST_F(ApplyToUndoTest, AnApplyARunningProgramIsWritingIsNotOffered)
+{
+    const std::string first = ApplyAndForget(State(), NumberedEntries(Temp, 1));
+    auto running
+        = RenameJournal::Begin(State(), JournalKind::Rename, { { 1, Temp / "tree", "n0", "m0" } });
+    ASSERT_TRUE(running) << running.Error();
+    ASSERT_TRUE(running.Value().Done(0));
+    const auto found = Found();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Journal, first);
 }
 
 TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)

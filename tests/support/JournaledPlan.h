@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "support/TempFolder.h"
@@ -34,6 +35,14 @@ inline std::string ApplyAndForget(const std::string& state, const std::vector<Pl
         return {};
     EXPECT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
     return journal.Value().Name();
+}
+
+// The interrupted journals of a folder whose journals are all this user's own.
+inline std::vector<InterruptedJournal> Interrupted(const std::string& state)
+{
+    auto found = FindInterruptedJournals(state);
+    EXPECT_TRUE(found) << found.Error();
+    return found ? std::move(found.Value()) : std::vector<InterruptedJournal>();
 }
 
 } // namespace talvik::test

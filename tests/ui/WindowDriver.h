@@ -133,6 +133,12 @@ public:
         return WaitUntil([this] { return !Window.IsRenaming(); });
     }
 
+    // Until the offers of applies an earlier run left unfinished have been made, if any.
+    [[nodiscard]] bool WaitForStartOffers() const
+    {
+        return WaitUntil([this] { return !Window.IsLookingForUnfinishedApplies(); });
+    }
+
     // Opens the editor of a cell as F2 does; the editor, or nothing when none opened.
     QLineEdit* OpenEditor(int row, int column) const
     {

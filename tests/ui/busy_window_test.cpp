@@ -189,7 +189,8 @@ private slots:
         const auto journal = talvik::ReadJournal(JournalFolderOf(Folders), journals[0].Name);
         QVERIFY(journal);
         QVERIFY(journal.Value().Finished);
-        QVERIFY(talvik::FindInterruptedJournals(JournalFolderOf(Folders)).empty());
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        QVERIFY(interrupted && interrupted.Value().empty());
         std::size_t recorded = 0;
         for (const talvik::EntryRecord& record : journal.Value().Records)
             recorded += record.Kind == talvik::RecordKind::Done ? 1 : 0;

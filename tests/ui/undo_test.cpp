@@ -29,6 +29,17 @@ using talvik::test::WindowDriver;
 namespace {
 
 const QString NothingToUndo = QString::fromUtf8("没有可以撤销的重命名。");
+
+// Ctrl+Z's question: when (local time) and where the apply was, and how many entries it renamed.
+bool IsUndoQuestion(const QString& text, const std::string& folder, int count)
+{
+    const QRegularExpression question(
+        QString::fromUtf8(
+            "^撤销 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 在 %1 的重命名\\?\\(共 %2 个条目\\)$")
+            .arg(QRegularExpression::escape(QString::fromStdString(folder)))
+            .arg(count));
+    return question.match(text).hasMatch();
+}
 const QString Undone = QString::fromUtf8("已撤销");
 
 // Three files and the names an apply gives them.
@@ -89,7 +100,7 @@ private slots:
         QCOMPARE(Answers->Shown.size(), 1);
         const Prompts::Prompt& question = Answers->Shown[0];
         QCOMPARE(question.Title, QString::fromUtf8("提示"));
-        QCOMPARE(question.Text, QString::fromUtf8("撤销上次的重命名?\n共 3 个条目"));
+        QVERIFY2(IsUndoQuestion(question.Text, tree / "list", 3), qPrintable(question.Text));
         QVERIFY(question.Choice == Prompts::Buttons::YesNo);
         QVERIFY(question.Default == Prompts::Answer::Yes);
         QCOMPARE(question.Owner, Window.get());
@@ -155,7 +166,7 @@ private slots:
         Window->OnUndoKey();
         QVERIFY(Driver->WaitForRenaming());
         Answers = std::make_unique<AnsweredPrompts>();
-        QCOMPARE(text, QString::fromUtf8("撤销上次的重命名?\n共 3 个条目"));
+        QVERIFY2(IsUndoQuestion(text, tree / "list", 3), qPrintable(text));
         QVERIFY(yesIsDefault);
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
     }
@@ -201,8 +212,9 @@ private slots:
         Answers->NextAnswer = Prompts::Answer::Yes;
         QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(Driver->WaitForRenaming());
-        QCOMPARE(
-            Answers->Texts(), QStringList { QString::fromUtf8("撤销上次的重命名?\n共 3 个条目") });
+        QCOMPARE(Answers->Texts().size(), 1);
+        QVERIFY2(
+            IsUndoQuestion(Answers->Texts()[0], tree / "list", 3), qPrintable(Answers->Texts()[0]));
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
         QCOMPARE(Driver->StoredStatuses(),
@@ -242,7 +254,8 @@ private slots:
         Answers->NextAnswer = Prompts::Answer::Yes;
         Window->OnUndoKey();
         QVERIFY(Driver->WaitForRenaming());
-        QCOMPARE(Answers->Texts().value(0), QString::fromUtf8("撤销上次的重命名?\n共 2 个条目"));
+        QVERIFY2(IsUndoQuestion(Answers->Texts().value(0), folder, 2),
+            qPrintable(Answers->Texts().value(0)));
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree({ "list/", "list/a.txt=A" }));
         QCOMPARE(Answers->Shown.size(), 2);
@@ -282,7 +295,8 @@ private slots:
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(yes ? Listed : cutOff));
         QCOMPARE(Answers->Shown.size(), 1);
-        QVERIFY(talvik::FindInterruptedJournals(JournalFolderOf(Folders)).empty());
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        QVERIFY(interrupted && interrupted.Value().empty());
 
         // Not offered again at the next start.
         Driver.reset();
@@ -297,7 +311,8 @@ private slots:
             QCOMPARE(Answers->Texts().last(), NothingToUndo);
             return;
         }
-        QCOMPARE(Answers->Texts().last(), QString::fromUtf8("撤销上次的重命名?\n共 2 个条目"));
+        QVERIFY2(IsUndoQuestion(Answers->Texts().last(), tree / "list", 2),
+            qPrintable(Answers->Texts().last()));
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(Listed));
     }
@@ -341,6 +356,7 @@ private:
         Window = std::make_unique<rg_wdzhchk>();
         Driver = std::make_unique<WindowDriver>(*Window);
         QVERIFY(Window->CreateMainWindow());
+        QVERIFY(Driver->WaitForStartOffers());
         // Ctrl+Z is the active window's.
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));

@@ -32,10 +32,12 @@ struct RowAction {
 // Does one Keep or Rename action: the system's error, or none.
 using RowStep = std::function<std::error_code(const RowAction& action)>;
 
-// Journals the renames of `actions` (in their order) in a new journal of `kind`, then goes
-// through the actions in order, writing each row's outcome as it comes. Nothing is renamed, and
-// no row written, when the journal cannot be begun.
+// Journals the renames of `actions` (in their order) in a new journal of `kind`, naming `roots`
+// (the folders the renamed entries came from, for the undo's question), then goes through the
+// actions in order, writing each row's outcome as it comes. Nothing is renamed, and no row
+// written, when the journal cannot be begun.
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
-    const std::vector<RowAction>& actions, const RowStep& step, const ApplyOptions& options);
+    const std::vector<std::string>& roots, const std::vector<RowAction>& actions,
+    const RowStep& step, const ApplyOptions& options);
 
 } // namespace talvik

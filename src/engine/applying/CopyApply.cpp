@@ -200,7 +200,7 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     CopyFolders folders(chosen.Get());
     const std::size_t rows = actions.size();
     return RunRowActions(
-        list, generation, JournalKind::Copy, actions,
+        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), actions,
         [&](const RowAction& action) {
             // Rows are planned from the last to the first.
             return RenameInCopy(action, isFolder[rows - action.Rename.Row], folders);

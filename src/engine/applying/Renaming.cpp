@@ -86,8 +86,11 @@ ApplyResult ApplyNamesInPlace(
     }
     if (actions.empty())
         return { ApplyStatus::NothingListed, {}, {} };
+    std::vector<std::string> roots;
+    for (const ListRoot& root : list.Roots(generation).value_or(std::vector<ListRoot>()))
+        roots.push_back(root.Path);
     return RunRowActions(
-        list, generation, JournalKind::Rename, actions,
+        list, generation, JournalKind::Rename, roots, actions,
         [](const RowAction& action) {
             return RenameWithin(action.Rename.Folder, action.Rename.From, action.Rename.To,
                 action.Do == RowAction::Kind::Keep);

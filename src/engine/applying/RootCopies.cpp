@@ -166,4 +166,13 @@ const RootCopy* RootCopies::RootOfRow(std::size_t row) const
     return after == Roots.begin() ? nullptr : &*std::prev(after);
 }
 
+std::vector<std::string> RootCopies::CopiedPaths(const std::string& chosenPath) const
+{
+    std::vector<std::string> paths;
+    for (const RootCopy& root : Roots)
+        if (!root.Refusal)
+            paths.push_back(JoinPath(chosenPath, root.Name));
+    return paths;
+}
+
 } // namespace talvik

@@ -1,6 +1,7 @@
 #include "engine/journal/InterruptedJournals.h"
 
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournalTrust.h"
 #include "platform/FileLock.h"
 
 #include <algorithm>
@@ -22,10 +23,12 @@ struct JournalState {
     bool Running = false;
 };
 
-std::vector<JournalState> ReadStates(const std::string& folder)
+Result<std::vector<JournalState>> ReadStates(const std::string& folder)
 {
     std::vector<JournalState> states;
     for (const JournalFile& file : ListJournals(folder)) {
+        if (auto trusted = OpenTrustedJournal(JournalPath(folder, file.Name)); !trusted)
+            return Result<std::vector<JournalState>>::Failure(trusted.Error());
         const JournalSummary summary = ReadJournalSummary(folder, file.Name);
         JournalState state { file, std::nullopt, summary.Kind, summary.Undoes,
             summary.EndsWithEnd };
@@ -51,9 +54,14 @@ std::size_t CountDone(const ParsedJournal& journal)
 
 } // namespace
 
-std::vector<InterruptedJournal> FindInterruptedJournals(const std::string& folder)
+Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::string& folder)
 {
-    const std::vector<JournalState> states = ReadStates(folder);
+    if (auto trusted = CheckJournalFolder(folder); !trusted)
+        return Result<std::vector<InterruptedJournal>>::Failure(trusted.Error());
+    auto read = ReadStates(folder);
+    if (!read)
+        return Result<std::vector<InterruptedJournal>>::Failure(read.Error());
+    const std::vector<JournalState>& states = read.Value();
     std::set<std::string> applies;
     std::set<std::string> undone;
     std::map<std::string, std::string> latestUndo;

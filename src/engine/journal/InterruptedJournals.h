@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/journal/JournalFormat.h"
+#include "platform/Result.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct InterruptedJournal {
 
 // The interrupted journals of the folder, oldest first: at most one an apply (an undo that was cut
 // off stands for its apply). Left out are journals still being written by a running program,
-// applies undone since, and journals set aside with KeepWithoutUndo.
-std::vector<InterruptedJournal> FindInterruptedJournals(const std::string& folder);
+// applies undone since, and journals set aside with KeepWithoutUndo. Fails, saying which path and
+// why, when the folder or a journal in it is not this user's own.
+Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::string& folder);
 
 } // namespace talvik

@@ -1,10 +1,13 @@
 #include "engine/journal/JournalFolder.h"
 
-#include "platform/AtomicFile.h"
+#include "engine/journal/JournalTrust.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/FolderListing.h"
 #include "platform/PathText.h"
+#include "platform/ReadAll.h"
+#include "platform/TemporaryEntry.h"
 #include "platform/UserFolders.h"
 
 #include <algorithm>
@@ -116,12 +119,13 @@ std::string JournalPath(const std::string& folder, const std::string& name)
 Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name)
 {
     const std::string path = JournalPath(folder, name);
-    const Result<std::optional<std::string>> text = ReadWholeFile(path, MaxJournalBytes);
-    if (!text)
-        return Result<ParsedJournal>::Failure(text.Error());
-    if (!text.Value())
-        return Result<ParsedJournal>::Failure(FileErrorText("找不到重命名日志", path, ENOENT));
-    auto parsed = ParseJournal(*text.Value());
+    const Result<FileDescriptor> file = OpenTrustedJournal(path);
+    if (!file)
+        return Result<ParsedJournal>::Failure(file.Error());
+    std::string text;
+    if (const std::error_code error = ReadAll(file.Value().Get(), MaxJournalBytes, text))
+        return Result<ParsedJournal>::Failure(FileErrorText("无法读取重命名日志", path, error));
+    auto parsed = ParseJournal(text);
     if (!parsed)
         return Result<ParsedJournal>::Failure(parsed.Error() + ": " + path);
     return parsed;
@@ -130,11 +134,12 @@ Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& 
 JournalSummary ReadJournalSummary(const std::string& folder, const std::string& name)
 {
     JournalSummary summary;
-    const FileDescriptor file(
-        open(JournalPath(folder, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // A journal that is not ours tells nothing: it could claim to have undone one of ours.
+    const Result<FileDescriptor> opened = OpenTrustedJournal(JournalPath(folder, name));
     struct stat status { };
-    if (!file.Valid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!opened || fstat(opened.Value().Get(), &status) != 0)
         return summary;
+    const FileDescriptor& file = opened.Value();
     std::string head(SummaryHeadBytes, '\0');
     const ssize_t count = ReadAt(file.Get(), head.data(), head.size(), 0);
     head.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
@@ -152,8 +157,25 @@ JournalSummary ReadJournalSummary(const std::string& folder, const std::string& 
     return summary;
 }
 
+namespace {
+
+// A program killed while it wrote a journal's first part leaves its hidden temporary file behind.
+void RemoveLeftoverTemporaries(const std::string& folder)
+{
+    std::vector<FolderEntry> entries;
+    static_cast<void>(ListFolder(folder, FinalLink::Follow, entries));
+    for (const FolderEntry& entry : entries) {
+        const auto maker = TemporaryEntryMaker(entry.Name);
+        if (maker && entry.Kind == EntryKind::File && !ProcessIsRunning(*maker))
+            unlink(JoinPath(folder, entry.Name).c_str());
+    }
+}
+
+} // namespace
+
 void PruneJournals(const std::string& folder, std::size_t keep)
 {
+    RemoveLeftoverTemporaries(folder);
     const std::vector<JournalFile> journals = ListJournals(folder);
     std::vector<std::uint64_t> applies;
     for (const JournalFile& journal : journals)

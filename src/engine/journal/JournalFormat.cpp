@@ -66,7 +66,7 @@ int HexValue(char digit)
 // field more than that.
 class LineFields {
 public:
-    static constexpr std::size_t MaxFields = 6;
+    static constexpr std::size_t MaxFields = 8;
 
     explicit LineFields(std::string_view line)
     {
@@ -111,6 +111,41 @@ void AppendNumber(std::string& text, std::uint64_t value)
     text.append(digits, result.ptr);
 }
 
+constexpr std::string_view NoIdentity = "-";
+
+void AppendIdentity(std::string& text, const EntryIdentity& identity)
+{
+    AppendNumber(text, identity.Device);
+    text.push_back(':');
+    AppendNumber(text, identity.Inode);
+}
+
+// "<device>:<inode>", both as the writer puts numbers.
+std::optional<EntryIdentity> ParseIdentity(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto device = ParseNumber(text.substr(0, colon));
+    const auto inode = ParseNumber(text.substr(colon + 1));
+    if (!device || !inode)
+        return std::nullopt;
+    return EntryIdentity { *device, *inode };
+}
+
+// The two identity fields of a plan line: both "-", or both an identity.
+std::optional<std::optional<RenameIdentity>> ParseRenameIdentity(
+    std::string_view folder, std::string_view entry)
+{
+    if (folder == NoIdentity && entry == NoIdentity)
+        return std::optional<RenameIdentity>();
+    const auto folderIdentity = ParseIdentity(folder);
+    const auto entryIdentity = ParseIdentity(entry);
+    if (!folderIdentity || !entryIdentity)
+        return std::nullopt;
+    return std::optional(RenameIdentity { *folderIdentity, *entryIdentity });
+}
+
 // The version a journal's first line names, or 0 when it is no journal's first line.
 int VersionOf(std::string_view line)
 {
@@ -152,6 +187,7 @@ public:
             if (fields.size() != 1)
                 return Skip("无法解析");
             Journal.Finished = true;
+            ++Journal.LinesUsed;
             return;
         }
         if (!Journal.Plan.empty() || SeenRecord)
@@ -165,14 +201,19 @@ public:
         if (Journal.Announced && *Journal.Announced != Journal.Plan.size())
             Journal.Problems.push_back({ AnnouncedLine,
                 "记有 " + std::to_string(*Journal.Announced) + " 项重命名, 读出 "
-                    + std::to_string(Journal.Plan.size()) + " 项" });
+                    + std::to_string(Journal.Plan.size()) + " 项",
+                false });
     }
 
 private:
     static bool IsKnownKey(std::string_view key)
     {
-        return key == "kind" || key == "started" || key == "undoes" || key == "entries";
+        return key == "kind" || key == "started" || key == "undoes" || key == "entries"
+            || key == "root";
     }
+
+    // Roots came with the second version; every other key stands once in a journal.
+    static bool MayRepeat(std::string_view key) { return key == "root"; }
 
     std::string UnknownReason() const
     {
@@ -186,7 +227,7 @@ private:
         const std::string_view key = fields.front();
         if (!IsKnownKey(key))
             return Skip(UnknownReason());
-        if (fields.size() != 2 || !SeenKeys.insert(key).second)
+        if (fields.size() != 2 || (!MayRepeat(key) && !SeenKeys.insert(key).second))
             return Skip("无法解析");
         const auto value = UnescapeName(fields[1]);
         if (!value)
@@ -194,38 +235,50 @@ private:
         if (key == "kind") {
             Journal.Kind = KindFromText(*value);
             if (!Journal.Kind)
-                Skip(UnknownReason());
+                return Skip(UnknownReason());
         } else if (key == "started") {
             Journal.Started = *value;
         } else if (key == "undoes") {
             Journal.Undoes = *value;
+        } else if (key == "root") {
+            if (Journal.Version < 2)
+                return Skip(UnknownReason());
+            Journal.Roots.push_back(*value);
         } else if (const auto count = ParseNumber(*value); count) {
             Journal.Announced = static_cast<std::size_t>(*count);
             AnnouncedLine = Line;
         } else {
-            Skip("无法解析");
+            return Skip("无法解析");
         }
+        ++Journal.LinesUsed;
     }
 
     void ReadPlan(const LineFields& fields)
     {
         if (SeenRecord)
             return Skip("位置不对");
-        if (fields.size() != 6)
+        // The first version's plan lines end with the names; later ones add the identities.
+        const bool withIdentity = Journal.Version >= 2;
+        if (fields.size() != (withIdentity ? 8u : 6u))
             return Skip("无法解析");
         const auto id = ParseNumber(fields[1]);
         const auto row = ParseNumber(fields[2]);
         auto folder = UnescapeName(fields[3]);
         auto from = UnescapeName(fields[4]);
         auto to = UnescapeName(fields[5]);
-        if (!id || !row || !folder || !from || !to)
+        std::optional<std::optional<RenameIdentity>> identity = std::optional<RenameIdentity>();
+        if (withIdentity)
+            identity = ParseRenameIdentity(fields[6], fields[7]);
+        if (!id || !row || !folder || !from || !to || !identity)
             return Skip("无法解析");
         if (!Positions.emplace(*id, Journal.Plan.size()).second)
             return Skip("重复的编号 " + std::to_string(*id));
         Journal.Plan.push_back({ *id,
             { static_cast<std::size_t>(*row), std::move(*folder), std::move(*from),
-                std::move(*to) } });
+                std::move(*to) },
+            *identity });
         Journal.Records.emplace_back();
+        ++Journal.LinesUsed;
     }
 
     void ReadRecord(const LineFields& fields)
@@ -256,6 +309,7 @@ private:
         if (slot.Kind != RecordKind::None)
             return Skip("编号 " + std::to_string(*id) + " 的第二条记录");
         slot = record;
+        ++Journal.LinesUsed;
     }
 
     ParsedJournal& Journal;
@@ -374,16 +428,17 @@ std::string_view KindText(JournalKind kind)
     return {};
 }
 
-std::string JournalHead(JournalKind kind, std::string_view started, std::string_view undoes,
-    const std::vector<JournalEntry>& entries)
+std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries)
 {
     std::string text;
     text.append(VersionKey).append("\t");
     AppendNumber(text, JournalVersion);
-    text.append("\nkind\t").append(KindText(kind));
-    text.append("\nstarted\t").append(EscapeName(started));
-    if (!undoes.empty())
-        text.append("\nundoes\t").append(EscapeName(undoes));
+    text.append("\nkind\t").append(KindText(header.Kind));
+    text.append("\nstarted\t").append(EscapeName(header.Started));
+    if (!header.Undoes.empty())
+        text.append("\nundoes\t").append(EscapeName(header.Undoes));
+    for (const std::string& root : header.Roots)
+        text.append("\nroot\t").append(EscapeName(root));
     text.append("\nentries\t");
     AppendNumber(text, entries.size());
     text.append("\n");
@@ -395,6 +450,14 @@ std::string JournalHead(JournalKind kind, std::string_view started, std::string_
         text.append("\t").append(EscapeName(entry.Rename.Folder));
         text.append("\t").append(EscapeName(entry.Rename.From));
         text.append("\t").append(EscapeName(entry.Rename.To));
+        if (entry.Identity) {
+            text.append("\t");
+            AppendIdentity(text, entry.Identity->Folder);
+            text.append("\t");
+            AppendIdentity(text, entry.Identity->Entry);
+        } else {
+            text.append("\t").append(NoIdentity).append("\t").append(NoIdentity);
+        }
         text.append("\n");
     }
     return text;
@@ -435,7 +498,8 @@ Result<ParsedJournal> ParseJournal(std::string_view text)
     if (journal.Version > JournalVersion)
         journal.Problems.push_back({ 1,
             "日志版本 " + std::to_string(journal.Version) + " 比本程序的版本 "
-                + std::to_string(JournalVersion) + " 新, 不认识的记录不使用" });
+                + std::to_string(JournalVersion) + " 新, 不认识的记录不使用",
+            false });
 
     JournalReader reader(journal);
     std::size_t lineNumber = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EntryQuery.h"
 #include "platform/Result.h"
 
 #include <cstddef>
@@ -14,20 +15,24 @@ namespace talvik {
 // The rename journal's text: one record a line, fields between tabs, names escaped so that any
 // bytes survive and no field holds a tab or a line break. A file reads:
 //
-//   talvik-journal<TAB>1
+//   talvik-journal<TAB>2
 //   kind<TAB>rename                      (rename, copy or undo)
 //   started<TAB>2024-05-12T06:23:01Z
 //   undoes<TAB>00000012-rename.txt       (undo journals only: the apply they take back)
+//   root<TAB>/home/user/照片             (the folders the list came from; none or more)
 //   entries<TAB>3
-//   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to>     (one a rename, in order)
+//   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to><TAB><folder id><TAB><entry id>
+//                                        (one a rename, in order; an id is <device>:<inode>, or
+//                                        "-" for both when the entry was not there)
 //   done<TAB><id>
 //   failed<TAB><id><TAB><errno>
 //   skipped<TAB><id>
 //   end
 //
-// Every line ends with a line feed; a last line without one was cut off and is not used.
+// Every line ends with a line feed; a last line without one was cut off and is not used. Journals
+// of version 1 have no roots and no ids in their plan lines.
 
-inline constexpr int JournalVersion = 1;
+inline constexpr int JournalVersion = 2;
 
 // Escapes a name so that it holds no tab, line break or other control character. Printable ASCII
 // and valid UTF-8 stay as they are; a backslash becomes "\\", tab, LF and CR become "\t", "\n" and
@@ -52,11 +57,21 @@ struct PlannedRename {
     bool operator==(const PlannedRename&) const = default;
 };
 
+// What a rename was made to, taken before the first rename of the apply: the folder it renamed in
+// and the entry itself. An undo renames an entry back only when both are still the ones it names.
+struct RenameIdentity {
+    EntryIdentity Folder;
+    EntryIdentity Entry;
+    bool operator==(const RenameIdentity&) const = default;
+};
+
 // A planned rename as the journal holds it. An apply numbers its renames 0, 1, 2 ... in order; an
-// undo uses the numbers of the apply's renames it takes back.
+// undo uses the numbers of the apply's renames it takes back. Identity is empty in journals of
+// version 1 and for an entry that was not there when the plan was written.
 struct JournalEntry {
     std::uint64_t Id = 0;
     PlannedRename Rename;
+    std::optional<RenameIdentity> Identity;
 };
 
 enum class RecordKind { None, Done, Failed, Skipped };
@@ -66,9 +81,16 @@ struct EntryRecord {
     int Error = 0;
 };
 
+// What a journal says before its plan.
+struct JournalHeader {
+    JournalKind Kind = JournalKind::Rename;
+    std::string Started;
+    std::string Undoes;
+    std::vector<std::string> Roots;
+};
+
 // The lines of a new journal up to its last planned rename.
-std::string JournalHead(JournalKind kind, std::string_view started, std::string_view undoes,
-    const std::vector<JournalEntry>& entries);
+std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries);
 
 // A record line for one entry, appended to `line` (cleared first).
 void DoneLine(std::string& line, std::uint64_t id);
@@ -76,10 +98,13 @@ void FailedLine(std::string& line, std::uint64_t id, int error);
 void SkippedLine(std::string& line, std::uint64_t id);
 inline constexpr std::string_view EndLine = "end\n";
 
-// A line the reader could not use, and why (line numbers count from 1).
+// A line the reader could not use, and why (line numbers count from 1). A few problems are about
+// a line that was used all the same (a newer version, a count that does not match): LeftOut is
+// false for those.
 struct JournalProblem {
     std::size_t Line = 0;
     std::string Reason;
+    bool LeftOut = true;
 };
 
 // What could be read from a journal. Records[i] belongs to Plan[i].
@@ -88,11 +113,15 @@ struct ParsedJournal {
     std::optional<JournalKind> Kind;
     std::string Started;
     std::string Undoes;
+    std::vector<std::string> Roots;
     std::optional<std::size_t> Announced;
     std::vector<JournalEntry> Plan;
     std::vector<EntryRecord> Records;
     bool Finished = false;
     std::vector<JournalProblem> Problems;
+    // The whole lines after the version line that were read into the fields above; every other
+    // whole line is one of Problems.
+    std::size_t LinesUsed = 0;
 };
 
 // Reads a journal's text. Lines that are cut off, do not parse, or that this version does not

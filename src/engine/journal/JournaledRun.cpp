@@ -27,11 +27,16 @@ Result<void> RecordStep(RenameJournal& journal, std::size_t position, const Step
 
 } // namespace
 
-RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgress& progress)
+RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgress& progress,
+    const ManualResetEvent* stop)
 {
     RunReport report;
     report.Steps.resize(journal.Count());
     for (std::size_t position = 0; position < journal.Count(); ++position) {
+        if (IsSet(stop)) {
+            report.Stopped = true;
+            return report;
+        }
         StepResult result = step(position);
         if (result.Outcome == StepOutcome::NotReached)
             result.Outcome = StepOutcome::Skipped;
@@ -63,7 +68,8 @@ RunReport RunPlan(RenameJournal& journal, const RenameStep& rename, const RunPro
 
 int CheckPlanned(const PlannedRename& rename)
 {
-    if (!IsEntryName(rename.From) || !IsEntryName(rename.To))
+    if (!IsEntryName(rename.From) || !IsEntryName(rename.To)
+        || rename.Folder.find('\0') != std::string::npos)
         return EINVAL;
     if (rename.Folder.empty() || rename.Folder.front() != '/')
         return ENOENT;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/journal/RenameJournal.h"
+#include "platform/ManualResetEvent.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct RunReport {
     std::vector<StepResult> Steps;
     // Why the journal could not record a step or its end; the run stopped at that step.
     std::string JournalError;
+    // A stop came before every step was done: the journal was left without its end.
+    bool Stopped = false;
 };
 
 // Renames one planned entry: 0, or the errno value of the failure.
@@ -37,11 +40,15 @@ using RunProgress = std::function<void(std::size_t finished, std::size_t total)>
 RunReport RunPlan(
     RenameJournal& journal, const RenameStep& rename, const RunProgress& progress = {});
 
-// The same for steps that may also be skipped.
-RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgress& progress = {});
+// The same for steps that may also be skipped. Once `stop` is set the run ends before its next
+// step and leaves the journal without its end, so it stays an interrupted one that can be
+// finished later.
+RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgress& progress = {},
+    const ManualResetEvent* stop = nullptr);
 
 // 0 when a planned rename names one entry of an absolute folder; else EINVAL for a name that is
-// not one entry's (empty, ".", "..", with "/" or NUL), ENOENT for a folder that is not absolute.
+// not one entry's (empty, ".", "..", with "/" or NUL) or a folder that holds a NUL byte, ENOENT
+// for a folder that is not absolute.
 int CheckPlanned(const PlannedRename& rename);
 
 // Renames Folder/From to Folder/To by their paths, never replacing an entry, after CheckPlanned.

@@ -1,6 +1,8 @@
 #include "engine/journal/RenameJournal.h"
 
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournalTrust.h"
+#include "engine/journal/PlanIdentities.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/FolderSync.h"
@@ -96,26 +98,22 @@ Result<std::string> LinkUnderNextName(
 
 } // namespace
 
-Result<RenameJournal> RenameJournal::Begin(
-    const std::string& folder, JournalKind kind, const std::vector<PlannedRename>& plan)
+Result<RenameJournal> RenameJournal::Begin(const std::string& folder, JournalKind kind,
+    const std::vector<PlannedRename>& plan, const std::vector<std::string>& roots)
 {
     if (kind == JournalKind::Undo)
         return Result<RenameJournal>::Failure("撤销的日志由 BeginUndo 开始");
-    std::vector<JournalEntry> entries;
-    entries.reserve(plan.size());
-    for (std::size_t position = 0; position < plan.size(); ++position)
-        entries.push_back({ position, plan[position] });
-    return Create(folder, kind, {}, std::move(entries));
+    return Create(folder, { kind, UtcNow(), {}, roots }, IdentifyPlan(plan));
 }
 
 Result<RenameJournal> RenameJournal::BeginUndo(
     const std::string& folder, const std::string& applyName, std::vector<JournalEntry> entries)
 {
-    return Create(folder, JournalKind::Undo, applyName, std::move(entries));
+    return Create(folder, { JournalKind::Undo, UtcNow(), applyName, {} }, std::move(entries));
 }
 
-Result<RenameJournal> RenameJournal::Create(const std::string& folder, JournalKind kind,
-    const std::string& undoes, std::vector<JournalEntry> entries)
+Result<RenameJournal> RenameJournal::Create(
+    const std::string& folder, JournalHeader header, std::vector<JournalEntry> entries)
 {
     if (folder.empty())
         return Result<RenameJournal>::Failure("找不到保存重命名日志的文件夹 (没有主文件夹)");
@@ -123,10 +121,12 @@ Result<RenameJournal> RenameJournal::Create(const std::string& folder, JournalKi
     if (const std::error_code error = MakePrivateFolder(folder, failedPath))
         return Result<RenameJournal>::Failure(
             FileErrorText("无法创建重命名日志文件夹", failedPath, error.value()));
+    if (auto trusted = CheckJournalFolder(folder); !trusted)
+        return Result<RenameJournal>::Failure(trusted.Error());
 
+    const JournalKind kind = header.Kind;
     std::string temporary;
-    auto file = WriteHead(
-        folder, JournalHead(kind, UtcNow(), undoes, entries), entries.size(), temporary);
+    auto file = WriteHead(folder, JournalHead(header, entries), entries.size(), temporary);
     if (!file)
         return Result<RenameJournal>::Failure(file.Error());
     auto name = LinkUnderNextName(folder, temporary, kind);

@@ -26,9 +26,10 @@ inline constexpr std::size_t RecordsPerWrite = 100;
 class RenameJournal {
 public:
     // Starts the journal of an apply (kind Rename or Copy): the renames in the order they will
-    // be done.
-    [[nodiscard]] static Result<RenameJournal> Begin(
-        const std::string& folder, JournalKind kind, const std::vector<PlannedRename>& plan);
+    // be done, each with the identity of its folder and its entry taken now, and the folders the
+    // list came from.
+    [[nodiscard]] static Result<RenameJournal> Begin(const std::string& folder, JournalKind kind,
+        const std::vector<PlannedRename>& plan, const std::vector<std::string>& roots = {});
 
     // Starts the journal of an undo of the apply journaled in `applyName`; each entry keeps the
     // number of the apply's rename it takes back.
@@ -59,8 +60,8 @@ public:
 private:
     RenameJournal() = default;
 
-    static Result<RenameJournal> Create(const std::string& folder, JournalKind kind,
-        const std::string& undoes, std::vector<JournalEntry> entries);
+    static Result<RenameJournal> Create(
+        const std::string& folder, JournalHeader header, std::vector<JournalEntry> entries);
     Result<void> Record(std::size_t position);
     Result<void> WritePending();
     Result<void> Writable() const;

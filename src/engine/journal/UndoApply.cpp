@@ -1,11 +1,11 @@
 #include "engine/journal/UndoApply.h"
 
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournalTrust.h"
+#include "engine/journal/UndoSteps.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
-#include "platform/FolderAccess.h"
-#include "platform/PathText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,47 +42,54 @@ PlannedRename Reversed(const PlannedRename& rename)
     return { rename.Row, rename.Folder, rename.To, rename.From };
 }
 
+// A journal of the first version names no identities: only what it records may be acted on.
+bool HasIdentities(const ParsedJournal& journal)
+{
+    return journal.Version >= 2;
+}
+
 std::vector<EntryPlan> PlanFromApply(const ParsedJournal& apply)
 {
     std::vector<EntryPlan> plans(apply.Plan.size());
     for (std::size_t position = 0; position < plans.size(); ++position) {
         const RecordKind record = apply.Records[position].Kind;
-        if (record == RecordKind::Done)
+        if (record == RecordKind::Done) {
             plans[position].Action = UndoAction::RenameBack;
-        else if (record == RecordKind::None && !apply.Finished)
-            plans[position].Action = UndoAction::RenameBackIfApplied;
+        } else if (record == RecordKind::None && !apply.Finished) {
+            if (apply.Plan[position].Identity)
+                plans[position].Action = UndoAction::RenameBackIfApplied;
+            else if (!HasIdentities(apply))
+                plans[position] = { UndoAction::Settled, UndoOutcome::Failed, ESTALE };
+        }
     }
     return plans;
 }
 
-// True when the disk shows an applied rename taken back: its old name is there, its new one gone.
-bool LooksTakenBack(const PlannedRename& applied)
+// A step an earlier undo has no record of: it may have been taken when the undo was cut off.
+// Where the entry is tells: under its old name it was, under its new name it is still to be.
+void JudgeUnrecorded(EntryPlan& plan, const JournalEntry& applied, UndoSteps& steps)
 {
-    return CheckPlanned(applied) == 0 && EntryExists(JoinPath(applied.Folder, applied.From))
-        && !EntryExists(JoinPath(applied.Folder, applied.To));
-}
-
-// An earlier undo renamed in order and stopped somewhere, so of the renames it has no record of,
-// it did those up to the last one the disk shows taken back, and none after. Judging each on its
-// own would go wrong in a chain, where a name taken back can be another entry's new name.
-void TakeInUnrecorded(std::vector<EntryPlan>& plans, const ParsedJournal& apply,
-    const std::vector<std::size_t>& unrecorded)
-{
-    for (std::size_t last = unrecorded.size(); last-- > 0;) {
-        if (!LooksTakenBack(apply.Plan[unrecorded[last]].Rename))
-            continue;
-        for (std::size_t at = 0; at <= last; ++at)
-            plans[unrecorded[at]] = { UndoAction::Settled, UndoOutcome::Undone, 0 };
+    // A rename the apply has no record of is judged when its turn comes, either way.
+    if (plan.Action != UndoAction::RenameBack)
         return;
+    int error = ESTALE;
+    switch (applied.Identity ? steps.Locate(applied, error) : Whereabouts::Elsewhere) {
+    case Whereabouts::UnderOldName:
+        plan = { UndoAction::Settled, UndoOutcome::Undone, 0 };
+        break;
+    case Whereabouts::UnderNewName:
+        break;
+    case Whereabouts::Elsewhere:
+        plan = { UndoAction::Settled, UndoOutcome::Failed, error };
+        break;
     }
 }
 
 // Takes in what an earlier undo of the apply, cut off before its end, did.
 void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply,
     const Positions& positions, const std::string& undoName, const ParsedJournal& undo,
-    std::vector<std::string>& problems)
+    UndoSteps& steps, std::vector<std::string>& problems)
 {
-    std::vector<std::size_t> unrecorded;
     for (std::size_t at = 0; at < undo.Plan.size(); ++at) {
         const JournalEntry& entry = undo.Plan[at];
         const auto found = positions.find(entry.Id);
@@ -105,30 +112,10 @@ void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply
             plan = { UndoAction::Settled, UndoOutcome::NotPartOfUndo, 0 };
             break;
         case RecordKind::None:
-            // Renames the apply has no record of are judged as they come, either way.
-            if (plan.Action == UndoAction::RenameBack)
-                unrecorded.push_back(found->second);
+            JudgeUnrecorded(plan, apply.Plan[found->second], steps);
             break;
         }
     }
-    TakeInUnrecorded(plans, apply, unrecorded);
-}
-
-StepResult UndoStep(const PlannedRename& applied, UndoAction action)
-{
-    const PlannedRename back = Reversed(applied);
-    if (const int error = CheckPlanned(back); error != 0)
-        return { StepOutcome::Failed, error };
-    // A rename the apply has no record of is taken back only when the disk shows it done. Taking
-    // the renames back last first keeps this right in a chain: by the time an entry's turn
-    // comes, the renames done after it have been taken back.
-    if (action == UndoAction::RenameBackIfApplied
-        && (EntryExists(JoinPath(applied.Folder, applied.From))
-            || !EntryExists(JoinPath(applied.Folder, applied.To))))
-        return { StepOutcome::Skipped, 0 };
-    const int error = RenamePlanned(back);
-    return error == 0 ? StepResult { StepOutcome::Done, 0 }
-                      : StepResult { StepOutcome::Failed, error };
 }
 
 UndoOutcome OutcomeOf(StepOutcome outcome)
@@ -149,7 +136,7 @@ UndoOutcome OutcomeOf(StepOutcome outcome)
 // Reads the earlier undos of the apply into its plan. Fails when one of them came to its end.
 Result<void> TakeInEarlierUndos(const std::string& folder, const std::string& applyName,
     std::uint64_t applySequence, const ParsedJournal& apply, std::vector<EntryPlan>& plans,
-    std::vector<std::string>& problems)
+    UndoSteps& steps, std::vector<std::string>& problems)
 {
     Positions positions;
     for (std::size_t position = 0; position < apply.Plan.size(); ++position)
@@ -168,19 +155,21 @@ Result<void> TakeInEarlierUndos(const std::string& folder, const std::string& ap
         if (undo.Value().Finished)
             return Result<void>::Failure("这次重命名已经撤销过 (" + file.Name + ")");
         AddProblems(problems, file.Name, undo.Value());
-        TakeInEarlierUndo(plans, apply, positions, file.Name, undo.Value(), problems);
+        TakeInEarlierUndo(plans, apply, positions, file.Name, undo.Value(), steps, problems);
     }
     return {};
 }
 
 } // namespace
 
-Result<UndoReport> UndoApply(
-    const std::string& folder, const std::string& applyName, const RunProgress& progress)
+Result<UndoReport> UndoApply(const std::string& folder, const std::string& applyName,
+    const RunProgress& progress, const ManualResetEvent* stop)
 {
     const auto applySequence = SequenceOfName(applyName);
     if (!applySequence)
         return Result<UndoReport>::Failure("不是重命名日志的名字: " + applyName);
+    if (auto trusted = CheckJournalFolder(folder); !trusted)
+        return Result<UndoReport>::Failure(trusted.Error());
     const std::string path = JournalPath(folder, applyName);
     // Holding the apply journal's lock keeps a second undo of it, here or in another instance of
     // the program, from running at the same time, and refuses an apply that is still running.
@@ -201,9 +190,10 @@ Result<UndoReport> UndoApply(
     UndoReport report;
     report.Apply = applyName;
     AddProblems(report.Problems, applyName, apply);
+    UndoSteps steps;
     std::vector<EntryPlan> plans = PlanFromApply(apply);
-    if (auto earlier
-        = TakeInEarlierUndos(folder, applyName, *applySequence, apply, plans, report.Problems);
+    if (auto earlier = TakeInEarlierUndos(
+            folder, applyName, *applySequence, apply, plans, steps, report.Problems);
         !earlier)
         return Result<UndoReport>::Failure(earlier.Error());
 
@@ -212,21 +202,25 @@ Result<UndoReport> UndoApply(
     for (std::size_t position = apply.Plan.size(); position-- > 0;) {
         if (plans[position].Action == UndoAction::Settled)
             continue;
-        entries.push_back({ apply.Plan[position].Id, Reversed(apply.Plan[position].Rename) });
+        const JournalEntry& applied = apply.Plan[position];
+        entries.push_back({ applied.Id, Reversed(applied.Rename), applied.Identity });
         applyPositions.push_back(position);
     }
     auto journal = RenameJournal::BeginUndo(folder, applyName, std::move(entries));
     if (!journal)
         return Result<UndoReport>::Failure(journal.Error());
     report.Journal = journal.Value().Name();
+    const bool mayGoByName = !HasIdentities(apply);
     const RunReport run = RunSteps(
         journal.Value(),
         [&](std::size_t at) {
             const std::size_t position = applyPositions[at];
-            return UndoStep(apply.Plan[position].Rename, plans[position].Action);
+            return steps.RenameBack(apply.Plan[position],
+                plans[position].Action == UndoAction::RenameBackIfApplied, mayGoByName);
         },
-        progress);
+        progress, stop);
     report.JournalError = run.JournalError;
+    report.Stopped = run.Stopped;
 
     for (std::size_t at = 0; at < run.Steps.size(); ++at)
         plans[applyPositions[at]]
@@ -236,23 +230,6 @@ Result<UndoReport> UndoApply(
         report.Entries.push_back(
             { apply.Plan[position].Rename, plans[position].Outcome, plans[position].Error });
     return report;
-}
-
-std::optional<std::string> LastApplyName(const std::string& folder)
-{
-    const std::vector<JournalFile> journals = ListJournals(folder);
-    for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal)
-        if (IsApplyName(journal->Name))
-            return journal->Name;
-    return std::nullopt;
-}
-
-Result<UndoReport> UndoLastApply(const std::string& folder, const RunProgress& progress)
-{
-    const auto last = LastApplyName(folder);
-    if (!last)
-        return Result<UndoReport>::Failure("没有可以撤销的重命名");
-    return UndoApply(folder, *last, progress);
 }
 
 } // namespace talvik

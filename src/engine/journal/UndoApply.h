@@ -1,23 +1,28 @@
 #pragma once
 
 #include "engine/journal/JournaledRun.h"
+#include "platform/ManualResetEvent.h"
 #include "platform/Result.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace talvik {
 
 // Takes an apply back from its journal alone: the renames it did are undone in the reverse order,
-// never replacing anything. An entry changed since fails alone with its errno; the others go on.
-// The undo writes a journal of its own, so an apply is undone once, and an undo that was cut off
-// is finished by the next one.
+// never replacing anything. An entry is renamed back only when it is the one the apply renamed,
+// in the folder the apply worked in, known by the identities the journal took before the first
+// rename; folders are reached without following a link. An entry changed since fails alone with
+// its errno (ESTALE when something else now stands in its place); the others go on. The undo
+// writes a journal of its own, so an apply is undone once, and an undo that was cut off is
+// finished by the next one.
 //
-// Renames the apply's journal has no record of (it was cut off) are judged from the disk when
-// their turn comes: one is taken back only when its old name is free and its new name is there.
-// Of the renames an undo that was cut off has no record of, those up to the last one the disk
-// shows taken back (old name there, new name gone) count as done, and the rest are taken back.
+// Renames a cut-off apply has no record of are judged by where their entry is when their turn
+// comes: under its new name it is taken back, under its old name it was never renamed. Renames a
+// cut-off undo has no record of are judged the same way: under its old name the entry was taken
+// back, under its new name it still is to be, anywhere else it failed. Journals of the first
+// version hold no identities: their renames recorded as done are taken back by name, and nothing
+// is guessed for the others (ESTALE).
 
 enum class UndoOutcome {
     Undone, // "已撤销"
@@ -39,19 +44,15 @@ struct UndoReport {
     std::vector<EntryUndo> Entries; // in the apply's order, earlier undos' outcomes included
     std::vector<std::string> Problems; // journal lines that could not be used, and why
     std::string JournalError; // why the undo stopped before its end, when it did
+    // A stop came first: the undo's journal stays without its end, to be finished later.
+    bool Stopped = false;
 };
 
 // Undoes the apply journaled in `applyName` (a file name in `folder`). Fails with a text, renaming
-// nothing, when the journal cannot be read, is no apply's, is in use, was undone already, or the
-// undo's own journal cannot be written.
-Result<UndoReport> UndoApply(
-    const std::string& folder, const std::string& applyName, const RunProgress& progress = {});
-
-// The newest apply journal in the folder, by its file name: a journal that cannot be read is
-// still the last apply, so its undo fails and says why instead of reaching back to an older one.
-std::optional<std::string> LastApplyName(const std::string& folder);
-
-// Undoes the newest apply; fails when there is none or it was undone already.
-Result<UndoReport> UndoLastApply(const std::string& folder, const RunProgress& progress = {});
+// nothing, when the journal folder or the journal is not this user's own, the journal cannot be
+// read, is no apply's, is in use, was undone already, or the undo's own journal cannot be written.
+// Once `stop` is set the undo ends after the entry it is renaming.
+Result<UndoReport> UndoApply(const std::string& folder, const std::string& applyName,
+    const RunProgress& progress = {}, const ManualResetEvent* stop = nullptr);
 
 } // namespace talvik

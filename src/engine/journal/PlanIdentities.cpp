@@ -1,0 +1,119 @@
+#include "engine/journal/PlanIdentities.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/FolderOpening.h"
+#include "platform/PathText.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace talvik {
+
+namespace {
+
+EntryIdentity IdentityOf(const struct stat& status)
+{
+    return { static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino) };
+}
+
+// One folder of the plan as the disk shows it.
+struct FolderFound {
+    std::string Path; // reached without a link
+    std::optional<EntryIdentity> Identity;
+};
+
+// The folders of the plan, each looked up once; the last one stays open, since a plan renames
+// the entries of one folder one after the other.
+class PlanFolders {
+public:
+    const FolderFound& Find(const std::string& path)
+    {
+        const auto known = Found.find(path);
+        if (known != Found.end()) {
+            if (OpenPath != path)
+                Reopen(path, known->second);
+            return known->second;
+        }
+        FolderFound found { path, std::nullopt };
+        char resolved[PATH_MAX];
+        if (!path.empty() && path.front() == '/' && realpath(path.c_str(), resolved) != nullptr)
+            found.Path = resolved;
+        Reopen(path, found);
+        return Found.emplace(path, std::move(found)).first->second;
+    }
+
+    // The folder Find gave last, open; invalid when it could not be opened.
+    int Open() const { return Current.Get(); }
+
+private:
+    void Reopen(const std::string& path, FolderFound& found)
+    {
+        Current = FileDescriptor();
+        OpenPath = path;
+        struct stat status { };
+        if (!OpenFolderWithoutLinks(found.Path, Current) && fstat(Current.Get(), &status) == 0)
+            found.Identity = IdentityOf(status);
+        else
+            Current = FileDescriptor();
+    }
+
+    std::unordered_map<std::string, FolderFound> Found;
+    std::string OpenPath;
+    FileDescriptor Current;
+};
+
+// A name in a folder, the folder known by its identity.
+struct NameInFolder {
+    EntryIdentity Folder;
+    std::string Name;
+    bool operator==(const NameInFolder&) const = default;
+};
+
+struct NameInFolderHash {
+    std::size_t operator()(const NameInFolder& key) const
+    {
+        return std::hash<std::string> {}(key.Name) ^ (key.Folder.Inode * 0x9E3779B97F4A7C15ull)
+            ^ key.Folder.Device;
+    }
+};
+
+} // namespace
+
+std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
+{
+    PlanFolders folders;
+    // What the steps so far have made of a name in a folder: the entry now under it, or none.
+    std::unordered_map<NameInFolder, std::optional<EntryIdentity>, NameInFolderHash> renamed;
+    std::vector<JournalEntry> entries;
+    entries.reserve(plan.size());
+    for (std::size_t position = 0; position < plan.size(); ++position) {
+        JournalEntry& entry = entries.emplace_back(JournalEntry { position, plan[position], {} });
+        const FolderFound& folder = folders.Find(entry.Rename.Folder);
+        entry.Rename.Folder = folder.Path;
+        if (!folder.Identity || !IsEntryName(entry.Rename.From))
+            continue;
+        std::optional<EntryIdentity> moved;
+        if (const auto earlier = renamed.find({ *folder.Identity, entry.Rename.From });
+            earlier != renamed.end()) {
+            moved = earlier->second;
+        } else if (struct stat status {}; folders.Open() >= 0
+                   && fstatat(
+                          folders.Open(), entry.Rename.From.c_str(), &status, AT_SYMLINK_NOFOLLOW)
+                       == 0) {
+            moved = IdentityOf(status);
+        }
+        if (!moved)
+            continue;
+        entry.Identity = RenameIdentity { *folder.Identity, *moved };
+        renamed[{ *folder.Identity, entry.Rename.From }] = std::nullopt;
+        renamed[{ *folder.Identity, entry.Rename.To }] = moved;
+    }
+    return entries;
+}
+
+} // namespace talvik
