@@ -1,5 +1,8 @@
-// Renaming 100,000 files in place through the journal (its plan written and flushed first, each
-// rename recorded as it finishes), against a plain loop of the same renameat2 calls.
+// Renaming 100,000 files in place through the journal (its plan written and flushed first, with
+// each entry's identity, each rename recorded as it finishes), against a plain loop of the same
+// renameat2 calls; and undoing them from the journal (each folder opened without links, each
+// entry's identity checked, each step recorded in the undo's own journal), against a plain loop
+// of the renameat2 calls that take them back.
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
@@ -80,6 +83,7 @@ int main()
     const std::string state = temp / "state";
 
     std::vector<double> plain;
+    std::vector<double> plainBack;
     std::vector<double> journaled;
     std::vector<double> begins;
     std::vector<double> undos;
@@ -93,8 +97,10 @@ int main()
                 for (const PlannedRename& rename : plan)
                     failures += RenameByPaths(rename) != 0;
                 plain.push_back(talvik::test::MillisecondsSince(start));
-                for (const PlannedRename& rename : plan)
-                    failures += RenameByPaths(Reversed(rename)) != 0;
+                const auto back = BenchClock::now();
+                for (auto rename = plan.rbegin(); rename != plan.rend(); ++rename)
+                    failures += RenameByPaths(Reversed(*rename)) != 0;
+                plainBack.push_back(talvik::test::MillisecondsSince(back));
                 continue;
             }
             const JournalRound journal = RenameWithJournal(state, plan);
@@ -127,8 +133,11 @@ int main()
     std::printf("renameat2_loop_ms %.1f\n", plainMedian);
     std::printf("rename_with_journal_ms %.1f\n", journaledMedian);
     std::printf("journal_begin_ms %.1f\n", talvik::test::Median(begins));
+    std::printf("renameat2_back_loop_ms %.1f\n", talvik::test::Median(plainBack));
     std::printf("undo_ms %.1f\n", talvik::test::Median(undos));
     std::printf(
         "RATIO rename_with_journal_vs_without %.3f target 1.15\n", journaledMedian / plainMedian);
+    std::printf("RATIO undo_vs_renameat2 %.3f target 1.3\n",
+        talvik::test::Median(undos) / talvik::test::Median(plainBack));
     return failures == 0 ? 0 : 1;
 }

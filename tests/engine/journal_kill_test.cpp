@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -157,6 +158,62 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledUndo, testing::Range(0, 5));
+
+// Undos killed over entries of which every seventh cannot be taken back (its old name is taken
+// since), each finished by a second undo: the entries that failed are never reported undone, and
+// every entry ends where a manifest of names and inodes says.
+TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
+{
+    constexpr std::size_t Count = 3000;
+    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<std::size_t> killPoint(1, Count);
+    for (int round = 0; round < 4; ++round) {
+        const std::size_t killAfter = killPoint(random);
+        SCOPED_TRACE(RoundText(round, killAfter, "undo steps"));
+        test::TempFolder temp;
+        const std::string state = temp / "state";
+        const std::string tree = temp.MakeFolder("tree");
+        const std::vector<PlannedRename> plan = test::NumberedEntries(temp, Count);
+        std::vector<ino_t> inodes;
+        for (const PlannedRename& rename : plan) {
+            struct stat status { };
+            ASSERT_EQ(lstat((tree + "/" + rename.From).c_str(), &status), 0);
+            inodes.push_back(status.st_ino);
+        }
+        const std::string apply = test::ApplyAndForget(state, plan);
+        const auto blocked = [](std::size_t i) { return i % 7 == 3; };
+        for (std::size_t i = 0; i < Count; ++i)
+            if (blocked(i))
+                temp.MakeFile("tree/" + plan[i].From, "blocker");
+
+        const test::KilledChild child(Count, killAfter, [&] {
+            const auto undone = UndoApply(
+                state, apply, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
+            (void)undone;
+        });
+        ASSERT_TRUE(child.Killed);
+        auto finished = UndoApply(state, apply);
+        ASSERT_TRUE(finished) << finished.Error();
+        ASSERT_EQ(finished.Value().Entries.size(), Count);
+        for (std::size_t i = 0; i < Count; ++i) {
+            const EntryUndo& entry = finished.Value().Entries[i];
+            struct stat status { };
+            if (blocked(i)) {
+                ASSERT_EQ(entry.Outcome, UndoOutcome::Failed) << i;
+                ASSERT_EQ(entry.Error, EEXIST) << i;
+                ASSERT_EQ(lstat((tree + "/" + plan[i].To).c_str(), &status), 0) << i;
+                ASSERT_EQ(status.st_ino, inodes[i]) << i;
+                ASSERT_EQ(temp.ReadFile("tree/" + plan[i].From), "blocker") << i;
+            } else {
+                ASSERT_EQ(entry.Outcome, UndoOutcome::Undone) << i;
+                ASSERT_EQ(lstat((tree + "/" + plan[i].From).c_str(), &status), 0) << i;
+                ASSERT_EQ(status.st_ino, inodes[i]) << i;
+                ASSERT_FALSE(temp.Exists("tree/" + plan[i].To)) << i;
+            }
+        }
+        EXPECT_TRUE(test::Interrupted(state).empty());
+    }
+}
 
 } // namespace
 } // namespace talvik

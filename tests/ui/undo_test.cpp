@@ -350,6 +350,83 @@ private slots:
         QCOMPARE(Answers->Texts().last(), NothingToUndo);
     }
 
+    // Two windows share the journal folder: Ctrl+Z in either names the apply it would take back,
+    // the newest first, then the one before it, and each is taken back in its own folder.
+    void TwoWindowsEachCtrlZNamesTheApplyItTakesBack()
+    {
+        TempFolder first;
+        TempFolder second;
+        CreateWindow();
+        ApplyToList(first);
+        rg_wdzhchk other;
+        WindowDriver otherDriver(other);
+        QVERIFY(other.CreateMainWindow());
+        QVERIFY(otherDriver.WaitForStartOffers());
+        MakeTree(second, Listed);
+        QVERIFY(otherDriver.ListFolder(*Answers, second / "list"));
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(otherDriver.SetTranslation(row, QString::fromUtf8("译%1").arg(row)));
+        other.OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(otherDriver.WaitForRenaming());
+        const auto secondApplied = SnapshotTree(second.Path());
+        QVERIFY(secondApplied != Tree(Listed));
+
+        Answers->NextAnswer = Prompts::Answer::Yes;
+        Window->OnUndoKey();
+        QVERIFY(Driver->WaitForRenaming());
+        QVERIFY(Driver->WaitForRenaming());
+        QVERIFY2(IsUndoQuestion(Answers->Texts().value(0), second / "list", 3),
+            qPrintable(Answers->Texts().value(0)));
+        QCOMPARE(SnapshotTree(second.Path()), Tree(Listed));
+        QCOMPARE(SnapshotTree(first.Path()), Tree(Applied));
+
+        other.OnUndoKey();
+        QVERIFY(otherDriver.WaitForRenaming());
+        QVERIFY(otherDriver.WaitForRenaming());
+        QVERIFY2(IsUndoQuestion(Answers->Texts().value(1), first / "list", 3),
+            qPrintable(Answers->Texts().value(1)));
+        QCOMPARE(SnapshotTree(first.Path()), Tree(Listed));
+        QCOMPARE(Answers->Shown.size(), 2);
+    }
+
+    // Closing the window during a long undo stops it after the entry it is renaming; the next
+    // start offers to finish it, and finishing it gives back every name.
+    void ClosingDuringAnUndoStopsItToBeFinishedLater()
+    {
+        constexpr int Count = 20000;
+        TempFolder tree;
+        tree.MakeFolder("many");
+        for (int i = 0; i < Count; ++i)
+            tree.MakeFile("many/f" + std::to_string(i), std::to_string(i));
+        const auto listed = SnapshotTree(tree.Path());
+        CreateWindow();
+        QVERIFY(Driver->ListFolder(*Answers, tree / "many"));
+        for (int row = 0; row < Count; ++row)
+            QVERIFY(Driver->SetTranslation(row, QString::fromUtf8("译%1").arg(row)));
+        Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(Driver->WaitForRenaming());
+        QVERIFY(SnapshotTree(tree.Path()) != listed);
+
+        Answers->NextAnswer = Prompts::Answer::Yes;
+        Window->OnUndoKey();
+        // The question is answered at once, and the undo starts with the answer.
+        QTRY_COMPARE(Answers->Shown.size(), 1);
+        QVERIFY(Window->IsRenaming());
+        Driver.reset();
+        Window.reset();
+
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        QVERIFY(interrupted);
+        QCOMPARE(interrupted.Value().size(), std::size_t(1));
+        QVERIFY(interrupted.Value()[0].Kind == talvik::JournalKind::Undo);
+        QVERIFY(interrupted.Value()[0].Done < std::size_t(Count));
+        CreateWindow();
+        QCOMPARE(Answers->Shown.size(), 2);
+        QVERIFY(Answers->Texts()[1].startsWith(QString::fromUtf8("上次的撤销没有完成")));
+        QVERIFY(Driver->WaitForRenaming());
+        QCOMPARE(SnapshotTree(tree.Path()), listed);
+    }
+
 private:
     void CreateWindow()
     {
