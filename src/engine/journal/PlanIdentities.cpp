@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -67,18 +68,19 @@ private:
     FileDescriptor Current;
 };
 
-// A name in a folder, the folder known by its identity.
+// A name in a folder, the folder known by its identity. The name is one of the plan's own, which
+// outlive the map.
 struct NameInFolder {
     EntryIdentity Folder;
-    std::string Name;
+    std::string_view Name;
     bool operator==(const NameInFolder&) const = default;
 };
 
 struct NameInFolderHash {
     std::size_t operator()(const NameInFolder& key) const
     {
-        return std::hash<std::string> {}(key.Name) ^ (key.Folder.Inode * 0x9E3779B97F4A7C15ull)
-            ^ key.Folder.Device;
+        return std::hash<std::string_view> {}(key.Name)
+            ^ ((key.Folder.Inode + (key.Folder.Device << 32)) * 0x9E3779B97F4A7C15ull);
     }
 };
 
@@ -89,7 +91,9 @@ std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
     PlanFolders folders;
     // What the steps so far have made of a name in a folder: the entry now under it, or none.
     std::unordered_map<NameInFolder, std::optional<EntryIdentity>, NameInFolderHash> renamed;
+    renamed.reserve(2 * plan.size());
     std::vector<JournalEntry> entries;
+    // Reserved whole, so the names the map points into never move.
     entries.reserve(plan.size());
     for (std::size_t position = 0; position < plan.size(); ++position) {
         JournalEntry& entry = entries.emplace_back(JournalEntry { position, plan[position], {} });
@@ -98,8 +102,8 @@ std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
         if (!folder.Identity || !IsEntryName(entry.Rename.From))
             continue;
         std::optional<EntryIdentity> moved;
-        if (const auto earlier = renamed.find({ *folder.Identity, entry.Rename.From });
-            earlier != renamed.end()) {
+        const NameInFolder from { *folder.Identity, entry.Rename.From };
+        if (const auto earlier = renamed.find(from); earlier != renamed.end()) {
             moved = earlier->second;
         } else if (struct stat status {}; folders.Open() >= 0
                    && fstatat(
@@ -110,8 +114,8 @@ std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
         if (!moved)
             continue;
         entry.Identity = RenameIdentity { *folder.Identity, *moved };
-        renamed[{ *folder.Identity, entry.Rename.From }] = std::nullopt;
-        renamed[{ *folder.Identity, entry.Rename.To }] = moved;
+        renamed.insert_or_assign(from, std::nullopt);
+        renamed.insert_or_assign(NameInFolder { *folder.Identity, entry.Rename.To }, moved);
     }
     return entries;
 }
