@@ -160,6 +160,11 @@ struct KeyCase {
     std::string Source;
 };
 
+void PrintTo(const KeyCase& key, std::ostream* out)
+{
+    *out << key.What;
+}
+
 class MemoryKeys : public MemoryTest, public testing::WithParamInterface<KeyCase> { };
 
 const std::string StoredSource = std::string("Ame\xcc\x81lie \xff\xfe.txt", 14);

@@ -86,8 +86,12 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
     sqlite3_busy_timeout(connection, BusyMilliseconds);
 
     MemoryCheck check = CheckOrFill(connection, path);
-    if (check.State != MemoryState::Ours)
+    if (check.State != MemoryState::Ours) {
+        // Closing the last connection would copy the log into the file: a database that is not
+        // used is left with the bytes it had.
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return { check.State, nullptr, std::move(check.Reason) };
+    }
     // A database that cannot be written stays in the mode it has; its lookups still work.
     UseWriteAheadLog(connection);
     // With the log, a commit is safe from a killed program without a flush to the disk; only a

@@ -81,6 +81,12 @@ bool IsTaken(const std::string& path)
     return lstat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
+bool IsEmptyFile(const std::string& path)
+{
+    struct stat status { };
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
 } // namespace
 
 std::string DefaultMemoryPath()
@@ -119,8 +125,11 @@ Result<std::string> SetAsideDamaged(const std::string& path)
         aside = stamp + "-" + std::to_string(attempt);
     }
     // The log first: a new database made at `path` once the file is gone must never find the old
-    // log beside it. The "-shm" file stays; SQLite builds it anew for a new database.
-    std::error_code moved = RenameNoReplace(path + WalSuffix, aside + WalSuffix);
+    // log beside it. An empty log holds nothing to keep. The "-shm" file stays; SQLite builds it
+    // anew for a new database.
+    std::error_code moved = IsEmptyFile(path + WalSuffix)
+        ? (unlink((path + WalSuffix).c_str()) == 0 ? std::error_code() : LastSystemError())
+        : RenameNoReplace(path + WalSuffix, aside + WalSuffix);
     if (!moved || moved.value() == ENOENT)
         moved = RenameNoReplace(path, aside);
     // Another program starting at the same moment moved it first; that one says so.

@@ -2,6 +2,7 @@
 
 #include "engine/translation/SqliteHandle.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace talvik {
@@ -95,8 +96,11 @@ MemoryCheck CheckIntegrity(sqlite3* connection, const std::string& path)
     }
     if (stepped != SQLITE_DONE)
         return Failure(connection, path);
-    if (!sound)
+    if (!sound) {
+        // The notice is one line; SQLite's first finding is enough to say what is wrong.
+        std::replace(firstProblem.begin(), firstProblem.end(), '\n', ' ');
         return { MemoryState::Damaged, "integrity_check: " + firstProblem };
+    }
     return { MemoryState::Ours, {} };
 }
 
