@@ -266,40 +266,91 @@ TEST_F(MemoryTest, AHandEntryNeedsNoServiceEntry)
         std::vector<std::string>({ "hand|Dog", "service|Hound" }));
 }
 
-TEST_F(MemoryTest, ALookupRenewsTheLastUseOfWhatItFinds)
+// Lookups of a run collect the entries they find; their "last used" is renewed in one write.
+class MemoryLastUse : public MemoryTest {
+protected:
+    void SetUp() override
+    {
+        TranslationMemory memory = OpenMemory();
+        Store(memory, "auto", "en", entries);
+        StoreHand(memory, "name 1.txt", "hand 1");
+        raw.emplace(path);
+        now = std::stoll(raw->Value("SELECT max(last_used) FROM entry"));
+        ASSERT_GT(now, 1000);
+        ASSERT_TRUE(raw->Execute("UPDATE entry SET last_used = 1000"));
+        // Used a minute ago: too recent to be written again.
+        ASSERT_TRUE(raw->Execute("UPDATE entry SET last_used = " + std::to_string(now - 60)
+            + " WHERE source = CAST('name 3.txt' AS BLOB)"));
+    }
+
+    // Looks up names 1 to 49, name 1 by hand, some of them twice.
+    void LookUpSome(TranslationMemory& memory)
+    {
+        EXPECT_EQ(CountRemembered(memory, "auto", "en",
+                      MemoryEntries(entries.begin() + 2, entries.begin() + 50)),
+            48);
+        EXPECT_EQ(LookUpOne(memory, "auto", "en", "name 1.txt"), "hand 1");
+        EXPECT_EQ(LookUpOne(memory, "auto", "en", "name 7.txt"), "name 译 7");
+    }
+
+    long long LastUsed(const std::string& source, const std::string& origin = "service")
+    {
+        return std::stoll(raw->Value("SELECT last_used FROM entry WHERE source = CAST('" + source
+            + "' AS BLOB) AND origin = '" + origin + "'"));
+    }
+
+    void ExpectRenewed()
+    {
+        for (const char* name : { "name 2.txt", "name 7.txt", "name 49.txt" })
+            EXPECT_GE(LastUsed(name), now) << name;
+        EXPECT_EQ(LastUsed("name 3.txt"), now - 60);
+        EXPECT_EQ(LastUsed("name 50.txt"), 1000);
+        EXPECT_EQ(LastUsed("name 0.txt"), 1000);
+        // The entry that answered is the one used.
+        EXPECT_GE(LastUsed("name 1.txt", "hand"), now);
+        EXPECT_EQ(LastUsed("name 1.txt"), 1000);
+    }
+
+    const MemoryEntries entries = test::NumberedEntries("name", 0, 100);
+    // A connection of its own, opened once the memory has made the file.
+    std::optional<test::RawSqlite> raw;
+    long long now = 0;
+};
+
+TEST_F(MemoryLastUse, IsRenewedTogetherWhenTheRunSavesIt)
 {
     TranslationMemory memory = OpenMemory();
-    const MemoryEntries entries = test::NumberedEntries("name", 0, 100);
-    Store(memory, "auto", "en", entries);
-    StoreHand(memory, "name 1.txt", "hand 1");
-    test::RawSqlite raw(path);
-    const std::string now = raw.Value("SELECT max(last_used) FROM entry");
-    ASSERT_GT(std::stoll(now), 1000);
-    ASSERT_TRUE(raw.Execute("UPDATE entry SET last_used = 1000"));
-    ASSERT_TRUE(
-        raw.Execute("UPDATE entry SET last_used = 2000 WHERE source = CAST('name 2.txt' AS BLOB)"));
-    // Used a minute ago: too recent to be written again.
-    const std::string aMinuteAgo = std::to_string(std::stoll(now) - 60);
-    ASSERT_TRUE(raw.Execute("UPDATE entry SET last_used = " + aMinuteAgo
-        + " WHERE source = CAST('name 3.txt' AS BLOB)"));
+    LookUpSome(memory);
+    // The lookups wrote nothing.
+    EXPECT_EQ(raw->Value("SELECT count(*) FROM entry WHERE last_used > 1000"), "1");
+    const Result<void> saved = memory.SaveLastUse();
+    ASSERT_TRUE(saved) << saved.Error();
+    ExpectRenewed();
+    // Saved once: a second save has nothing to write.
+    ASSERT_TRUE(raw->Execute(
+        "UPDATE entry SET last_used = 1000 WHERE source = CAST('name 2.txt' AS BLOB)"));
+    ASSERT_TRUE(memory.SaveLastUse());
+    EXPECT_EQ(LastUsed("name 2.txt"), 1000);
+}
 
-    EXPECT_EQ(CountRemembered(
-                  memory, "auto", "en", MemoryEntries(entries.begin() + 2, entries.begin() + 50)),
-        48);
-    EXPECT_EQ(LookUpOne(memory, "auto", "en", "name 1.txt"), "hand 1");
+TEST_F(MemoryLastUse, IsRenewedWhenTheMemoryIsClosed)
+{
+    {
+        TranslationMemory memory = OpenMemory();
+        LookUpSome(memory);
+    }
+    ExpectRenewed();
+}
 
-    auto lastUsed = [&](const std::string& source, const std::string& origin) {
-        return std::stoll(raw.Value("SELECT last_used FROM entry WHERE source = CAST('" + source
-            + "' AS BLOB) AND origin = '" + origin + "'"));
-    };
-    EXPECT_GE(lastUsed("name 2.txt", "service"), std::stoll(now));
-    EXPECT_GE(lastUsed("name 49.txt", "service"), std::stoll(now));
-    EXPECT_EQ(lastUsed("name 3.txt", "service"), std::stoll(aMinuteAgo));
-    EXPECT_EQ(lastUsed("name 50.txt", "service"), 1000);
-    EXPECT_EQ(lastUsed("name 0.txt", "service"), 1000);
-    // The entry that answered is the one used.
-    EXPECT_GE(lastUsed("name 1.txt", "hand"), std::stoll(now));
-    EXPECT_EQ(lastUsed("name 1.txt", "service"), 1000);
+TEST_F(MemoryLastUse, ThatCannotBeSavedCostsNoLookup)
+{
+    TranslationMemory memory = OpenMemory();
+    LookUpSome(memory);
+    ASSERT_TRUE(raw->Execute("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(memory.SaveLastUse());
+    ASSERT_TRUE(raw->Execute("COMMIT"));
+    EXPECT_EQ(LookUpOne(memory, "auto", "en", "name 7.txt"), "name 译 7");
+    EXPECT_EQ(raw->Value("SELECT count(*) FROM entry WHERE last_used > 1000"), "1");
 }
 
 TEST_F(MemoryTest, CanBeReadWithTheSqliteToolsOwnQueries)

@@ -9,16 +9,16 @@ namespace {
 constexpr const char* FindSql = "SELECT translation, origin, last_used FROM entry "
                                 "WHERE source_language = ?1 AND target_language = ?2 "
                                 "AND source = ?3 ORDER BY origin LIMIT 1";
-constexpr const char* TouchSql = "UPDATE entry SET last_used = ?6 "
-                                 "WHERE source_language = ?1 AND target_language = ?2 "
-                                 "AND source = ?3 AND origin = ?4";
+constexpr const char* RenewUseSql = "UPDATE entry SET last_used = ?6 "
+                                    "WHERE source_language = ?1 AND target_language = ?2 "
+                                    "AND source = ?3 AND origin = ?4 AND last_used < ?6";
 constexpr const char* FindServiceSql = "SELECT translation FROM entry "
                                        "WHERE source_language = ?1 AND target_language = ?2 "
                                        "AND source = ?3 AND origin = 'service'";
 constexpr const char* PutEntrySql
     = "INSERT INTO entry (source_language, target_language, source, origin, translation, "
       "last_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-      "ON CONFLICT (source_language, target_language, source, origin) "
+      "ON CONFLICT (source, source_language, target_language, origin) "
       "DO UPDATE SET translation = excluded.translation, last_used = excluded.last_used";
 constexpr const char* RemoveHandSql = "DELETE FROM entry "
                                       "WHERE source_language = ?1 AND target_language = ?2 "
@@ -38,7 +38,7 @@ Result<void> PrepareAll(MemoryDatabase& database)
         { &database.Commit, "COMMIT" },
         { &database.Rollback, "ROLLBACK" },
         { &database.Find, FindSql },
-        { &database.Touch, TouchSql },
+        { &database.RenewUse, RenewUseSql },
         { &database.FindService, FindServiceSql },
         { &database.PutEntry, PutEntrySql },
         { &database.RemoveHand, RemoveHandSql },
@@ -96,7 +96,12 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
     UseWriteAheadLog(connection);
     // With the log, a commit is safe from a killed program without a flush to the disk; only a
     // power cut may lose the last commits, never the database.
-    if (Result<void> set = ExecuteSql(connection, "PRAGMA synchronous = NORMAL", path); !set)
+    // A run looks its names up scattered over the whole table: a page cache of up to 64 MiB
+    // (SQLite's default is 2 MiB) keeps a memory of about a million entries mostly in it. Pages
+    // are only taken as they are read.
+    if (Result<void> set
+        = ExecuteSql(connection, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536", path);
+        !set)
         return Failed(set.Error());
     if (Result<void> prepared = PrepareAll(*database); !prepared)
         return Failed(prepared.Error());

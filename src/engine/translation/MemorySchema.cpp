@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS entry (
     origin TEXT NOT NULL CHECK (origin IN ('hand', 'service')),
     translation BLOB NOT NULL,
     last_used INTEGER NOT NULL,
-    PRIMARY KEY (source_language, target_language, source, origin)
+    PRIMARY KEY (source, source_language, target_language, origin)
 ) WITHOUT ROWID;
 PRAGMA application_id = )sql"
         + std::to_string(MemoryApplicationId) + R"sql(;

@@ -2,25 +2,14 @@
 
 #include "engine/translation/TranslationMemory_p.h"
 
-#include <ctime>
-
 namespace talvik {
 
 namespace {
 
-constexpr std::string_view ServiceOrigin = "service";
-constexpr std::string_view HandOrigin = "hand";
-// An entry's "last used" is renewed when a lookup finds it older than this: often enough to
-// tell entries in use from forgotten ones, rarely enough that lookups hardly ever write.
-constexpr sqlite3_int64 TouchAfterSeconds = 3600;
-
-// Statement parameters, as MemoryDatabase's SQL numbers them.
-enum Parameter { From = 1, To, Source, Origin, Translation, Time };
-
-sqlite3_int64 Now()
-{
-    return static_cast<sqlite3_int64>(std::time(nullptr));
-}
+// An entry's "last used" is renewed when a lookup finds it older than this. Renewing rewrites the
+// entry's page, so the time is kept to the day: a name looked up again the same day costs no
+// write.
+constexpr sqlite3_int64 RenewAfterSeconds = 24 * 3600;
 
 // Binds the languages for a run of uses of one statement; the bytes stay the caller's. Unbinds
 // them again when it goes, so no statement keeps a pointer into a text that is gone.
@@ -43,34 +32,11 @@ public:
     const bool Bound;
 };
 
-// A found entry whose "last used" is to be renewed.
-struct StaleEntry {
-    std::size_t Index = 0;
-    bool Hand = false;
-};
-
-// Renews "last used" of the entries found, in one transaction that does not wait for another
-// program's: a busy or read-only database keeps the old times, and the lookup its results.
-void Touch(MemoryDatabase& database, std::string_view from, std::string_view to,
-    std::span<const std::string> texts, const std::vector<StaleEntry>& stale)
+bool IsHand(sqlite3_stmt* statement, int column)
 {
-    if (stale.empty())
-        return;
-    sqlite3* connection = database.Connection.get();
-    sqlite3_busy_timeout(connection, 0);
-    {
-        MemoryTransaction write(database, MemoryTransaction::Kind::Write);
-        const LanguageBinding touch(database.Touch.get(), from, to);
-        bool written = write.Began() && touch.Bound
-            && sqlite3_bind_int64(touch.Statement, Time, Now()) == SQLITE_OK;
-        for (std::size_t i = 0; written && i < stale.size(); ++i)
-            written = BindBlob(touch.Statement, Source, texts[stale[i].Index])
-                && BindText(touch.Statement, Origin, stale[i].Hand ? HandOrigin : ServiceOrigin)
-                && StepToEnd(touch.Statement);
-        if (written)
-            static_cast<void>(write.Commit());
-    }
-    sqlite3_busy_timeout(connection, BusyMilliseconds);
+    const auto* origin = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+    return origin != nullptr && std::string_view(origin, size) == HandOrigin;
 }
 
 } // namespace
@@ -82,8 +48,35 @@ TranslationMemory::TranslationMemory(std::unique_ptr<MemoryDatabase> database, s
 }
 
 TranslationMemory::TranslationMemory(TranslationMemory&&) noexcept = default;
-TranslationMemory& TranslationMemory::operator=(TranslationMemory&&) noexcept = default;
-TranslationMemory::~TranslationMemory() = default;
+
+TranslationMemory& TranslationMemory::operator=(TranslationMemory&& other) noexcept
+{
+    if (this != &other) {
+        SaveUseQuietly();
+        Database = std::move(other.Database);
+        SetAsideNotice = std::move(other.SetAsideNotice);
+    }
+    return *this;
+}
+
+TranslationMemory::~TranslationMemory()
+{
+    SaveUseQuietly();
+}
+
+void TranslationMemory::SaveUseQuietly()
+{
+    if (Database == nullptr)
+        return;
+    const std::lock_guard lock(Database->Lock);
+    static_cast<void>(WritePendingUse(*Database, false));
+}
+
+Result<void> TranslationMemory::SaveLastUse()
+{
+    const std::lock_guard lock(Database->Lock);
+    return WritePendingUse(*Database, true);
+}
 
 const std::string& TranslationMemory::Path() const
 {
@@ -126,8 +119,7 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
     if (texts.empty())
         return found;
     const std::lock_guard lock(Database->Lock);
-    const sqlite3_int64 staleBefore = Now() - TouchAfterSeconds;
-    std::vector<StaleEntry> stale;
+    const sqlite3_int64 renewBefore = MemoryNow() - RenewAfterSeconds;
     {
         MemoryTransaction read(*Database, MemoryTransaction::Kind::Read);
         if (!read.Began())
@@ -141,8 +133,9 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
             const int stepped = sqlite3_step(find.Statement);
             if (stepped == SQLITE_ROW) {
                 found[i] = ColumnBytes(find.Statement, 0);
-                if (sqlite3_column_int64(find.Statement, 2) < staleBefore)
-                    stale.push_back({ i, ColumnBytes(find.Statement, 1) == HandOrigin });
+                if (sqlite3_column_int64(find.Statement, 2) < renewBefore)
+                    Database->Used.push_back({ std::string(from), std::string(to), texts[i],
+                        IsHand(find.Statement, 1) });
             } else if (stepped != SQLITE_DONE) {
                 return Found::Failure(read.ErrorText());
             }
@@ -151,7 +144,8 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
         if (Result<void> ended = read.Commit(); !ended)
             return Found::Failure(ended.Error());
     }
-    Touch(*Database, from, to, texts, stale);
+    if (Database->Used.size() >= MaxPendingUse)
+        static_cast<void>(WritePendingUse(*Database, false));
     return found;
 }
 
@@ -164,7 +158,7 @@ Result<void> TranslationMemory::StoreService(std::string_view from, std::string_
         return Result<void>::Failure(write.ErrorText());
     const LanguageBinding put(Database->PutEntry.get(), from, to);
     if (!put.Bound || !BindText(put.Statement, Origin, ServiceOrigin)
-        || sqlite3_bind_int64(put.Statement, Time, Now()) != SQLITE_OK)
+        || sqlite3_bind_int64(put.Statement, Time, MemoryNow()) != SQLITE_OK)
         return Result<void>::Failure(write.ErrorText());
     for (const auto& [source, translation] : sourceAndTranslation) {
         if (translation.empty())
@@ -204,7 +198,7 @@ Result<void> TranslationMemory::StoreHand(std::string_view from, std::string_vie
         if (!put.Bound || !BindBlob(put.Statement, Source, source)
             || !BindText(put.Statement, Origin, HandOrigin)
             || !BindBlob(put.Statement, Translation, translation)
-            || sqlite3_bind_int64(put.Statement, Time, Now()) != SQLITE_OK
+            || sqlite3_bind_int64(put.Statement, Time, MemoryNow()) != SQLITE_OK
             || !StepToEnd(put.Statement))
             return Result<void>::Failure(write.ErrorText());
     }

@@ -47,11 +47,17 @@ public:
     const std::string& SetAside() const { return SetAsideNotice; }
 
     // For each text, its remembered translation from `from` into `to` (a hand entry wins), or
-    // nothing. The whole batch is one read, which never waits for a writer. The entries found are
-    // marked as used at most once an hour, in one write after the read that gives up at once when
-    // the database is busy or cannot be written: marking never delays or fails a lookup.
+    // nothing. The whole batch is one read, which never waits for a writer, and writes nothing:
+    // the entries found whose "last used" is a day old or more are kept in this object, to be
+    // renewed together by SaveLastUse (or when the object goes, or when 100,000 are waiting).
     [[nodiscard]] Result<std::vector<std::optional<std::string>>> Lookup(
         std::string_view from, std::string_view to, std::span<const std::string> texts);
+
+    // Renews "last used" of the entries lookups found, in one transaction; for the end of a run.
+    // Renewing rewrites each entry's page, so one write for a whole run costs far less than one
+    // for each block. Those not written (a busy or read-only database) are forgotten: the time is
+    // a hint, and a failure here costs no translation.
+    [[nodiscard]] Result<void> SaveLastUse();
 
     // Stores the service's translations of a block, replacing older service entries of the same
     // keys, in one transaction: all of them or, on failure, none. An empty translation is not
@@ -67,6 +73,8 @@ public:
 
 private:
     TranslationMemory(std::unique_ptr<MemoryDatabase> database, std::string setAside);
+    // Renews what is waiting, without waiting for another program; when the object goes.
+    void SaveUseQuietly();
 
     std::unique_ptr<MemoryDatabase> Database;
     std::string SetAsideNotice;

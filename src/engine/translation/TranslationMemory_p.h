@@ -7,11 +7,31 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace talvik {
 
+// Statement parameters, as MemoryDatabase's SQL numbers them.
+enum MemoryParameter { From = 1, To, Source, Origin, Translation, Time };
+inline constexpr std::string_view ServiceOrigin = "service";
+inline constexpr std::string_view HandOrigin = "hand";
+
+// Seconds since 1970, the memory's time.
+sqlite3_int64 MemoryNow();
+
 // How long a program waits for another one holding the write lock before a write fails.
 inline constexpr int BusyMilliseconds = 2000;
+
+// An entry a lookup found whose "last used" is to be renewed.
+struct PendingUse {
+    std::string From;
+    std::string To;
+    std::string Source;
+    bool Hand = false;
+
+    auto operator<=>(const PendingUse&) const = default;
+};
 
 // The open database behind a TranslationMemory: its connection and the statements prepared once
 // for it. Every use holds Lock, so that one connection serves several threads and each
@@ -20,6 +40,8 @@ struct MemoryDatabase {
     std::mutex Lock;
     std::string Path;
     SqliteConnection Connection;
+    // Found by lookups, written together later.
+    std::vector<PendingUse> Used;
 
     SqliteStatement BeginRead;
     SqliteStatement BeginWrite;
@@ -27,11 +49,19 @@ struct MemoryDatabase {
     SqliteStatement Rollback;
 
     SqliteStatement Find;
-    SqliteStatement Touch;
+    SqliteStatement RenewUse;
     SqliteStatement FindService;
     SqliteStatement PutEntry;
     SqliteStatement RemoveHand;
 };
+
+// Lookups keep at most this many uses waiting; more are written at once.
+inline constexpr std::size_t MaxPendingUse = 100000;
+
+// Renews "last used" of the entries in Used in one transaction, and forgets them, written or not:
+// the time is only a hint. With `wait` false, a database another program is writing gives up at
+// once instead of waiting the busy timeout.
+[[nodiscard]] Result<void> WritePendingUse(MemoryDatabase& database, bool wait);
 
 // A database opened and checked: either usable, or damaged with the reason, or failed with the
 // text to report.
