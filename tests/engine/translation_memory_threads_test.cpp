@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ std::vector<std::string> RunBlocks(TranslationMemory& memory, const MemoryEntrie
 {
     std::vector<std::string> failures;
     for (std::size_t first = 0; first < entries.size(); first += BlockSize) {
-        const MemoryEntries block(entries.begin() + first, entries.begin() + first + BlockSize);
+        const auto part = std::span(entries).subspan(first, BlockSize);
+        const MemoryEntries block(part.begin(), part.end());
         const auto found = memory.Lookup("auto", "en", test::SourcesOf(block));
         if (!found) {
             failures.push_back(found.Error());
