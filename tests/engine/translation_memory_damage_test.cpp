@@ -214,21 +214,28 @@ TEST_F(MemoryDamage, TwoSetAsideInOneSecondKeepBoth)
     EXPECT_EQ(contents, std::vector<std::string>({ "damaged 0", "damaged 1", "damaged 2" }));
 }
 
-// Root passes permission bits by: for root, the memory is given to nobody and tried as nobody.
+// Root passes permission bits by: for root, the memory is given to nobody and tried as nobody
+// (ActingAsNobody does nothing for another user).
 class AsPlainUser {
 public:
     explicit AsPlainUser(const test::TempFolder& temp, const std::vector<std::string>& owned)
+        : Given(GiveToNobody(temp, owned))
     {
-        if (geteuid() != 0)
-            return;
-        chmod(temp.Path().c_str(), 0755);
-        for (const std::string& path : owned)
-            static_cast<void>(lchown(path.c_str(), 65534, 65534));
-        Nobody.emplace();
     }
 
 private:
-    std::optional<test::ActingAsNobody> Nobody;
+    static bool GiveToNobody(const test::TempFolder& temp, const std::vector<std::string>& owned)
+    {
+        if (geteuid() != 0)
+            return false;
+        chmod(temp.Path().c_str(), 0755);
+        for (const std::string& path : owned)
+            static_cast<void>(lchown(path.c_str(), 65534, 65534));
+        return true;
+    }
+
+    [[maybe_unused]] bool Given;
+    test::ActingAsNobody Nobody;
 };
 
 // Where the memory cannot be written: each row takes away one permission.
@@ -299,18 +306,26 @@ INSTANTIATE_TEST_SUITE_P(Permissions, MemoryReadOnly,
         return std::string(param.param.What);
     });
 
+// Opening fails with a text naming the memory while `entry` has `mode`, tried as a plain user;
+// the mode is put back afterwards.
+void ExpectOpenFails(const test::TempFolder& temp, const std::string& folder,
+    const std::string& path, const std::string& entry, mode_t mode)
+{
+    struct stat status { };
+    ASSERT_EQ(stat(entry.c_str(), &status), 0);
+    AsPlainUser user(temp, { folder, path });
+    ASSERT_EQ(chmod(entry.c_str(), mode), 0);
+    const auto opened = TranslationMemory::Open(path);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.Error().find(path), std::string::npos) << opened.Error();
+    ASSERT_EQ(chmod(entry.c_str(), status.st_mode & 07777), 0);
+}
+
 TEST_F(MemoryDamage, AFileThatCannotBeReadIsLeftWhereItIs)
 {
     ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
     const std::string before = temp.ReadFile("data/talvik/memory.sqlite");
-    {
-        AsPlainUser user(temp, { folder, path });
-        ASSERT_EQ(chmod(path.c_str(), 0), 0);
-        const auto opened = TranslationMemory::Open(path);
-        ASSERT_FALSE(opened);
-        EXPECT_NE(opened.Error().find(path), std::string::npos) << opened.Error();
-        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    }
+    ExpectOpenFails(temp, folder, path, path, 0);
     EXPECT_TRUE(NamesStartingWith("memory.sqlite.damaged-").empty());
     EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite"), before);
 }
@@ -318,14 +333,8 @@ TEST_F(MemoryDamage, AFileThatCannotBeReadIsLeftWhereItIs)
 TEST_F(MemoryDamage, ADamagedFileThatCannotBeMovedFailsWithAText)
 {
     temp.MakeFile("data/talvik/memory.sqlite", "not a database, for a long while yet");
-    {
-        AsPlainUser user(temp, { folder, path });
-        ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-        const auto opened = TranslationMemory::Open(path);
-        ASSERT_FALSE(opened);
-        EXPECT_NE(opened.Error().find(path), std::string::npos) << opened.Error();
-        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    }
+    ExpectOpenFails(temp, folder, path, folder, 0500);
+    EXPECT_TRUE(NamesStartingWith("memory.sqlite.damaged-").empty());
     EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite"), "not a database, for a long while yet");
 }
 

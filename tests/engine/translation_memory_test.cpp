@@ -228,30 +228,31 @@ TEST_F(MemoryTest, AHandEntryWinsOverTheService)
     EXPECT_EQ(LookUpOne(memory, "zh", "en", "猫.jpg"), std::nullopt);
 }
 
-TEST_F(MemoryTest, AnEditBackToTheServiceTextRemovesTheHandEntry)
+// Edits that take the user's own translation back: to the service's text, or to nothing.
+class MemoryHandUndone : public MemoryTest, public testing::WithParamInterface<const char*> { };
+
+TEST_P(MemoryHandUndone, RemovesTheHandEntry)
 {
     TranslationMemory memory = OpenMemory();
     Store(memory, "auto", "en", { { "猫.jpg", "Cat" } });
     StoreHand(memory, "猫.jpg", "My cat");
-    StoreHand(memory, "猫.jpg", "Cat");
+    StoreHand(memory, "猫.jpg", GetParam());
     EXPECT_EQ(LookUpOne(memory, "auto", "en", "猫.jpg"), "Cat");
     // Gone, not kept beside it: the service's next answer is used.
     Store(memory, "auto", "en", { { "猫.jpg", "Kitten" } });
     EXPECT_EQ(LookUpOne(memory, "auto", "en", "猫.jpg"), "Kitten");
     test::RawSqlite raw(path);
     EXPECT_EQ(raw.Value("SELECT count(*) FROM entry WHERE origin = 'hand'"), "0");
+    // Without a service entry, there is nothing to go back to.
+    StoreHand(memory, "狗.jpg", GetParam());
+    EXPECT_EQ(LookUpOne(memory, "auto", "en", "狗.jpg"),
+        *GetParam() == '\0' ? std::nullopt : std::optional<std::string>(GetParam()));
 }
 
-TEST_F(MemoryTest, AnEmptiedCellRemovesTheHandEntry)
-{
-    TranslationMemory memory = OpenMemory();
-    Store(memory, "auto", "en", { { "猫.jpg", "Cat" } });
-    StoreHand(memory, "猫.jpg", "My cat");
-    StoreHand(memory, "猫.jpg", "");
-    EXPECT_EQ(LookUpOne(memory, "auto", "en", "猫.jpg"), "Cat");
-    StoreHand(memory, "狗.jpg", "");
-    EXPECT_EQ(LookUpOne(memory, "auto", "en", "狗.jpg"), std::nullopt);
-}
+INSTANTIATE_TEST_SUITE_P(Edits, MemoryHandUndone, testing::Values("Cat", ""),
+    [](const testing::TestParamInfo<const char*>& param) {
+        return std::string(*param.param == '\0' ? "emptied" : "back_to_the_service_text");
+    });
 
 TEST_F(MemoryTest, AHandEntryNeedsNoServiceEntry)
 {
