@@ -41,6 +41,19 @@ protected:
     }
 
     // The names in the memory's folder that begin with `prefix`, sorted.
+    // The one database set aside; its "-wal" and "-shm" files may be beside it, nothing else.
+    std::string SetAsideName() const
+    {
+        const std::vector<std::string> names = NamesStartingWith("memory.sqlite.damaged-");
+        EXPECT_FALSE(names.empty());
+        if (names.empty())
+            return {};
+        for (const std::string& name : names)
+            EXPECT_TRUE(name == names[0] || name == names[0] + "-wal" || name == names[0] + "-shm")
+                << name;
+        return names[0];
+    }
+
     std::vector<std::string> NamesStartingWith(const std::string& prefix) const
     {
         std::vector<std::string> names;
@@ -124,11 +137,10 @@ TEST_P(MemoryDamageCases, IsSetAsideWithItsBytesAndANewOneMade)
     auto opened = TranslationMemory::Open(path);
     ASSERT_TRUE(opened) << opened.Error();
     TranslationMemory& memory = opened.Value();
-    const std::vector<std::string> aside = NamesStartingWith("memory.sqlite.damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_NE(memory.SetAside().find(folder + "/" + aside[0]), std::string::npos)
-        << memory.SetAside();
-    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside[0]), bytes);
+    std::string aside;
+    ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
+    EXPECT_NE(memory.SetAside().find(folder + "/" + aside), std::string::npos) << memory.SetAside();
+    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside), bytes);
 
     // The new memory is empty and works.
     EXPECT_EQ(CountRemembered(memory, "auto", "en", Kept), 0);
@@ -140,7 +152,7 @@ TEST_P(MemoryDamageCases, IsSetAsideWithItsBytesAndANewOneMade)
     auto again = TranslationMemory::Open(path);
     ASSERT_TRUE(again) << again.Error();
     EXPECT_EQ(again.Value().SetAside(), "");
-    EXPECT_EQ(NamesStartingWith("memory.sqlite.damaged-").size(), 1u);
+    EXPECT_EQ(SetAsideName(), aside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MemoryDamageCases,
@@ -185,17 +197,69 @@ TEST_F(MemoryDamage, ItsLogGoesAsideWithIt)
     auto opened = TranslationMemory::Open(path);
     ASSERT_TRUE(opened) << opened.Error();
     EXPECT_NE(opened.Value().SetAside().find("7"), std::string::npos) << opened.Value().SetAside();
-    const std::vector<std::string> aside = NamesStartingWith("memory.sqlite.damaged-");
-    ASSERT_EQ(aside.size(), 2u);
-    const std::string moved = folder + "/" + aside[0];
-    EXPECT_EQ(aside[1], aside[0] + "-wal");
-    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside[0]), file);
-    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside[1]), log);
+    std::string aside;
+    ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
+    const std::string moved = folder + "/" + aside;
+    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside), file);
+    EXPECT_EQ(temp.ReadFile("data/talvik/" + aside + "-wal"), log);
     EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", Kept), 0);
-    // Read together, as SQLite pairs them by name, the two set aside are the memory that was.
+    // Read together, as SQLite pairs them by name, the files set aside are the memory that was.
     test::RawSqlite raw(moved);
     EXPECT_EQ(raw.Value("SELECT number FROM version"), "7");
     EXPECT_EQ(raw.Value("SELECT count(*) FROM entry"), std::to_string(Kept.size()));
+}
+
+TEST_F(MemoryDamage, AProgramStillUsingItKeepsItsFilesTogether)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
+    // A newer program has it open, in its own layout, while this one starts.
+    test::RawSqlite newer(path);
+    ASSERT_TRUE(newer.Execute("UPDATE version SET number = 2"));
+    auto opened = TranslationMemory::Open(path);
+    ASSERT_TRUE(opened) << opened.Error();
+    std::string aside;
+    ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
+    EXPECT_TRUE(temp.Exists("data/talvik/" + aside + "-wal"));
+    EXPECT_TRUE(temp.Exists("data/talvik/" + aside + "-shm"));
+
+    // Each goes on with its own database, neither disturbing the other.
+    ASSERT_TRUE(newer.Execute("INSERT INTO entry VALUES ('later.txt', 'auto', 'en', 'service', "
+                              "'newer', 0)"))
+        << newer.Error();
+    const MemoryEntries fresh = test::NumberedEntries("fresh", 0, 100);
+    ASSERT_TRUE(opened.Value().StoreService("auto", "en", fresh));
+    EXPECT_EQ(newer.Value("SELECT count(*) FROM entry"), std::to_string(Kept.size() + 1));
+    EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", fresh), 100);
+    EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", Kept), 0);
+
+    test::RawSqlite setAside(folder + "/" + aside);
+    EXPECT_EQ(setAside.Value("SELECT count(*) FROM entry"), std::to_string(Kept.size() + 1));
+    EXPECT_EQ(setAside.Rows("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
+    test::RawSqlite current(path);
+    EXPECT_EQ(current.Rows("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
+    EXPECT_EQ(current.Value("SELECT count(*) FROM entry"), "100");
+}
+
+TEST_F(MemoryDamage, OneMovedOrReplacedMeanwhileIsLeftToWhoeverDidIt)
+{
+    temp.MakeFile("data/talvik/memory.sqlite", "damaged");
+    const MemoryFileIdentity damaged = IdentityOf(path);
+    ASSERT_NE(damaged, MemoryFileIdentity());
+    // Another program set it aside and made a new one.
+    ASSERT_EQ(rename(path.c_str(), (path + ".damaged-by-another").c_str()), 0);
+    temp.MakeFile("data/talvik/memory.sqlite", "new");
+    temp.MakeFile("data/talvik/memory.sqlite-wal", "new log");
+    auto aside = SetAsideDamaged(path, damaged);
+    ASSERT_TRUE(aside) << aside.Error();
+    EXPECT_EQ(aside.Value(), "");
+    EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite"), "new");
+    EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite-wal"), "new log");
+
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    aside = SetAsideDamaged(path, damaged);
+    ASSERT_TRUE(aside) << aside.Error();
+    EXPECT_EQ(aside.Value(), "");
+    EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite-wal"), "new log");
 }
 
 TEST_F(MemoryDamage, TwoSetAsideInOneSecondKeepBoth)

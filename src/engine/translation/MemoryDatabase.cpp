@@ -26,7 +26,7 @@ constexpr const char* RemoveHandSql = "DELETE FROM entry "
 
 OpenedMemory Failed(std::string text)
 {
-    return { MemoryState::Failed, nullptr, std::move(text) };
+    return { MemoryState::Failed, nullptr, std::move(text), {} };
 }
 
 Result<void> PrepareAll(MemoryDatabase& database)
@@ -74,6 +74,7 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
 {
     auto database = std::make_unique<MemoryDatabase>();
     database->Path = path;
+    const MemoryFileIdentity file = IdentityOf(path);
     sqlite3* raw = nullptr;
     // The file was made beforehand with the owner's mode; SQLite is never to make it. A link at
     // its name is refused here too, should one appear after the file was checked.
@@ -90,7 +91,7 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
         // Closing the last connection would copy the log into the file: a database that is not
         // used is left with the bytes it had.
         sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        return { check.State, nullptr, std::move(check.Reason) };
+        return { check.State, nullptr, std::move(check.Reason), file };
     }
     // A database that cannot be written stays in the mode it has; its lookups still work.
     UseWriteAheadLog(connection);
@@ -105,7 +106,7 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
         return Failed(set.Error());
     if (Result<void> prepared = PrepareAll(*database); !prepared)
         return Failed(prepared.Error());
-    return { MemoryState::Ours, std::move(database), {} };
+    return { MemoryState::Ours, std::move(database), {}, {} };
 }
 
 MemoryTransaction::MemoryTransaction(MemoryDatabase& database, Kind kind)

@@ -81,12 +81,6 @@ bool IsTaken(const std::string& path)
     return lstat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
-bool IsEmptyFile(const std::string& path)
-{
-    struct stat status { };
-    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
-}
-
 } // namespace
 
 std::string DefaultMemoryPath()
@@ -114,30 +108,41 @@ Result<void> PrepareMemoryFile(const std::string& path)
     return CreateIfMissing(path);
 }
 
-Result<std::string> SetAsideDamaged(const std::string& path)
+MemoryFileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status { };
+    if (lstat(path.c_str(), &status) != 0)
+        return {};
+    return { status.st_dev, status.st_ino };
+}
+
+Result<std::string> SetAsideDamaged(const std::string& path, MemoryFileIdentity damaged)
 {
     const std::string stamp = path + ".damaged-" + TimeText();
     std::string aside = stamp;
-    for (int attempt = 2; IsTaken(aside) || IsTaken(aside + WalSuffix); ++attempt) {
+    for (int attempt = 2;
+         IsTaken(aside) || IsTaken(aside + WalSuffix) || IsTaken(aside + SharedMemorySuffix);
+         ++attempt) {
         if (attempt > SetAsideTries)
             return Result<std::string>::Failure(
                 FileErrorText("无法把损坏的翻译记忆库移到一旁", path, EEXIST));
         aside = stamp + "-" + std::to_string(attempt);
     }
-    // The log first: a new database made at `path` once the file is gone must never find the old
-    // log beside it. An empty log holds nothing to keep. The "-shm" file stays; SQLite builds it
-    // anew for a new database.
-    std::error_code moved = IsEmptyFile(path + WalSuffix)
-        ? (unlink((path + WalSuffix).c_str()) == 0 ? std::error_code() : LastSystemError())
-        : RenameNoReplace(path + WalSuffix, aside + WalSuffix);
-    if (!moved || moved.value() == ENOENT)
-        moved = RenameNoReplace(path, aside);
-    // Another program starting at the same moment moved it first; that one says so.
-    if (moved.value() == ENOENT)
+    // Another program starting at the same moment moved it first, and may have made a new one
+    // already; that one says so.
+    if (IdentityOf(path) != damaged)
         return std::string();
-    if (moved)
-        return Result<std::string>::Failure(
-            FileErrorText("无法把损坏的翻译记忆库移到一旁", path, moved));
+    // The three files move together, so they stay a pair for SQLite under the new name, also
+    // for a program that has them open still; the log and its index first, so that a new
+    // database made at `path` never finds the old ones beside it.
+    for (const char* suffix : { WalSuffix, SharedMemorySuffix, "" }) {
+        const std::error_code moved = RenameNoReplace(path + suffix, aside + suffix);
+        if (moved.value() == ENOENT && *suffix == '\0')
+            return std::string();
+        if (moved && moved.value() != ENOENT)
+            return Result<std::string>::Failure(
+                FileErrorText("无法把损坏的翻译记忆库移到一旁", path + suffix, moved));
+    }
     return aside;
 }
 

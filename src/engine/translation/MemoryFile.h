@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace talvik {
 
@@ -19,10 +20,21 @@ std::string DefaultMemoryPath();
 // or a plain file. A folder or file of ours that others may enter or read is closed to them.
 [[nodiscard]] Result<void> PrepareMemoryFile(const std::string& path);
 
-// Moves a database that cannot be used, with its "-wal" file, to "<path>.damaged-<time>" (a
-// number added when that name is taken) so that a new one can be made at `path`; its bytes are
-// kept as they were. Gives the new name; empty when the file was gone already (another program
-// moved it first).
-[[nodiscard]] Result<std::string> SetAsideDamaged(const std::string& path);
+// Which file is at a path, to tell it from one put in its place later; zero when there is none.
+struct MemoryFileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    bool operator==(const MemoryFileIdentity&) const = default;
+};
+MemoryFileIdentity IdentityOf(const std::string& path);
+
+// Moves a database that cannot be used, with its "-wal" and "-shm" files, to
+// "<path>.damaged-<time>" (a number added when that name is taken) so that a new one can be made
+// at `path`; its bytes are kept as they were. `damaged` is the file found damaged: when another
+// file is at `path` by now, or none, another program has moved it already, and nothing is done.
+// Gives the new name, or an empty one when nothing was moved.
+[[nodiscard]] Result<std::string> SetAsideDamaged(
+    const std::string& path, MemoryFileIdentity damaged);
 
 } // namespace talvik

@@ -92,9 +92,7 @@ Result<TranslationMemory> TranslationMemory::Open(const std::string& path)
     std::string notice;
     if (opened.State == MemoryState::Damaged) {
         const std::string reason = std::move(opened.Reason);
-        // Closed before it is moved: SQLite must not keep writing into the file set aside.
-        opened = {};
-        Result<std::string> aside = SetAsideDamaged(path);
+        Result<std::string> aside = SetAsideDamaged(path, opened.File);
         if (!aside)
             return Opened::Failure(aside.Error());
         if (Result<void> prepared = PrepareMemoryFile(path); !prepared)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/translation/MemoryFile.h"
 #include "engine/translation/MemorySchema.h"
 #include "engine/translation/SqliteHandle.h"
 #include "platform/Result.h"
@@ -69,6 +70,8 @@ struct OpenedMemory {
     MemoryState State = MemoryState::Failed;
     std::unique_ptr<MemoryDatabase> Database;
     std::string Reason;
+    // The file opened, for setting it aside.
+    MemoryFileIdentity File;
 };
 
 // Opens the database file (made beforehand), checks it, makes the tables in a new one and
