@@ -96,10 +96,9 @@ OpenedMemory OpenMemoryDatabase(const std::string& path)
     // A database that cannot be written stays in the mode it has; its lookups still work.
     UseWriteAheadLog(connection);
     // With the log, a commit is safe from a killed program without a flush to the disk; only a
-    // power cut may lose the last commits, never the database.
-    // A run looks its names up scattered over the whole table: a page cache of up to 64 MiB
-    // (SQLite's default is 2 MiB) keeps a memory of about a million entries mostly in it. Pages
-    // are only taken as they are read.
+    // power cut may lose the last commits, never the database. A run looks its names up all over
+    // the table: a page cache of up to 64 MiB (SQLite's default is 2 MiB) holds most of a memory
+    // of a million entries, and takes only the pages read.
     if (Result<void> set
         = ExecuteSql(connection, "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536", path);
         !set)
