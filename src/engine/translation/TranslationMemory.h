@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/translation/MemoryFile.h"
+#include "platform/Result.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace talvik {
+
+struct MemoryDatabase;
+
+// The translation memory: every translation the service gave and every correction the user typed,
+// kept in one SQLite database per user, so that a name seen before is answered without asking the
+// service again. An entry is keyed by the source language code as chosen ("auto" is a code of its
+// own), the target code and the source text as sent, all compared byte for byte; for each key a
+// "service" entry and a "hand" entry may be kept, and the hand entry wins.
+//
+// Failures are texts and leave the memory usable: a caller that cannot store goes on without the
+// memory, and no translation depends on it.
+//
+// One object may be used from several threads (the translation worker and the window's thread):
+// each call holds the object's lock for its whole work, a block of at most a few hundred names.
+// Other programs using the same database wait for each other briefly (a busy timeout), never fail
+// at once.
+class TranslationMemory {
+public:
+    // Opens the database at `path`, making it (and its folder) when missing. A database that is
+    // not one, is damaged, foreign, or of a newer version is moved aside (see SetAsideDamaged) and
+    // a new one made; SetAside() then holds the text to show once. Fails with a text only when no
+    // usable database can be had: no access, a link at its name, a database busy for too long.
+    // Opening reads the whole database once (SQLite's integrity check).
+    [[nodiscard]] static Result<TranslationMemory> Open(const std::string& path);
+
+    TranslationMemory(TranslationMemory&&) noexcept;
+    TranslationMemory& operator=(TranslationMemory&&) noexcept;
+    ~TranslationMemory();
+
+    const std::string& Path() const;
+    // What Open did with a database it could not use, for the window to say once; empty when the
+    // database was used as it was.
+    const std::string& SetAside() const { return SetAsideNotice; }
+
+    // For each text, its remembered translation from `from` into `to` (a hand entry wins), or
+    // nothing. The whole batch is one read, which never waits for a writer, and writes nothing:
+    // the entries found whose "last used" is a day old or more are kept in this object, to be
+    // renewed together by SaveLastUse (or when the object goes, or when 100,000 are waiting).
+    [[nodiscard]] Result<std::vector<std::optional<std::string>>> Lookup(
+        std::string_view from, std::string_view to, std::span<const std::string> texts);
+
+    // Renews "last used" of the entries lookups found, in one transaction; for the end of a run.
+    // Renewing rewrites each entry's page, so one write for a whole run costs far less than one
+    // for each block. Those not written (a busy or read-only database) are forgotten: the time is
+    // a hint, and a failure here costs no translation.
+    [[nodiscard]] Result<void> SaveLastUse();
+
+    // Stores the service's translations of a block, replacing older service entries of the same
+    // keys, in one transaction: all of them or, on failure, none. An empty translation is not
+    // stored (it would hide the name from the service for good).
+    [[nodiscard]] Result<void> StoreService(std::string_view from, std::string_view to,
+        std::span<const std::pair<std::string, std::string>> sourceAndTranslation);
+
+    // Stores the user's own translation of a source text as a hand entry. A translation equal to
+    // the service entry's, or empty, removes the hand entry instead, so the service's text is
+    // used again.
+    [[nodiscard]] Result<void> StoreHand(std::string_view from, std::string_view to,
+        std::string_view source, std::string_view translation);
+
+private:
+    TranslationMemory(std::unique_ptr<MemoryDatabase> database, std::string setAside);
+    // Renews what is waiting, without waiting for another program; when the object goes.
+    void SaveUseQuietly();
+
+    std::unique_ptr<MemoryDatabase> Database;
+    std::string SetAsideNotice;
+};
+
+} // namespace talvik
