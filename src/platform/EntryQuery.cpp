@@ -2,8 +2,10 @@
 
 #include "platform/Result.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace talvik {
 
@@ -20,33 +22,38 @@ EntryKind KindOfMode(mode_t mode)
     return EntryKind::Special;
 }
 
-EntryInfo InfoOf(const struct stat& status)
+// One call for what every query needs, the birth time included where the file system keeps it.
+std::error_code Query(int folder, const char* name, int flags, EntryInfo& info)
 {
-    return { { static_cast<std::uint64_t>(status.st_dev),
-                 static_cast<std::uint64_t>(status.st_ino) },
-        KindOfMode(status.st_mode) };
+    struct statx status { };
+    if (statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0)
+        return LastSystemError();
+    info.Identity = { makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino };
+    info.Kind = KindOfMode(status.stx_mode);
+    info.Birth = 0;
+    if ((status.stx_mask & STATX_BTIME) != 0 && status.stx_btime.tv_sec >= 0)
+        info.Birth = static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u
+            + status.stx_btime.tv_nsec;
+    return {};
 }
 
 } // namespace
 
+bool IsSameEntry(const EntryInfo& found, const EntryIdentity& identity, std::uint64_t birth)
+{
+    return found.Identity == identity && (found.Birth == 0 || birth == 0 || found.Birth == birth);
+}
+
 std::error_code QueryOpenEntry(int descriptor, EntryInfo& info)
 {
-    struct stat status { };
-    if (fstat(descriptor, &status) != 0)
-        return LastSystemError();
-    info = InfoOf(status);
-    return {};
+    return Query(descriptor, "", AT_EMPTY_PATH, info);
 }
 
 std::error_code QueryEntryAt(
     int folder, const std::string& name, FinalLink finalLink, EntryInfo& info)
 {
-    struct stat status { };
-    const int flags = finalLink == FinalLink::Refuse ? AT_SYMLINK_NOFOLLOW : 0;
-    if (fstatat(folder, name.c_str(), &status, flags) != 0)
-        return LastSystemError();
-    info = InfoOf(status);
-    return {};
+    return Query(
+        folder, name.c_str(), finalLink == FinalLink::Refuse ? AT_SYMLINK_NOFOLLOW : 0, info);
 }
 
 std::error_code FolderChainIdentities(int folder, std::vector<EntryIdentity>& chain)

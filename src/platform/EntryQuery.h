@@ -23,7 +23,15 @@ struct EntryIdentity {
 struct EntryInfo {
     EntryIdentity Identity;
     EntryKind Kind = EntryKind::File;
+    // When the entry was made, in nanoseconds since 1970, where the file system records it; 0
+    // where it does not. A file system may give a deleted entry's inode number to one made later,
+    // and the birth time tells the two apart.
+    std::uint64_t Birth = 0;
 };
+
+// True when `found` is the entry known by `identity` and `birth`: the same device and inode, and
+// the same birth time unless either is not known.
+bool IsSameEntry(const EntryInfo& found, const EntryIdentity& identity, std::uint64_t birth);
 
 // What an open entry is.
 [[nodiscard]] std::error_code QueryOpenEntry(int descriptor, EntryInfo& info);

@@ -113,24 +113,34 @@ void AppendNumber(std::string& text, std::uint64_t value)
 
 constexpr std::string_view NoIdentity = "-";
 
-void AppendIdentity(std::string& text, const EntryIdentity& identity)
+void AppendIdentity(std::string& text, const EntryIdentity& identity, std::uint64_t birth)
 {
     AppendNumber(text, identity.Device);
     text.push_back(':');
     AppendNumber(text, identity.Inode);
+    text.push_back(':');
+    AppendNumber(text, birth);
 }
 
-// "<device>:<inode>", both as the writer puts numbers.
-std::optional<EntryIdentity> ParseIdentity(std::string_view text)
+struct ParsedIdentity {
+    EntryIdentity Identity;
+    std::uint64_t Birth = 0;
+};
+
+// "<device>:<inode>:<birth>", each as the writer puts numbers.
+std::optional<ParsedIdentity> ParseIdentity(std::string_view text)
 {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos)
-        return std::nullopt;
-    const auto device = ParseNumber(text.substr(0, colon));
-    const auto inode = ParseNumber(text.substr(colon + 1));
-    if (!device || !inode)
-        return std::nullopt;
-    return EntryIdentity { *device, *inode };
+    std::optional<std::uint64_t> numbers[3];
+    for (std::size_t part = 0; part < 3; ++part) {
+        const std::size_t colon = part < 2 ? text.find(':') : std::string_view::npos;
+        if (part < 2 && colon == std::string_view::npos)
+            return std::nullopt;
+        numbers[part] = ParseNumber(text.substr(0, colon));
+        if (!numbers[part])
+            return std::nullopt;
+        text.remove_prefix(part < 2 ? colon + 1 : text.size());
+    }
+    return ParsedIdentity { { *numbers[0], *numbers[1] }, *numbers[2] };
 }
 
 // The two identity fields of a plan line: both "-", or both an identity.
@@ -143,7 +153,8 @@ std::optional<std::optional<RenameIdentity>> ParseRenameIdentity(
     const auto entryIdentity = ParseIdentity(entry);
     if (!folderIdentity || !entryIdentity)
         return std::nullopt;
-    return std::optional(RenameIdentity { *folderIdentity, *entryIdentity });
+    return std::optional(RenameIdentity { folderIdentity->Identity, folderIdentity->Birth,
+        entryIdentity->Identity, entryIdentity->Birth });
 }
 
 // The version a journal's first line names, or 0 when it is no journal's first line.
@@ -452,9 +463,9 @@ std::string JournalHead(const JournalHeader& header, const std::vector<JournalEn
         text.append("\t").append(EscapeName(entry.Rename.To));
         if (entry.Identity) {
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Folder);
+            AppendIdentity(text, entry.Identity->Folder, entry.Identity->FolderBirth);
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Entry);
+            AppendIdentity(text, entry.Identity->Entry, entry.Identity->EntryBirth);
         } else {
             text.append("\t").append(NoIdentity).append("\t").append(NoIdentity);
         }

@@ -22,8 +22,9 @@ namespace talvik {
 //   root<TAB>/home/user/照片             (the folders the list came from; none or more)
 //   entries<TAB>3
 //   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to><TAB><folder id><TAB><entry id>
-//                                        (one a rename, in order; an id is <device>:<inode>, or
-//                                        "-" for both when the entry was not there)
+//                                        (one a rename, in order; an id is
+//                                        <device>:<inode>:<birth>, or "-" for both when the entry
+//                                        was not there)
 //   done<TAB><id>
 //   failed<TAB><id><TAB><errno>
 //   skipped<TAB><id>
@@ -58,10 +59,13 @@ struct PlannedRename {
 };
 
 // What a rename was made to, taken before the first rename of the apply: the folder it renamed in
-// and the entry itself. An undo renames an entry back only when both are still the ones it names.
+// and the entry itself, each by device, inode and birth time (0 where the file system keeps none).
+// An undo renames an entry back only when both are still the ones it names.
 struct RenameIdentity {
     EntryIdentity Folder;
+    std::uint64_t FolderBirth = 0;
     EntryIdentity Entry;
+    std::uint64_t EntryBirth = 0;
     bool operator==(const RenameIdentity&) const = default;
 };
 

@@ -1,31 +1,25 @@
 #include "engine/journal/PlanIdentities.h"
 
+#include "platform/EntryQuery.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderOpening.h"
 #include "platform/PathText.h"
 
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace talvik {
 
 namespace {
 
-EntryIdentity IdentityOf(const struct stat& status)
-{
-    return { static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino) };
-}
-
 // One folder of the plan as the disk shows it.
 struct FolderFound {
     std::string Path; // reached without a link
-    std::optional<EntryIdentity> Identity;
+    std::optional<EntryInfo> Info;
 };
 
 // The folders of the plan, each looked up once; the last one stays open, since a plan renames
@@ -56,9 +50,9 @@ private:
     {
         Current = FileDescriptor();
         OpenPath = path;
-        struct stat status { };
-        if (!OpenFolderWithoutLinks(found.Path, Current) && fstat(Current.Get(), &status) == 0)
-            found.Identity = IdentityOf(status);
+        EntryInfo folder;
+        if (!OpenFolderWithoutLinks(found.Path, Current) && !QueryOpenEntry(Current.Get(), folder))
+            found.Info = folder;
         else
             Current = FileDescriptor();
     }
@@ -90,7 +84,7 @@ std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
 {
     PlanFolders folders;
     // What the steps so far have made of a name in a folder: the entry now under it, or none.
-    std::unordered_map<NameInFolder, std::optional<EntryIdentity>, NameInFolderHash> renamed;
+    std::unordered_map<NameInFolder, std::optional<EntryInfo>, NameInFolderHash> renamed;
     renamed.reserve(2 * plan.size());
     std::vector<JournalEntry> entries;
     // Reserved whole, so the names the map points into never move.
@@ -99,23 +93,23 @@ std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
         JournalEntry& entry = entries.emplace_back(JournalEntry { position, plan[position], {} });
         const FolderFound& folder = folders.Find(entry.Rename.Folder);
         entry.Rename.Folder = folder.Path;
-        if (!folder.Identity || !IsEntryName(entry.Rename.From))
+        if (!folder.Info || !IsEntryName(entry.Rename.From))
             continue;
-        std::optional<EntryIdentity> moved;
-        const NameInFolder from { *folder.Identity, entry.Rename.From };
+        const EntryIdentity folderIdentity = folder.Info->Identity;
+        std::optional<EntryInfo> moved;
+        const NameInFolder from { folderIdentity, entry.Rename.From };
         if (const auto earlier = renamed.find(from); earlier != renamed.end()) {
             moved = earlier->second;
-        } else if (struct stat status {}; folders.Open() >= 0
-                   && fstatat(
-                          folders.Open(), entry.Rename.From.c_str(), &status, AT_SYMLINK_NOFOLLOW)
-                       == 0) {
-            moved = IdentityOf(status);
+        } else if (EntryInfo found; folders.Open() >= 0
+                   && !QueryEntryAt(folders.Open(), entry.Rename.From, FinalLink::Refuse, found)) {
+            moved = found;
         }
         if (!moved)
             continue;
-        entry.Identity = RenameIdentity { *folder.Identity, *moved };
+        entry.Identity
+            = RenameIdentity { folderIdentity, folder.Info->Birth, moved->Identity, moved->Birth };
         renamed.insert_or_assign(from, std::nullopt);
-        renamed.insert_or_assign(NameInFolder { *folder.Identity, entry.Rename.To }, moved);
+        renamed.insert_or_assign(NameInFolder { folderIdentity, entry.Rename.To }, moved);
     }
     return entries;
 }

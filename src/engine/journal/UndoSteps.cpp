@@ -1,20 +1,14 @@
 #include "engine/journal/UndoSteps.h"
 
+#include "platform/EntryQuery.h"
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace talvik {
 
 namespace {
-
-EntryIdentity IdentityOf(const struct stat& status)
-{
-    return { static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino) };
-}
 
 StepResult Failed(int error)
 {
@@ -45,15 +39,17 @@ Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
         error = opened.value();
         return Whereabouts::Elsewhere;
     }
-    struct stat status { };
-    if (fstat(Folder.Get(), &status) != 0 || IdentityOf(status) != applied.Identity->Folder)
+    const RenameIdentity& identity = *applied.Identity;
+    EntryInfo found;
+    if (QueryOpenEntry(Folder.Get(), found)
+        || !IsSameEntry(found, identity.Folder, identity.FolderBirth))
         return Whereabouts::Elsewhere;
     const bool newNameTaken
-        = fstatat(Folder.Get(), applied.Rename.To.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (newNameTaken && IdentityOf(status) == applied.Identity->Entry)
+        = !QueryEntryAt(Folder.Get(), applied.Rename.To, FinalLink::Refuse, found);
+    if (newNameTaken && IsSameEntry(found, identity.Entry, identity.EntryBirth))
         return Whereabouts::UnderNewName;
-    if (fstatat(Folder.Get(), applied.Rename.From.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-        && IdentityOf(status) == applied.Identity->Entry)
+    if (!QueryEntryAt(Folder.Get(), applied.Rename.From, FinalLink::Refuse, found)
+        && IsSameEntry(found, identity.Entry, identity.EntryBirth))
         return Whereabouts::UnderOldName;
     error = newNameTaken ? ESTALE : ENOENT;
     return Whereabouts::Elsewhere;
