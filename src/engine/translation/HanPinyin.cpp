@@ -211,15 +211,14 @@ std::optional<HanPinyin> HanPinyin::Follow(const icu::Transliterator& hanLatin)
 void HanPinyin::Transliterate(icu::UnicodeString& text, UTransPosition& position)
 {
     const int32_t start = position.start;
-    if (FoldAndSpace(text, position, Spaced)) {
-        Read(Spaced, text, position.limit, Read_);
-    } else {
+    if (!FoldAndSpace(text, position, SpacedRun)) {
+        // Han-Latin's own first two steps, in place.
         FoldAndSpaceStep->filteredTransliterate(text, position, false);
-        Spaced.setTo(text, start, position.limit - start);
-        Read(Spaced, text, position.limit, Read_);
+        SpacedRun.setTo(text, start, position.limit - start);
     }
-    const int32_t delta = Read_.length() - (position.limit - start);
-    text.replace(start, position.limit - start, Read_);
+    Read(SpacedRun, text, position.limit, ReadRun);
+    const int32_t delta = ReadRun.length() - (position.limit - start);
+    text.replace(start, position.limit - start, ReadRun);
     position.limit += delta;
     position.contextLimit += delta;
     position.start = position.limit;

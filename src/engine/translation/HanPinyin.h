@@ -61,8 +61,9 @@ private:
     std::vector<ContextReading> ContextReadings;
     CodePointTable<FoldedForm> FoldedForms;
     CodePointTable<std::u16string> Readings;
-    icu::UnicodeString Spaced;
-    icu::UnicodeString Read_;
+    // Kept between runs, so that their buffers are reused.
+    icu::UnicodeString SpacedRun;
+    icu::UnicodeString ReadRun;
 };
 
 } // namespace talvik

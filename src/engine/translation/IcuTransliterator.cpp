@@ -1,5 +1,6 @@
 #include "engine/translation/IcuTransliterator.h"
 
+#include <algorithm>
 #include <climits>
 #include <unicode/uversion.h>
 

@@ -59,7 +59,7 @@ bool Romanisation::TransliterateRun(
 // common characters alone.
 const icu::Transliterator* Romanisation::ForScript(UScriptCode script)
 {
-    if (script == USCRIPT_LATIN || script == USCRIPT_INVALID_CODE || script < 0)
+    if (script == USCRIPT_LATIN || script == USCRIPT_INVALID_CODE)
         return nullptr;
     if (script == USCRIPT_HAN)
         return HanLatin.get();
