@@ -96,12 +96,17 @@ INSTANTIATE_TEST_SUITE_P(Chinese, RealNames,
 INSTANTIATE_TEST_SUITE_P(Japanese, RealNames,
     testing::Values(NameCase { "東京タワー.jpg", "dong jingtawa.jpg" },
         NameCase { "ラーメン.txt", "ramen.txt" }, NameCase { "さっぽろ 2019", "sapporo 2019" },
-        NameCase { "ひらがなとカタカナ", "hiraganatokatakana" }));
+        NameCase { "ひらがなとカタカナ", "hiraganatokatakana" },
+        // Small tsu, long vowels, n before a vowel.
+        NameCase { "ちょっと", "chotto" }, NameCase { "シャッター", "shatta" },
+        NameCase { "コーヒー", "kohi" }, NameCase { "ほんや", "hon'ya" }));
 
 INSTANTIATE_TEST_SUITE_P(Other, RealNames,
     testing::Values(NameCase { "Москва.txt", "Moskva.txt" },
         NameCase { "Война и мир.epub", "Vojna i mir.epub" }, NameCase { "Ольга.doc", "Ol'ga.doc" },
-        NameCase { "Ελλάδα.jpg", "Ellada.jpg" }, NameCase { "서울 여행.mov", "seoul yeohaeng.mov" },
+        NameCase { "Щука.txt", "Suka.txt" }, NameCase { "Чайковский", "Cajkovskij" },
+        NameCase { "ЁЛКА", "ELKA" }, NameCase { "Ελλάδα.jpg", "Ellada.jpg" },
+        NameCase { "서울 여행.mov", "seoul yeohaeng.mov" },
         NameCase { "Beyoncé - Déjà vu.mp3", "Beyonce - Deja vu.mp3" },
         NameCase { "plain name-01 (copy).txt", "plain name-01 (copy).txt" }));
 
