@@ -11,7 +11,8 @@ namespace talvik {
 
 namespace {
 
-// The spacing rules of Han-Latin's first step, as ICU writes them out, that Space follows.
+// The rules of Han-Latin's first step after its folding, as ICU writes them out: what
+// FoldAndSpace does.
 constexpr std::string_view SpacingRules
     = "\\uFF61 > '.';\n"
       "[[:Ideographic:][.,\\:;?!\\uFF0E\\uFF0C\\uFF1A\\uFF1F\\uFF01\\uFF61\\u3001\\uFF1B[:Pe:]"

@@ -16,9 +16,9 @@ namespace talvik {
 //
 // Han-Latin works in three steps over the run: it folds compatibility and fullwidth forms, puts
 // a space between an ideograph and a letter next to it, then replaces each character by its
-// pinyin (four characters read differently before one other character). ICU tries thousands of
-// rules at every character of the last step; this class asks Han-Latin itself once for each
-// character it meets and keeps the answer, and does the spacing with the same two rules. It
+// pinyin (a few characters read differently before a certain other one, 重 before 庆). ICU tries
+// thousands of rules at every character of the last step; this class asks Han-Latin itself once for
+// each character it meets and keeps the answer, and does the spacing with the same two rules. It
 // takes the same text, context and positions as Han-Latin and leaves the same text.
 //
 // It follows Han-Latin only where it knows the rules: made for a Han-Latin of another build, it
