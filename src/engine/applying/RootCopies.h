@@ -45,6 +45,9 @@ public:
     // The root a row came from; none for a row before the first root (a list without roots).
     const RootCopy* RootOfRow(std::size_t row) const;
 
+    // Every root, in the list's order.
+    const std::vector<RootCopy>& Each() const { return Roots; }
+
 private:
     std::vector<RootCopy> Roots;
     // Every root and every folder above one: no copy may land on any of them.

@@ -1,0 +1,353 @@
+#include "engine/applying/NamePreview.h"
+
+#include "engine/applying/NameFold.h"
+#include "engine/applying/NameIndex.h"
+#include "engine/applying/RenamePlan.h"
+#include "platform/PathText.h"
+
+#include <cerrno>
+#include <unordered_map>
+
+namespace talvik {
+
+namespace {
+
+constexpr std::uint32_t NoRow = NameIndex::None;
+
+// A row's part in the checks of its folder.
+enum class Part : std::uint8_t {
+    None, // no name in any folder the facts could name (no usable folder, an invalid own name)
+    Holds, // its entry keeps its name
+    Keeps, // its entry keeps its name, which is also its new name
+    Moves, // its entry is renamed, unless the checks find a problem
+};
+
+RowPreview Problem(std::string text, const char* problem, int error)
+{
+    return { PreviewKind::Problem, std::move(text), problem, error };
+}
+
+RowPreview FromPlan(RenamePlan&& plan)
+{
+    switch (plan.Next) {
+    case RenamePlan::Step::Skip:
+        return Problem({}, ProblemInvalid, EINVAL);
+    case RenamePlan::Step::Refuse:
+        if (plan.Error.value() == ENODATA)
+            return { PreviewKind::NotRenamed, PreviewNoTranslation, {}, ENODATA };
+        return Problem(std::move(plan.To), ProblemInvalid, plan.Error.value());
+    case RenamePlan::Step::Keep:
+        return { PreviewKind::Unchanged, std::move(plan.To), {}, 0 };
+    case RenamePlan::Step::Rename:
+        break;
+    }
+    return { PreviewKind::NewName, std::move(plan.To), {}, 0 };
+}
+
+// Why the apply will not rename a row whose site it refuses.
+RowPreview FromRefusal(std::string text, std::error_code refusal)
+{
+    switch (refusal.value()) {
+    case EEXIST:
+        return Problem(std::move(text), ProblemTaken, EEXIST);
+    case EINVAL:
+        return Problem(std::move(text), ProblemInvalid, EINVAL);
+    case ENOENT:
+        return { PreviewKind::NotRenamed, PreviewNoFolder, {}, ENOENT };
+    default:
+        return { PreviewKind::NotRenamed, PreviewNotCopied, {}, refusal.value() };
+    }
+}
+
+// The rows of the list as the checks see them, filled row by row and then checked folder by
+// folder.
+class ListCheck {
+public:
+    ListCheck(const FolderFacts& facts, std::size_t rows)
+        : Facts(facts)
+        , FolderOfRow(rows, 0)
+        , PartOf(rows, Part::None)
+        , FromHash(rows, 0)
+        , ToHash(rows, 0)
+        , From(rows)
+        , SameName(rows, NoRow)
+        , Waits(rows, NoRow)
+    {
+    }
+
+    void AddRow(std::uint32_t row, const FileEntry& entry, std::string_view nameTemplate,
+        std::vector<RowPreview>& previews)
+    {
+        RenamePlan plan = PlanRename(entry, nameTemplate);
+        const RenamePlan::Step step = plan.Next;
+        const bool validFrom = IsEntryName(plan.From);
+        RowPreview& preview = previews[row];
+        const Site& site = SiteOf(entry, plan.From);
+        // The copy's own refusals come before the row's; in place a row without a new name is
+        // left before its folder is looked at.
+        const bool placed = !site.Refusal;
+        if (!placed
+            && (Facts.IntoCopy() || step == RenamePlan::Step::Keep
+                || step == RenamePlan::Step::Rename)) {
+            preview = FromRefusal(std::move(plan.To), site.Refusal);
+            return;
+        }
+        From[row] = std::move(plan.From);
+        preview = FromPlan(std::move(plan));
+        if (!placed || !validFrom)
+            return;
+        const std::uint32_t folder = site.Folder;
+        FolderOfRow[row] = folder;
+        UnknownRows += folder >= Facts.FolderCount() ? 1 : 0;
+        Key(folder, From[row], FromHash[row]);
+        PartOf[row] = Part::Holds;
+        if (Facts.IntoCopy() && (Facts.Blocked(folder) || Facts.CopyFails(folder, From[row]))) {
+            preview = Problem(std::move(preview.Text), ProblemTaken, EEXIST);
+            return;
+        }
+        if (step == RenamePlan::Step::Keep) {
+            PartOf[row] = Part::Keeps;
+            ToHash[row] = FromHash[row];
+        } else if (step == RenamePlan::Step::Rename) {
+            if (preview.Text.size() > Facts.NamingOf(folder).NameMax) {
+                preview = Problem(std::move(preview.Text), ProblemTooLong, ENAMETOOLONG);
+                return;
+            }
+            PartOf[row] = Part::Moves;
+            Key(folder, preview.Text, ToHash[row]);
+        }
+    }
+
+    // Checks the names of every folder's rows against each other and the folder's entries.
+    void Check(std::vector<RowPreview>& previews)
+    {
+        const std::vector<std::uint32_t> order = RowsByFolder();
+        std::vector<std::uint32_t> stopped;
+        std::size_t begin = 0;
+        while (begin < order.size()) {
+            std::size_t end = begin;
+            while (end < order.size() && FolderOfRow[order[end]] == FolderOfRow[order[begin]])
+                ++end;
+            CheckFolder(order.data() + begin, order.data() + end, previews, stopped);
+            begin = end;
+        }
+        CarryProblems(stopped, previews);
+    }
+
+    std::size_t RowsInUnknownFolders() const { return UnknownRows; }
+
+private:
+    struct Site {
+        std::uint32_t Folder = FolderFacts::Unknown;
+        std::error_code Refusal;
+    };
+
+    // The row's folder, from the row before when it has the same one: rows of one folder follow
+    // each other. In a copy the row's root decides too, so there every row asks. A folder the
+    // facts do not know gets a number of its own after theirs.
+    const Site& SiteOf(const FileEntry& entry, const std::string& from)
+    {
+        if (!Facts.IntoCopy() && HasPrevious && entry.IsFolder == PreviousIsFolder
+            && entry.Directory == Previous)
+            return PreviousSite;
+        RenameSite site = Facts.SiteOf(entry, from);
+        PreviousSite = { site.Folder, site.Refusal };
+        if (!site.Refusal && site.Folder == FolderFacts::Unknown) {
+            const auto [found, added] = UnknownFolders.try_emplace(
+                site.Path, static_cast<std::uint32_t>(Facts.FolderCount() + UnknownFolders.size()));
+            PreviousSite.Folder = found->second;
+        }
+        HasPrevious = true;
+        Previous = entry.Directory;
+        PreviousIsFolder = entry.IsFolder;
+        return PreviousSite;
+    }
+
+    void Key(std::uint32_t folder, std::string_view name, std::uint64_t& hash)
+    {
+        if (Facts.NamingOf(folder).Case == NameCase::Exact) {
+            hash = HashName(name);
+            return;
+        }
+        FoldName(name, Folded);
+        hash = HashName(Folded);
+    }
+
+    bool SameKey(std::uint32_t folder, std::string_view a, std::string_view b) const
+    {
+        if (Facts.NamingOf(folder).Case == NameCase::Exact)
+            return a == b;
+        return FoldName(a) == FoldName(b);
+    }
+
+    // The rows that take part, grouped by folder, each group in the order of the rows.
+    std::vector<std::uint32_t> RowsByFolder() const
+    {
+        std::vector<std::uint32_t> starts(Facts.FolderCount() + UnknownFolders.size() + 1, 0);
+        for (std::size_t row = 0; row < PartOf.size(); ++row) {
+            if (PartOf[row] != Part::None)
+                ++starts[FolderOfRow[row] + 1];
+        }
+        for (std::size_t folder = 1; folder < starts.size(); ++folder)
+            starts[folder] += starts[folder - 1];
+        std::vector<std::uint32_t> order(starts.back());
+        for (std::size_t row = 0; row < PartOf.size(); ++row) {
+            if (PartOf[row] != Part::None)
+                order[starts[FolderOfRow[row]]++] = static_cast<std::uint32_t>(row);
+        }
+        return order;
+    }
+
+    void CheckFolder(const std::uint32_t* begin, const std::uint32_t* end,
+        std::vector<RowPreview>& previews, std::vector<std::uint32_t>& stopped)
+    {
+        const std::uint32_t folder = FolderOfRow[*begin];
+        const auto sameFrom
+            = [&](std::uint32_t a, std::uint32_t b) { return SameKey(folder, From[a], From[b]); };
+        const auto sameTo = [&](std::uint32_t a, std::uint32_t b) {
+            return SameKey(folder, previews[a].Text, previews[b].Text);
+        };
+        const auto size = static_cast<std::size_t>(end - begin);
+        Sources.Reset(size);
+        Targets.Reset(size);
+        for (const std::uint32_t* row = begin; row != end; ++row) {
+            static_cast<void>(Sources.Insert(
+                FromHash[*row], *row, [&](std::uint32_t other) { return sameFrom(other, *row); }));
+        }
+        // Two rows that end with one name: the row that moves onto it cannot.
+        for (const std::uint32_t* row = begin; row != end; ++row) {
+            if (PartOf[*row] != Part::Moves && PartOf[*row] != Part::Keeps)
+                continue;
+            const std::uint32_t first = Targets.Insert(
+                ToHash[*row], *row, [&](std::uint32_t other) { return sameTo(other, *row); });
+            if (first == NoRow)
+                continue;
+            SameName[*row] = first;
+            if (SameName[first] == NoRow)
+                SameName[first] = *row;
+        }
+        for (const std::uint32_t* row = begin; row != end; ++row) {
+            if (PartOf[*row] == Part::Moves && SameName[*row] != NoRow) {
+                PartOf[*row] = Part::Holds;
+                RowPreview& preview = previews[*row];
+                preview = { PreviewKind::Problem, std::move(preview.Text),
+                    ProblemSameAsRow(SameName[*row] + 1), EEXIST };
+            }
+        }
+        // A name is free when no entry has it, or the entry that has it is renamed away.
+        std::string key;
+        for (const std::uint32_t* row = begin; row != end; ++row) {
+            if (PartOf[*row] != Part::Moves)
+                continue;
+            const std::string_view to = previews[*row].Text;
+            if (ToHash[*row] == FromHash[*row] && SameKey(folder, to, From[*row]))
+                continue; // only its case changes, on a file system that folds case
+            const std::uint32_t holder = Sources.Find(ToHash[*row],
+                [&](std::uint32_t other) { return SameKey(folder, From[other], to); });
+            bool taken = false;
+            if (holder != NoRow) {
+                taken = PartOf[holder] != Part::Moves;
+                if (!taken)
+                    Waits[*row] = holder;
+            } else if (folder < Facts.FolderCount()) {
+                Facts.KeyOf(folder, to, key);
+                taken = Facts.Holds(folder, key, ToHash[*row]);
+            }
+            if (taken)
+                Stop(*row, previews, stopped);
+        }
+    }
+
+    void Stop(
+        std::uint32_t row, std::vector<RowPreview>& previews, std::vector<std::uint32_t>& stopped)
+    {
+        PartOf[row] = Part::Holds;
+        RowPreview& preview = previews[row];
+        preview = Problem(std::move(preview.Text), ProblemTaken, EEXIST);
+        stopped.push_back(row);
+    }
+
+    // A row that waits for another to free its new name cannot move once that one cannot.
+    void CarryProblems(std::vector<std::uint32_t>& stopped, std::vector<RowPreview>& previews)
+    {
+        std::vector<std::uint32_t> starts(Waits.size() + 1, 0);
+        bool any = false;
+        for (const std::uint32_t holder : Waits) {
+            if (holder != NoRow) {
+                ++starts[holder + 1];
+                any = true;
+            }
+        }
+        if (!any)
+            return;
+        for (std::size_t row = 1; row < starts.size(); ++row)
+            starts[row] += starts[row - 1];
+        std::vector<std::uint32_t> waiters(starts.back());
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t row = 0; row < Waits.size(); ++row) {
+            if (Waits[row] != NoRow)
+                waiters[next[Waits[row]]++] = static_cast<std::uint32_t>(row);
+        }
+        while (!stopped.empty()) {
+            const std::uint32_t holder = stopped.back();
+            stopped.pop_back();
+            for (std::uint32_t at = starts[holder]; at < starts[holder + 1]; ++at) {
+                const std::uint32_t waiter = waiters[at];
+                if (PartOf[waiter] == Part::Moves)
+                    Stop(waiter, previews, stopped);
+            }
+        }
+    }
+
+    const FolderFacts& Facts;
+    std::vector<std::uint32_t> FolderOfRow;
+    std::vector<Part> PartOf;
+    std::vector<std::uint64_t> FromHash;
+    std::vector<std::uint64_t> ToHash;
+    std::vector<std::string> From;
+    std::vector<std::uint32_t> SameName; // another row that ends with the same name
+    std::vector<std::uint32_t> Waits; // the row whose entry has this row's new name now
+    std::unordered_map<std::string, std::uint32_t> UnknownFolders;
+    std::size_t UnknownRows = 0;
+    NameIndex Sources;
+    NameIndex Targets;
+    std::string Folded;
+    bool HasPrevious = false;
+    std::string Previous;
+    bool PreviousIsFolder = false;
+    Site PreviousSite;
+};
+
+} // namespace
+
+std::string ProblemSameAsRow(std::size_t row)
+{
+    return "与第 " + std::to_string(row) + " 行重名";
+}
+
+RowPreview PreviewRow(const FileEntry& entry, std::string_view nameTemplate)
+{
+    return FromPlan(PlanRename(entry, nameTemplate));
+}
+
+std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration generation,
+    std::string_view nameTemplate, const FolderFacts& facts)
+{
+    if (facts.IntoCopy() && !(facts.Generation() == generation))
+        return std::nullopt;
+    const std::size_t count = list.Count();
+    NamePreview preview;
+    preview.Rows.resize(count);
+    ListCheck check(facts, count);
+    for (std::size_t row = 1; row <= count; ++row) {
+        const std::optional<FileEntry> entry = list.Read(generation, row);
+        if (!entry)
+            return std::nullopt;
+        check.AddRow(static_cast<std::uint32_t>(row - 1), *entry, nameTemplate, preview.Rows);
+    }
+    check.Check(preview.Rows);
+    preview.RowsInUnknownFolders = check.RowsInUnknownFolders();
+    return preview;
+}
+
+} // namespace talvik
