@@ -7,6 +7,7 @@
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
 #include "support/FoldingFileSystem.h"
+#include "support/PerformSteps.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -101,16 +102,6 @@ struct CaseFolder {
     FileList List;
 };
 
-void Perform(const std::vector<RenameStep>& steps)
-{
-    for (const RenameStep& step : steps) {
-        FileDescriptor folder;
-        ASSERT_FALSE(OpenFolder(step.Folder, FinalLink::Follow, folder));
-        const std::error_code error = RenameNoReplaceAt(folder.Get(), step.From, step.To);
-        EXPECT_FALSE(error) << step.From << " -> " << step.To << ": " << error.message();
-    }
-}
-
 class FoldingNames : public testing::TestWithParam<test::FoldingKind> { };
 
 // A change of case alone is no clash with the entry itself and goes through a temporary name; a
@@ -137,7 +128,7 @@ TEST_P(FoldingNames, CaseAloneIsOneNameThere)
     const std::vector<RenameStep> steps
         = OrderRenames(folder.Renames({ "readme.TXT", "a.txt", "b.txt" }), facts);
     ASSERT_EQ(steps.size(), 5u); // two for the change of case, three for the swap
-    Perform(steps);
+    test::PerformSteps(steps);
     EXPECT_EQ(Listing(folder.Path),
         (std::map<std::string, std::string> { { "A.txt", "b.txt" }, { "B.txt", "a.txt" },
             { "Notes.txt", "Notes.txt" }, { "README.TXT", "readme.TXT" },
@@ -164,7 +155,7 @@ TEST(ExactNames, CaseMakesOtherNames)
     const std::vector<RenameStep> steps = OrderRenames(
         folder.Renames({ "readme.TXT", "other.txt", "x.txt", "y.txt", "a.txt", "b.txt" }), facts);
     EXPECT_EQ(steps.size(), 6u);
-    Perform(steps);
+    test::PerformSteps(steps);
     EXPECT_EQ(Listing(folder.Path).size(), 7u);
     EXPECT_EQ(ReadFile(folder.Path + "/cat.txt"), "y.txt");
 }

@@ -4,8 +4,8 @@
 #include "engine/store/Collection.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderOpening.h"
-#include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
+#include "support/PerformSteps.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +48,6 @@ Tree TreeOf(
         }
     }
     return tree;
-}
-
-// Does the steps one by one as the apply will, never replacing anything; every one must work.
-void Perform(const std::vector<RenameStep>& steps)
-{
-    for (const RenameStep& step : steps) {
-        FileDescriptor folder;
-        ASSERT_FALSE(OpenFolder(step.Folder, FinalLink::Follow, folder)) << step.Folder;
-        const std::error_code error = RenameNoReplaceAt(folder.Get(), step.From, step.To);
-        EXPECT_FALSE(error) << step.From << " -> " << step.To << ": " << error.message();
-    }
 }
 
 // The renames of a flat folder, numbered as rows from 1, in the order given.
@@ -114,7 +103,7 @@ TEST_P(OrderedRenames, GiveEveryEntryItsNewName)
             EXPECT_FALSE(temp.Exists("top/" + step.To)) << step.To;
         }
     }
-    Perform(steps);
+    test::PerformSteps(steps);
     EXPECT_EQ(TreeOf(temp, "top"), order.After);
 }
 
@@ -198,7 +187,7 @@ TEST(RenameOrder, ContentsGoBeforeTheirFolderThroughASwap)
     const std::vector<RenameStep> steps = OrderRenames(PlanList(list, "{翻}"), facts);
     EXPECT_EQ(Outline(steps),
         (std::vector<std::string> { "p>q", "E>~", "y>~", "x>y", "~>x", "D>E", "~>D" }));
-    Perform(steps);
+    test::PerformSteps(steps);
     EXPECT_EQ(TreeOf(temp, "top"),
         (Tree { { "D", "/" }, { "D/q", "in E" }, { "E", "/" }, { "E/x", "second in D" },
             { "E/y", "in D" } }));
@@ -218,7 +207,7 @@ TEST(RenameOrder, AFolderTakesTheNameOfAnEntryMovedOutOfTheWay)
     const FolderFacts facts = FolderFacts::ForRenameInPlace(list, list.Generation());
     const std::vector<RenameStep> steps = OrderRenames(PlanList(list, "{翻}"), facts);
     EXPECT_EQ(Outline(steps), (std::vector<std::string> { "a>a2", "b>c", "sub>b" }));
-    Perform(steps);
+    test::PerformSteps(steps);
     EXPECT_EQ(TreeOf(temp, "top"), (Tree { { "b", "/" }, { "b/a2", "a" }, { "c", "b" } }));
 }
 

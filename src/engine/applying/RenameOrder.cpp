@@ -15,28 +15,24 @@ namespace {
 
 constexpr std::uint32_t None = NameIndex::None;
 
-std::uint64_t InFolder(std::uint32_t folder, std::uint64_t hash)
-{
-    return hash ^ (static_cast<std::uint64_t>(folder) * 0x9e3779b97f4a7c15ULL);
-}
-
 // The renames with their folders numbered and their names keyed as their folders compare them.
 class RenameGraph {
 public:
-    RenameGraph(const std::vector<PlannedRename>& renames, const FolderFacts& facts)
-        : Renames(renames)
+    RenameGraph(std::vector<PlannedRename>&& renames, const FolderFacts& facts)
+        : Renames(std::move(renames))
         , Facts(facts)
-        , FolderOf(renames.size())
-        , Split(renames.size(), false)
+        , FolderOf(Renames.size())
+        , Split(Renames.size(), false)
     {
         NumberFolders();
-        IndexSources();
         FindBlockers();
-        FindFolderRenames();
         SplitCycles();
+        // The views into the renames' folders go before Order moves the texts out.
+        FolderPaths.clear();
     }
 
-    std::vector<RenameStep> Order() const
+    // The steps, each taking its texts from the renames: an object gives its order once.
+    std::vector<RenameStep> Order()
     {
         const std::size_t nodes = Renames.size() * 2;
         std::vector<std::uint32_t> indegree(nodes, 0);
@@ -105,28 +101,28 @@ private:
     // The node that gives rename i its new name, which is its last.
     std::uint32_t Into(std::uint32_t i) const { return Split[i] ? 2 * i + 1 : 2 * i; }
 
-    RenameStep StepOf(std::uint32_t node) const
+    // A rename's texts move into its step; of a rename in two steps, the first copies the folder
+    // and takes the old name, the second the rest.
+    RenameStep StepOf(std::uint32_t node)
     {
         const std::uint32_t i = node / 2;
-        const PlannedRename& rename = Renames[i];
-        RenameStep step { rename.Row, rename.Folder, rename.From, rename.To, false, false };
-        if (Split[i]) {
-            const std::string& temporary = Temporaries.at(i);
-            if (node % 2 == 0) {
-                step.To = temporary;
-                step.ToTemporary = true;
-            } else {
-                step.From = temporary;
-                step.FromTemporary = true;
-            }
-        }
-        return step;
+        PlannedRename& rename = Renames[i];
+        if (!Split[i])
+            return { rename.Row, std::move(rename.Folder), std::move(rename.From),
+                std::move(rename.To), false, false };
+        const std::string& temporary = Temporaries.at(i);
+        if (node % 2 == 0)
+            return { rename.Row, rename.Folder, std::move(rename.From), temporary, true, false };
+        return { rename.Row, std::move(rename.Folder), temporary, std::move(rename.To), false,
+            true };
     }
 
     std::uint64_t KeyHash(std::uint32_t folder, std::string_view name) const
     {
+        if (Facts.NamingOf(FactsFolder[folder]).Case == NameCase::Exact)
+            return HashName(name);
         Facts.KeyOf(FactsFolder[folder], name, Key);
-        return InFolder(folder, HashName(Key));
+        return HashName(Key);
     }
 
     bool SameKey(std::uint32_t folder, std::string_view a, std::string_view b) const
@@ -151,51 +147,62 @@ private:
         }
     }
 
-    void IndexSources()
-    {
-        Sources.Reset(Renames.size());
-        for (std::uint32_t i = 0; i < Renames.size(); ++i) {
-            const std::uint32_t folder = FolderOf[i];
-            static_cast<void>(
-                Sources.Insert(KeyHash(folder, Renames[i].From), i, [&](std::uint32_t other) {
-                    return FolderOf[other] == folder
-                        && SameKey(folder, Renames[other].From, Renames[i].From);
-                }));
-        }
-    }
-
-    // The rename that frees each rename's new name, if one does.
+    // Within each folder, the rename that frees each rename's new name, if one does, and the
+    // rename of each subfolder itself, which must come after every rename inside it: those name
+    // it by its old path. One folder at a time, so the index of its names stays small.
     void FindBlockers()
     {
         Blocker.assign(Renames.size(), None);
-        for (std::uint32_t i = 0; i < Renames.size(); ++i) {
-            const std::uint32_t folder = FolderOf[i];
-            Blocker[i] = Sources.Find(KeyHash(folder, Renames[i].To), [&](std::uint32_t other) {
-                return FolderOf[other] == folder
-                    && SameKey(folder, Renames[other].From, Renames[i].To);
-            });
+        FolderRename.assign(FolderPaths.size(), None);
+        const std::vector<std::vector<std::uint32_t>> subfolders = SubfoldersOf();
+        std::vector<std::uint32_t> starts(FolderPaths.size() + 1, 0);
+        for (const std::uint32_t folder : FolderOf)
+            ++starts[folder + 1];
+        for (std::size_t folder = 1; folder < starts.size(); ++folder)
+            starts[folder] += starts[folder - 1];
+        std::vector<std::uint32_t> order(Renames.size());
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::uint32_t i = 0; i < Renames.size(); ++i)
+            order[next[FolderOf[i]]++] = i;
+
+        for (std::uint32_t folder = 0; folder < FolderPaths.size(); ++folder) {
+            const std::uint32_t* begin = order.data() + starts[folder];
+            const std::uint32_t* end = order.data() + starts[folder + 1];
+            Sources.Reset(static_cast<std::size_t>(end - begin));
+            for (const std::uint32_t* i = begin; i != end; ++i) {
+                static_cast<void>(
+                    Sources.Insert(KeyHash(folder, Renames[*i].From), *i, [&](std::uint32_t other) {
+                        return SameKey(folder, Renames[other].From, Renames[*i].From);
+                    }));
+            }
+            for (const std::uint32_t* i = begin; i != end; ++i) {
+                Blocker[*i]
+                    = Sources.Find(KeyHash(folder, Renames[*i].To), [&](std::uint32_t other) {
+                          return SameKey(folder, Renames[other].From, Renames[*i].To);
+                      });
+            }
+            for (const std::uint32_t subfolder : subfolders[folder]) {
+                const std::string name = LastPathPart(FolderPaths[subfolder]);
+                FolderRename[subfolder] = Sources.Find(KeyHash(folder, name),
+                    [&](std::uint32_t other) { return Renames[other].From == name; });
+            }
         }
     }
 
-    // For each folder of the renames, the rename of that folder itself, which must come after
-    // every rename inside it: those name it by its old path.
-    void FindFolderRenames()
+    // The folders of the renames that lie directly in each folder of the renames.
+    std::vector<std::vector<std::uint32_t>> SubfoldersOf() const
     {
-        FolderRename.assign(FolderPaths.size(), None);
+        std::vector<std::vector<std::uint32_t>> subfolders(FolderPaths.size());
         std::unordered_map<std::string_view, std::uint32_t> numbers;
         for (std::uint32_t folder = 0; folder < FolderPaths.size(); ++folder)
             numbers.emplace(FolderPaths[folder], folder);
         for (std::uint32_t folder = 0; folder < FolderPaths.size(); ++folder) {
             const std::string_view path = FolderPaths[folder];
             const auto parent = numbers.find(FolderOfPath(path));
-            if (path == "/" || parent == numbers.end())
-                continue;
-            const std::string name = LastPathPart(path);
-            const std::uint32_t above = parent->second;
-            FolderRename[folder] = Sources.Find(KeyHash(above, name), [&](std::uint32_t other) {
-                return FolderOf[other] == above && Renames[other].From == name;
-            });
+            if (path != "/" && parent != numbers.end())
+                subfolders[parent->second].push_back(folder);
         }
+        return subfolders;
     }
 
     // Each cycle of renames that wait for one another sends its first rename through a
@@ -259,7 +266,7 @@ private:
         }
     }
 
-    const std::vector<PlannedRename>& Renames;
+    std::vector<PlannedRename> Renames;
     const FolderFacts& Facts;
     std::vector<std::uint32_t> FolderOf;
     std::vector<std::string_view> FolderPaths;
@@ -274,10 +281,9 @@ private:
 
 } // namespace
 
-std::vector<RenameStep> OrderRenames(
-    const std::vector<PlannedRename>& renames, const FolderFacts& facts)
+std::vector<RenameStep> OrderRenames(std::vector<PlannedRename> renames, const FolderFacts& facts)
 {
-    return RenameGraph(renames, facts).Order();
+    return RenameGraph(std::move(renames), facts).Order();
 }
 
 } // namespace talvik

@@ -31,8 +31,8 @@ inline constexpr const char* TemporaryNamePrefix = ".talvik-swap-";
 // cycle (`a`→`b`, `b`→`a`) sends its first rename through a temporary name of the folder that no
 // entry and no other rename has. On a file system that folds case, names are compared folded, so
 // a change of case alone goes through a temporary name too. A folder's contents stay before the
-// folder, and renames that need no reordering keep their order.
-std::vector<RenameStep> OrderRenames(
-    const std::vector<PlannedRename>& renames, const FolderFacts& facts);
+// folder, and renames that need no reordering keep their order. The renames' texts move into the
+// steps: pass them with std::move where they are not needed again.
+std::vector<RenameStep> OrderRenames(std::vector<PlannedRename> renames, const FolderFacts& facts);
 
 } // namespace talvik
