@@ -80,7 +80,7 @@ struct CaseFolder {
             const FileEntry entry = *List.Read(row);
             const RowPreview& cell = preview->Rows[row - 1];
             cells[entry.OldName + "." + entry.Extension]
-                = cell.Kind == PreviewKind::Problem ? cell.Problem : cell.Text;
+                = cell.Kind == PreviewKind::Problem ? ProblemText(cell) : cell.Text;
         }
         return cells;
     }

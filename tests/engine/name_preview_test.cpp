@@ -63,7 +63,8 @@ std::string Cell(const RowPreview& preview)
     case PreviewKind::NotRenamed:
         return preview.Text + "|" + std::to_string(preview.Error);
     case PreviewKind::Problem:
-        return "red:" + preview.Text + "|" + preview.Problem + "|" + std::to_string(preview.Error);
+        return "red:" + preview.Text + "|" + ProblemText(preview) + "|"
+            + std::to_string(preview.Error);
     }
     return "?";
 }

@@ -47,7 +47,7 @@ TEST(NamePreviewThreads, ChecksWhileRowsAreWritten)
         for (const RowPreview& row : preview->Rows) {
             if (row.Kind == PreviewKind::Problem) {
                 EXPECT_EQ(row.Error, 17) << row.Text;
-                EXPECT_FALSE(row.Problem.empty());
+                EXPECT_FALSE(ProblemText(row).empty());
             } else {
                 EXPECT_FALSE(row.Text.empty());
             }

@@ -2,6 +2,7 @@
 
 #include "engine/applying/CopyPlace.h"
 #include "engine/applying/NameFold.h"
+#include "engine/applying/RenamePlan.h"
 #include "platform/FolderOpening.h"
 #include "platform/PathText.h"
 #include "platform/Result.h"
@@ -14,12 +15,6 @@ namespace talvik {
 namespace {
 
 constexpr std::uint32_t NoText = UINT32_MAX;
-
-// The name of a row's entry in its folder, as PlanRename gives it.
-std::string EntryName(const FileEntry& entry)
-{
-    return entry.Extension.empty() ? entry.OldName : entry.OldName + "." + entry.Extension;
-}
 
 // The folder's entries and naming; an empty listing and the default naming where it cannot be
 // read, so that what can still be checked is.
@@ -135,7 +130,7 @@ FolderFacts FolderFacts::ForCopyInto(const FileList& list, ListGeneration genera
         const RootCopy* root = facts.Copy->Roots.RootOfRow(row);
         if (root == nullptr || root->Refusal)
             continue;
-        if (const std::optional<PlaceInCopy> place = PlaceOf(*entry, EntryName(*entry), *root))
+        if (const std::optional<PlaceInCopy> place = PlaceOf(*entry, EntryNameOf(*entry), *root))
             folders.emplace(place->Folder, root);
     }
     FileDescriptor chosen;
@@ -282,7 +277,7 @@ std::string FolderFacts::KeyOf(std::uint32_t folder, std::string_view name) cons
     return key;
 }
 
-bool FolderFacts::Holds(std::uint32_t folder, std::string_view key, std::uint64_t hash) const
+bool FolderFacts::Holds(std::uint32_t folder, std::string_view key, NameHash hash) const
 {
     return folder < Folders.size() && FindName(Folders[folder], key, hash) != NameIndex::None;
 }
@@ -321,8 +316,7 @@ FolderFacts::Folder& FolderFacts::AddFolder(const std::string& path, const Folde
     return folder;
 }
 
-std::uint32_t FolderFacts::FindName(
-    const Folder& folder, std::string_view key, std::uint64_t hash) const
+std::uint32_t FolderFacts::FindName(const Folder& folder, std::string_view key, NameHash hash) const
 {
     return folder.Index.Find(hash, [&folder, key](std::uint32_t number) {
         const KnownName& name = folder.Names[number];
@@ -337,7 +331,7 @@ std::uint32_t FolderFacts::AddName(Folder& folder, std::string_view name, bool& 
         FoldName(name, key);
     else
         key.assign(name);
-    const std::uint64_t hash = HashName(key);
+    const NameHash hash = HashName(key);
     const std::uint32_t found = FindName(folder, key, hash);
     added = found == NameIndex::None;
     if (!added)

@@ -73,7 +73,7 @@ public:
 
     // True when an entry whose key is `key` (hashed with HashName) is in the folder before
     // anything is renamed.
-    bool Holds(std::uint32_t folder, std::string_view key, std::uint64_t hash) const;
+    bool Holds(std::uint32_t folder, std::string_view key, NameHash hash) const;
     bool Holds(std::uint32_t folder, std::string_view name) const;
 
     // "另存为": the copy of the entry `name` will not be made in this folder, because its place is
@@ -97,7 +97,7 @@ private:
     };
 
     Folder& AddFolder(const std::string& path, const FolderNaming& naming);
-    std::uint32_t FindName(const Folder& folder, std::string_view key, std::uint64_t hash) const;
+    std::uint32_t FindName(const Folder& folder, std::string_view key, NameHash hash) const;
     // Files a name under its key unless one with that key is there: its number either way.
     std::uint32_t AddName(Folder& folder, std::string_view name, bool& added);
     void GatherCopyFolder(const std::string& relative, const RootCopy* root, int chosen,

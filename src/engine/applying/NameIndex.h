@@ -9,16 +9,20 @@
 
 namespace talvik {
 
-// The hash of a name as the indexes below file it.
-inline std::uint64_t HashName(std::string_view name)
+// The hash of a name as the indexes below file it. Thirty-two bits are plenty: names are told
+// apart within one folder, and two with the same hash are compared in full anyway.
+using NameHash = std::uint32_t;
+
+inline NameHash HashName(std::string_view name)
 {
-    return std::hash<std::string_view> {}(name);
+    const std::uint64_t hash = std::hash<std::string_view> {}(name);
+    return static_cast<NameHash>(hash ^ (hash >> 32));
 }
 
 // Finds names by their hash among a set of numbered names that the caller keeps: it holds only
-// the hash and the number of each, in one open-addressed array, so a million names cost sixteen
-// bytes each and a look-up touches one or two cache lines. The caller says whether two numbers
-// stand for the same name, which is asked only when their hashes are equal.
+// the hash and the number of each, eight bytes, in one open-addressed array at most half full, so
+// a look-up touches one or two cache lines. The caller says whether two numbers stand for the
+// same name, which is asked only when their hashes are equal.
 class NameIndex {
 public:
     static constexpr std::uint32_t None = UINT32_MAX;
@@ -37,7 +41,7 @@ public:
     }
 
     // The number of a name with this hash for which same(number) holds; None when there is none.
-    template <typename Same> std::uint32_t Find(std::uint64_t hash, const Same& same) const
+    template <typename Same> std::uint32_t Find(NameHash hash, const Same& same) const
     {
         if (Slots.empty())
             return None;
@@ -54,7 +58,7 @@ public:
     // Files `number` under `hash` unless a name for which same(number) holds is there already:
     // gives that one's number, or None when `number` was filed.
     template <typename Same>
-    std::uint32_t Insert(std::uint64_t hash, std::uint32_t number, const Same& same)
+    std::uint32_t Insert(NameHash hash, std::uint32_t number, const Same& same)
     {
         if ((Count + 1) * 2 > Slots.size())
             Grow();
@@ -73,7 +77,7 @@ public:
 
 private:
     struct Slot {
-        std::uint64_t Hash = 0;
+        NameHash Hash = 0;
         std::uint32_t Number = None;
     };
 

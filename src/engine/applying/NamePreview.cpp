@@ -22,26 +22,31 @@ enum class Part : std::uint8_t {
     Moves, // its entry is renamed, unless the checks find a problem
 };
 
-RowPreview Problem(std::string text, const char* problem, int error)
+RowPreview Problem(std::string text, PreviewProblem problem, int error)
 {
-    return { PreviewKind::Problem, std::move(text), problem, error };
+    return { std::move(text), PreviewKind::Problem, problem, static_cast<std::uint16_t>(error), 0 };
+}
+
+RowPreview Cell(PreviewKind kind, std::string text, int error = 0)
+{
+    return { std::move(text), kind, PreviewProblem::None, static_cast<std::uint16_t>(error), 0 };
 }
 
 RowPreview FromPlan(RenamePlan&& plan)
 {
     switch (plan.Next) {
     case RenamePlan::Step::Skip:
-        return Problem({}, ProblemInvalid, EINVAL);
+        return Problem({}, PreviewProblem::Invalid, EINVAL);
     case RenamePlan::Step::Refuse:
         if (plan.Error.value() == ENODATA)
-            return { PreviewKind::NotRenamed, PreviewNoTranslation, {}, ENODATA };
-        return Problem(std::move(plan.To), ProblemInvalid, plan.Error.value());
+            return Cell(PreviewKind::NotRenamed, PreviewNoTranslation, ENODATA);
+        return Problem(std::move(plan.To), PreviewProblem::Invalid, plan.Error.value());
     case RenamePlan::Step::Keep:
-        return { PreviewKind::Unchanged, std::move(plan.To), {}, 0 };
+        return Cell(PreviewKind::Unchanged, std::move(plan.To));
     case RenamePlan::Step::Rename:
         break;
     }
-    return { PreviewKind::NewName, std::move(plan.To), {}, 0 };
+    return Cell(PreviewKind::NewName, std::move(plan.To));
 }
 
 // Why the apply will not rename a row whose site it refuses.
@@ -49,13 +54,13 @@ RowPreview FromRefusal(std::string text, std::error_code refusal)
 {
     switch (refusal.value()) {
     case EEXIST:
-        return Problem(std::move(text), ProblemTaken, EEXIST);
+        return Problem(std::move(text), PreviewProblem::Taken, EEXIST);
     case EINVAL:
-        return Problem(std::move(text), ProblemInvalid, EINVAL);
+        return Problem(std::move(text), PreviewProblem::Invalid, EINVAL);
     case ENOENT:
-        return { PreviewKind::NotRenamed, PreviewNoFolder, {}, ENOENT };
+        return Cell(PreviewKind::NotRenamed, PreviewNoFolder, ENOENT);
     default:
-        return { PreviewKind::NotRenamed, PreviewNotCopied, {}, refusal.value() };
+        return Cell(PreviewKind::NotRenamed, PreviewNotCopied, refusal.value());
     }
 }
 
@@ -63,25 +68,29 @@ RowPreview FromRefusal(std::string text, std::error_code refusal)
 // folder.
 class ListCheck {
 public:
-    ListCheck(const FolderFacts& facts, std::size_t rows)
-        : Facts(facts)
+    ListCheck(
+        const FileList& list, ListGeneration generation, const FolderFacts& facts, std::size_t rows)
+        : List(list)
+        , Generation(generation)
+        , Facts(facts)
         , FolderOfRow(rows, 0)
         , PartOf(rows, Part::None)
         , FromHash(rows, 0)
         , ToHash(rows, 0)
-        , From(rows)
-        , SameName(rows, NoRow)
-        , Waits(rows, NoRow)
     {
     }
 
-    void AddRow(std::uint32_t row, const FileEntry& entry, std::string_view nameTemplate,
-        std::vector<RowPreview>& previews)
+    // Adds the next row, whose preview is appended to `previews`.
+    void AddRow(
+        const FileEntry& entry, std::string_view nameTemplate, std::vector<RowPreview>& previews)
     {
+        const auto row = static_cast<std::uint32_t>(previews.size());
         RenamePlan plan = PlanRename(entry, nameTemplate);
         const RenamePlan::Step step = plan.Next;
-        const bool validFrom = IsEntryName(plan.From);
-        RowPreview& preview = previews[row];
+        // PlanRename has found the old name valid when it gives a new one.
+        const bool validFrom = step == RenamePlan::Step::Keep || step == RenamePlan::Step::Rename
+            || IsEntryName(plan.From);
+        RowPreview& preview = previews.emplace_back();
         const Site& site = SiteOf(entry, plan.From);
         // The copy's own refusals come before the row's; in place a row without a new name is
         // left before its folder is looked at.
@@ -92,17 +101,17 @@ public:
             preview = FromRefusal(std::move(plan.To), site.Refusal);
             return;
         }
-        From[row] = std::move(plan.From);
+        const std::string from = std::move(plan.From);
         preview = FromPlan(std::move(plan));
         if (!placed || !validFrom)
             return;
         const std::uint32_t folder = site.Folder;
         FolderOfRow[row] = folder;
         UnknownRows += folder >= Facts.FolderCount() ? 1 : 0;
-        Key(folder, From[row], FromHash[row]);
+        Key(folder, from, FromHash[row]);
         PartOf[row] = Part::Holds;
-        if (Facts.IntoCopy() && (Facts.Blocked(folder) || Facts.CopyFails(folder, From[row]))) {
-            preview = Problem(std::move(preview.Text), ProblemTaken, EEXIST);
+        if (Facts.IntoCopy() && (Facts.Blocked(folder) || Facts.CopyFails(folder, from))) {
+            preview = Problem(std::move(preview.Text), PreviewProblem::Taken, EEXIST);
             return;
         }
         if (step == RenamePlan::Step::Keep) {
@@ -110,7 +119,7 @@ public:
             ToHash[row] = FromHash[row];
         } else if (step == RenamePlan::Step::Rename) {
             if (preview.Text.size() > Facts.NamingOf(folder).NameMax) {
-                preview = Problem(std::move(preview.Text), ProblemTooLong, ENAMETOOLONG);
+                preview = Problem(std::move(preview.Text), PreviewProblem::TooLong, ENAMETOOLONG);
                 return;
             }
             PartOf[row] = Part::Moves;
@@ -121,8 +130,51 @@ public:
     // Checks the names of every folder's rows against each other and the folder's entries.
     void Check(std::vector<RowPreview>& previews)
     {
-        const std::vector<std::uint32_t> order = RowsByFolder();
         std::vector<std::uint32_t> stopped;
+        if (!CheckRuns(previews, stopped)) {
+            stopped.clear();
+            CheckGroups(previews, stopped);
+        }
+        CarryProblems(stopped, previews);
+    }
+
+    std::size_t RowsInUnknownFolders() const { return UnknownRows; }
+
+private:
+    // The common list, whose rows of one folder all follow each other, checked run by run without
+    // sorting the rows. False, having checked nothing, when a folder comes back after another.
+    bool CheckRuns(std::vector<RowPreview>& previews, std::vector<std::uint32_t>& stopped)
+    {
+        std::vector<bool> ended(Facts.FolderCount() + UnknownFolders.size(), false);
+        std::uint32_t current = NoRow;
+        for (std::size_t row = 0; row < PartOf.size(); ++row) {
+            if (PartOf[row] == Part::None || FolderOfRow[row] == current)
+                continue;
+            if (ended[FolderOfRow[row]])
+                return false;
+            if (current != NoRow)
+                ended[current] = true;
+            current = FolderOfRow[row];
+        }
+        std::vector<std::uint32_t> run;
+        for (std::size_t row = 0; row <= PartOf.size(); ++row) {
+            const bool takesPart = row < PartOf.size() && PartOf[row] != Part::None;
+            if (takesPart && (run.empty() || FolderOfRow[run.front()] == FolderOfRow[row])) {
+                run.push_back(static_cast<std::uint32_t>(row));
+                continue;
+            }
+            if (!run.empty())
+                CheckFolder(run.data(), run.data() + run.size(), previews, stopped);
+            run.clear();
+            if (takesPart)
+                run.push_back(static_cast<std::uint32_t>(row));
+        }
+        return true;
+    }
+
+    void CheckGroups(std::vector<RowPreview>& previews, std::vector<std::uint32_t>& stopped)
+    {
+        const std::vector<std::uint32_t> order = RowsByFolder();
         std::size_t begin = 0;
         while (begin < order.size()) {
             std::size_t end = begin;
@@ -131,12 +183,8 @@ public:
             CheckFolder(order.data() + begin, order.data() + end, previews, stopped);
             begin = end;
         }
-        CarryProblems(stopped, previews);
     }
 
-    std::size_t RowsInUnknownFolders() const { return UnknownRows; }
-
-private:
     struct Site {
         std::uint32_t Folder = FolderFacts::Unknown;
         std::error_code Refusal;
@@ -163,7 +211,27 @@ private:
         return PreviousSite;
     }
 
-    void Key(std::uint32_t folder, std::string_view name, std::uint64_t& hash)
+    void Note(std::vector<std::uint32_t>& rows, std::uint32_t row, std::uint32_t other)
+    {
+        if (rows.empty())
+            rows.assign(PartOf.size(), NoRow);
+        rows[row] = other;
+    }
+
+    static std::uint32_t Noted(const std::vector<std::uint32_t>& rows, std::uint32_t row)
+    {
+        return rows.empty() ? NoRow : rows[row];
+    }
+
+    // A row's own name, read again: only two names with the same hash are compared, so keeping
+    // a million of them would cost more than reading the few that are.
+    std::string FromOf(std::uint32_t row) const
+    {
+        const std::optional<FileEntry> entry = List.Read(Generation, row + 1);
+        return entry ? EntryNameOf(*entry) : std::string();
+    }
+
+    void Key(std::uint32_t folder, std::string_view name, NameHash& hash)
     {
         if (Facts.NamingOf(folder).Case == NameCase::Exact) {
             hash = HashName(name);
@@ -202,8 +270,9 @@ private:
         std::vector<RowPreview>& previews, std::vector<std::uint32_t>& stopped)
     {
         const std::uint32_t folder = FolderOfRow[*begin];
-        const auto sameFrom
-            = [&](std::uint32_t a, std::uint32_t b) { return SameKey(folder, From[a], From[b]); };
+        const auto sameFrom = [&](std::uint32_t a, std::uint32_t b) {
+            return SameKey(folder, FromOf(a), FromOf(b));
+        };
         const auto sameTo = [&](std::uint32_t a, std::uint32_t b) {
             return SameKey(folder, previews[a].Text, previews[b].Text);
         };
@@ -222,16 +291,16 @@ private:
                 ToHash[*row], *row, [&](std::uint32_t other) { return sameTo(other, *row); });
             if (first == NoRow)
                 continue;
-            SameName[*row] = first;
-            if (SameName[first] == NoRow)
-                SameName[first] = *row;
+            Note(SameName, *row, first);
+            if (Noted(SameName, first) == NoRow)
+                Note(SameName, first, *row);
         }
         for (const std::uint32_t* row = begin; row != end; ++row) {
-            if (PartOf[*row] == Part::Moves && SameName[*row] != NoRow) {
+            if (PartOf[*row] == Part::Moves && Noted(SameName, *row) != NoRow) {
                 PartOf[*row] = Part::Holds;
                 RowPreview& preview = previews[*row];
-                preview = { PreviewKind::Problem, std::move(preview.Text),
-                    ProblemSameAsRow(SameName[*row] + 1), EEXIST };
+                preview = Problem(std::move(preview.Text), PreviewProblem::SameAsRow, EEXIST);
+                preview.SameAsRow = Noted(SameName, *row) + 1;
             }
         }
         // A name is free when no entry has it, or the entry that has it is renamed away.
@@ -240,15 +309,15 @@ private:
             if (PartOf[*row] != Part::Moves)
                 continue;
             const std::string_view to = previews[*row].Text;
-            if (ToHash[*row] == FromHash[*row] && SameKey(folder, to, From[*row]))
+            if (ToHash[*row] == FromHash[*row] && SameKey(folder, to, FromOf(*row)))
                 continue; // only its case changes, on a file system that folds case
             const std::uint32_t holder = Sources.Find(ToHash[*row],
-                [&](std::uint32_t other) { return SameKey(folder, From[other], to); });
+                [&](std::uint32_t other) { return SameKey(folder, FromOf(other), to); });
             bool taken = false;
             if (holder != NoRow) {
                 taken = PartOf[holder] != Part::Moves;
                 if (!taken)
-                    Waits[*row] = holder;
+                    Note(Waits, *row, holder);
             } else if (folder < Facts.FolderCount()) {
                 Facts.KeyOf(folder, to, key);
                 taken = Facts.Holds(folder, key, ToHash[*row]);
@@ -263,13 +332,15 @@ private:
     {
         PartOf[row] = Part::Holds;
         RowPreview& preview = previews[row];
-        preview = Problem(std::move(preview.Text), ProblemTaken, EEXIST);
+        preview = Problem(std::move(preview.Text), PreviewProblem::Taken, EEXIST);
         stopped.push_back(row);
     }
 
     // A row that waits for another to free its new name cannot move once that one cannot.
     void CarryProblems(std::vector<std::uint32_t>& stopped, std::vector<RowPreview>& previews)
     {
+        if (Waits.empty())
+            return;
         std::vector<std::uint32_t> starts(Waits.size() + 1, 0);
         bool any = false;
         for (const std::uint32_t holder : Waits) {
@@ -299,12 +370,14 @@ private:
         }
     }
 
+    const FileList& List;
+    ListGeneration Generation;
     const FolderFacts& Facts;
     std::vector<std::uint32_t> FolderOfRow;
     std::vector<Part> PartOf;
-    std::vector<std::uint64_t> FromHash;
-    std::vector<std::uint64_t> ToHash;
-    std::vector<std::string> From;
+    std::vector<NameHash> FromHash;
+    std::vector<NameHash> ToHash;
+    // Made only for a list that needs them, as most lists have no clash and no chain.
     std::vector<std::uint32_t> SameName; // another row that ends with the same name
     std::vector<std::uint32_t> Waits; // the row whose entry has this row's new name now
     std::unordered_map<std::string, std::uint32_t> UnknownFolders;
@@ -320,9 +393,21 @@ private:
 
 } // namespace
 
-std::string ProblemSameAsRow(std::size_t row)
+std::string ProblemText(const RowPreview& preview)
 {
-    return "与第 " + std::to_string(row) + " 行重名";
+    switch (preview.Problem) {
+    case PreviewProblem::None:
+        break;
+    case PreviewProblem::SameAsRow:
+        return "与第 " + std::to_string(preview.SameAsRow) + " 行重名";
+    case PreviewProblem::Taken:
+        return "已存在同名条目";
+    case PreviewProblem::Invalid:
+        return "名称无效";
+    case PreviewProblem::TooLong:
+        return "名称过长";
+    }
+    return {};
 }
 
 RowPreview PreviewRow(const FileEntry& entry, std::string_view nameTemplate)
@@ -337,15 +422,18 @@ std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration gen
         return std::nullopt;
     const std::size_t count = list.Count();
     NamePreview preview;
-    preview.Rows.resize(count);
-    ListCheck check(facts, count);
+    preview.Rows.reserve(count);
+    ListCheck check(list, generation, facts, count);
     for (std::size_t row = 1; row <= count; ++row) {
         const std::optional<FileEntry> entry = list.Read(generation, row);
         if (!entry)
             return std::nullopt;
-        check.AddRow(static_cast<std::uint32_t>(row - 1), *entry, nameTemplate, preview.Rows);
+        check.AddRow(*entry, nameTemplate, preview.Rows);
     }
     check.Check(preview.Rows);
+    // Names read again during the checks came from this list only if it is still there.
+    if (!(list.Generation() == generation))
+        return std::nullopt;
     preview.RowsInUnknownFolders = check.RowsInUnknownFolders();
     return preview;
 }

@@ -4,6 +4,7 @@
 #include "engine/store/FileList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,32 +13,42 @@
 namespace talvik {
 
 // What the cell "新文件名" shows for a row.
-enum class PreviewKind {
+enum class PreviewKind : std::uint8_t {
     NewName, // Text is the name the entry will get
     Unchanged, // Text is the entry's name, which the apply leaves as it is (shown in grey)
     NotRenamed, // Text says why the row is not renamed, such as "(无译文)"
     Problem, // Text is the new name, which cannot be given (shown in red, Problem as its tooltip)
 };
 
-// The reasons a row is not renamed and the problems a new name can have, as the cell shows them.
+// The reasons a row is not renamed, as the cell shows them.
 inline constexpr const char* PreviewNoTranslation = "(无译文)";
 inline constexpr const char* PreviewNoFolder = "(目录无效)";
 inline constexpr const char* PreviewNotCopied = "(无法复制)";
-inline constexpr const char* ProblemTaken = "已存在同名条目";
-inline constexpr const char* ProblemInvalid = "名称无效";
-inline constexpr const char* ProblemTooLong = "名称过长";
-// "与第 N 行重名", N being another row that gets the same name in the same folder.
-std::string ProblemSameAsRow(std::size_t row);
 
+// What is wrong with a new name.
+enum class PreviewProblem : std::uint8_t {
+    None,
+    SameAsRow, // "与第 N 行重名": another row gets the same name in the same folder
+    Taken, // "已存在同名条目": an entry that stays has the name
+    Invalid, // "名称无效": empty, "." or "..", or with "/" or a NUL byte
+    TooLong, // "名称过长": longer than the folder's file system allows
+};
+
+// A row's cell. Small, as a million of them are made on every check: the tooltip of a problem is
+// made by ProblemText when it is shown.
 struct RowPreview {
-    PreviewKind Kind = PreviewKind::NotRenamed;
     std::string Text; // the new name (bytes), or the reason shown in the cell
-    std::string Problem; // the tooltip of a Problem row
+    PreviewKind Kind = PreviewKind::NotRenamed;
+    PreviewProblem Problem = PreviewProblem::None; // for a Problem row
     // For a Problem row the errno the apply writes instead of renaming: 17 for a name that is
     // taken or given twice, 22 for an invalid name, 36 for one too long. For a NotRenamed row the
     // errno the apply will write for it (61 without a translation, 2 without a usable folder).
-    int Error = 0;
+    std::uint16_t Error = 0;
+    std::uint32_t SameAsRow = 0; // for SameAsRow: the other row's number
 };
+
+// The tooltip of a Problem row: "与第 12 行重名", "已存在同名条目", "名称无效" or "名称过长".
+std::string ProblemText(const RowPreview& preview);
 
 // A row's cell from the row and the template alone, as the apply composes its name: the checks
 // that need no other row and no file system (an invalid name).

@@ -117,7 +117,7 @@ private:
             true };
     }
 
-    std::uint64_t KeyHash(std::uint32_t folder, std::string_view name) const
+    NameHash KeyHash(std::uint32_t folder, std::string_view name) const
     {
         if (Facts.NamingOf(FactsFolder[folder]).Case == NameCase::Exact)
             return HashName(name);
