@@ -17,7 +17,7 @@ enum class PreviewKind : std::uint8_t {
     NewName, // Text is the name the entry will get
     Unchanged, // Text is the entry's name, which the apply leaves as it is (shown in grey)
     NotRenamed, // Text says why the row is not renamed, such as "(无译文)"
-    Problem, // Text is the new name, which cannot be given (shown in red, Problem as its tooltip)
+    Problem, // Text is the new name, which cannot be given (in red, ProblemText as its tooltip)
 };
 
 // The reasons a row is not renamed, as the cell shows them.
@@ -64,7 +64,8 @@ struct NamePreview {
 // Every row's cell, with the checks that need the whole list and the folders: two rows given one
 // name in one folder, a name taken by an entry that stays (listed or not, hidden too; on a file
 // system that folds case, one that differs only in case), a name longer than the folder allows,
-// and for "另存为" (facts gathered with ForCopyInto) the checks against the copies. An entry
+// and for "另存为" (facts gathered with ForCopyInto) the checks against the copies, where a row
+// whose copy cannot be made because its place is taken is a problem of its own. An entry
 // counts as renamed away only when its own row is renamed without a problem, so a problem carries
 // on along a chain of renames. A folder row's contents are checked in its folder's old path,
 // where the apply renames them before the folder. Asks the file system nothing. Empty when the
