@@ -1,6 +1,7 @@
 // "另存为" (ApplyNamesToCopy, declared with the other apply steps in Renaming.h): the roots are
 // copied into the chosen folder first, then the rows are renamed inside those copies only.
 #include "engine/applying/ApplyRun.h"
+#include "engine/applying/CopyPlace.h"
 #include "engine/applying/FolderCopy.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/applying/Renaming.h"
@@ -64,30 +65,6 @@ private:
     FileDescriptor Current;
 };
 
-// Where a row's entry is in the copy: its folder and its path, relative to the chosen folder.
-struct PlaceInCopy {
-    std::string Folder;
-    std::string Entry;
-};
-
-// Where the row's entry is in its root's copy; nothing when its folder is not under the root (an
-// edited row) or the entry would lie outside that root's copy.
-std::optional<PlaceInCopy> PlaceOf(
-    const FileEntry& entry, const RenamePlan& plan, const RootCopy& root)
-{
-    const std::optional<std::string> below = RelativePathUnder(entry.Directory, root.Path);
-    if (!below)
-        return std::nullopt;
-    // The row's Directory inside the copy: a file's folder, a folder row's own path.
-    const std::string directory = JoinRelativePath(root.Name, *below);
-    PlaceInCopy place;
-    place.Folder = entry.IsFolder ? RelativeFolderOf(directory) : directory;
-    place.Entry = JoinRelativePath(place.Folder, plan.From);
-    if (place.Entry != root.Name && !place.Entry.starts_with(root.Name + "/"))
-        return std::nullopt;
-    return place;
-}
-
 // What to do with one row in the copies, decided before anything is renamed.
 RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, const RootCopy* root,
     const CopyRecord& record, const std::string& chosenPath)
@@ -104,7 +81,7 @@ RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, co
     if (root->Refusal)
         return settle(root->Refusal);
     const RenamePlan plan = PlanRename(entry, nameTemplate);
-    const std::optional<PlaceInCopy> place = PlaceOf(entry, plan, *root);
+    const std::optional<PlaceInCopy> place = PlaceOf(entry, plan.From, *root);
     if (!place)
         return settle(SystemError(ENOENT));
     // A file whose copy failed keeps that failure, even when something stale has its name.

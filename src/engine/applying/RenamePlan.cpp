@@ -7,6 +7,11 @@
 
 namespace talvik {
 
+std::string EntryNameOf(const FileEntry& entry)
+{
+    return entry.Extension.empty() ? entry.OldName : entry.OldName + "." + entry.Extension;
+}
+
 RenamePlan PlanRename(const FileEntry& entry, std::string_view nameTemplate)
 {
     RenamePlan plan;

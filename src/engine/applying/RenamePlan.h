@@ -23,6 +23,9 @@ struct RenamePlan {
     std::string To; // the new name with the same extension
 };
 
+// The name of a row's entry in its folder: old name, "." and extension (without one, the old name).
+std::string EntryNameOf(const FileEntry& entry);
+
 // A template that uses the translation refuses a row without one (ENODATA). A name with "/" or a
 // NUL byte, or that would be "." or "..", is refused with EINVAL, the row's own name as well as
 // the new one.

@@ -48,6 +48,9 @@ public:
     // Where the roots that are copied land in the chosen folder, at `chosenPath`.
     std::vector<std::string> CopiedPaths(const std::string& chosenPath) const;
 
+    // Every root, in the list's order.
+    const std::vector<RootCopy>& Each() const { return Roots; }
+
 private:
     std::vector<RootCopy> Roots;
     // Every root and every folder above one: no copy may land on any of them.
