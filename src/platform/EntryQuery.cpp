@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,26 +23,43 @@ EntryKind KindOfMode(mode_t mode)
     return EntryKind::Special;
 }
 
+std::uint64_t Nanoseconds(const statx_timestamp& time)
+{
+    if (time.tv_sec < 0)
+        return 0;
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + time.tv_nsec;
+}
+
 // One call for what every query needs, the birth time included where the file system keeps it.
 std::error_code Query(int folder, const char* name, int flags, EntryInfo& info)
 {
     struct statx status { };
-    if (statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0)
+    if (statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MTIME, &status)
+        != 0)
         return LastSystemError();
     info.Identity = { makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino };
     info.Kind = KindOfMode(status.stx_mode);
-    info.Birth = 0;
-    if ((status.stx_mask & STATX_BTIME) != 0 && status.stx_btime.tv_sec >= 0)
-        info.Birth = static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u
-            + status.stx_btime.tv_nsec;
+    info.Birth = (status.stx_mask & STATX_BTIME) != 0 ? Nanoseconds(status.stx_btime) : 0;
+    info.Modified = (status.stx_mask & STATX_MTIME) != 0 ? Nanoseconds(status.stx_mtime) : 0;
     return {};
 }
 
 } // namespace
 
-bool IsSameEntry(const EntryInfo& found, const EntryIdentity& identity, std::uint64_t birth)
+void WaitUntilStampsPass(std::uint64_t stamp)
 {
-    return found.Identity == identity && (found.Birth == 0 || birth == 0 || found.Birth == birth);
+    // A clock set far back would keep this waiting; a tick is a few milliseconds at most.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now {};
+        if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || now.tv_sec < 0)
+            return;
+        if (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u
+                + static_cast<std::uint64_t>(now.tv_nsec)
+            > stamp)
+            return;
+        const timespec pause { 0, 1000000 };
+        nanosleep(&pause, nullptr);
+    }
 }
 
 std::error_code QueryOpenEntry(int descriptor, EntryInfo& info)

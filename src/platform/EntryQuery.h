@@ -27,11 +27,15 @@ struct EntryInfo {
     // where it does not. A file system may give a deleted entry's inode number to one made later,
     // and the birth time tells the two apart.
     std::uint64_t Birth = 0;
+    // When its contents last changed (for a folder: an entry made, removed or renamed in it), in
+    // nanoseconds since 1970; 0 where not known. Such stamps never go back as changes follow
+    // one another (short of the clock being set back).
+    std::uint64_t Modified = 0;
 };
 
-// True when `found` is the entry known by `identity` and `birth`: the same device and inode, and
-// the same birth time unless either is not known.
-bool IsSameEntry(const EntryInfo& found, const EntryIdentity& identity, std::uint64_t birth);
+// Waits until entries made or changed from now on get time stamps later than `stamp` (nanoseconds
+// since 1970), at most a clock tick: the system stamps entries with a clock that moves in ticks.
+void WaitUntilStampsPass(std::uint64_t stamp);
 
 // What an open entry is.
 [[nodiscard]] std::error_code QueryOpenEntry(int descriptor, EntryInfo& info);

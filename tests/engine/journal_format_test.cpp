@@ -116,11 +116,9 @@ const std::vector<JournalEntry>& SampleEntries()
 {
     static const std::vector<JournalEntry> entries = {
         { 0, { 3, "/home/u/照片", "IMG 001.jpg", "猫.jpg" },
-            RenameIdentity {
-                { 2049, 131 }, 1702800000123456789ull, { 2049, 18446744073709551615ull }, 0 } },
+            RenameIdentity { { 2049, 131 }, { 2049, 18446744073709551615ull } } },
         { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" }, std::nullopt },
-        { 2, { 1, "/home/u", "照片", "photos" },
-            RenameIdentity { { 0, 1 }, 7, { 2049, 131 }, 1702800000123456789ull } },
+        { 2, { 1, "/home/u", "照片", "photos" }, RenameIdentity { { 0, 1 }, { 2049, 131 } } },
     };
     return entries;
 }
@@ -184,7 +182,7 @@ TEST(JournalParsing, ReadsTheFirstVersionWithoutIdentities)
     EXPECT_EQ(parsed.Value().Records[0].Kind, RecordKind::Done);
     EXPECT_TRUE(parsed.Value().Problems.empty());
 
-    for (const auto& [version, plan] : { std::pair { "1"s, "plan\t0\t1\t/f\ta\tb\t1:2:0\t1:3:0"s },
+    for (const auto& [version, plan] : { std::pair { "1"s, "plan\t0\t1\t/f\ta\tb\t1:2\t1:3"s },
              std::pair { "2"s, "plan\t0\t1\t/f\ta\tb"s }, std::pair { "1"s, "root\t/f"s } }) {
         const auto mixed = ParseJournal("talvik-journal\t" + version + "\n" + plan + "\n");
         ASSERT_TRUE(mixed);
@@ -197,10 +195,9 @@ TEST(JournalParsing, ReadsTheFirstVersionWithoutIdentities)
 
 TEST(JournalParsing, IdentitiesMustBeWholeAndExact)
 {
-    for (const std::string& ids : { "1:2:0\t-"s, "-\t1:2:0"s, "1:2\t1:2:0"s, "1:2:0\t1:2"s,
-             "1\t1:2:0"s, "1::0\t1:2:0"s, ":2:0\t1:2:0"s, "01:2:0\t1:2:0"s, "1:2:3:4\t1:2:0"s,
-             "x:2:0\t1:2:0"s, "1:2:0\t18446744073709551616:1:0"s, "1:2:00\t1:2:0"s,
-             "-1:2:0\t1:2:0"s, "1:2:0 \t1:2:0"s, "--\t-"s }) {
+    for (const std::string& ids :
+        { "1:2\t-"s, "-\t1:2"s, "1\t1:2"s, "1:\t1:2"s, ":2\t1:2"s, "01:2\t1:2"s, "1:2:3\t1:2"s,
+            "x:2\t1:2"s, "1:2\t18446744073709551616:1"s, "-1:2\t1:2"s, "1:2 \t1:2"s, "--\t-"s }) {
         const auto parsed = ParseJournal("talvik-journal\t2\nplan\t0\t1\t/f\ta\tb\t" + ids + "\n");
         ASSERT_TRUE(parsed);
         EXPECT_TRUE(parsed.Value().Plan.empty()) << ids;

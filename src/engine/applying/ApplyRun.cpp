@@ -31,7 +31,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     const std::vector<std::string>& roots, const std::vector<RowAction>& actions,
     const RowStep& step, const ApplyOptions& options)
 {
-    const std::vector<PlannedRename> plan = RenamesOf(actions);
+    std::vector<PlannedRename> plan = RenamesOf(actions);
     // Renaming without a record of the old names is what the journal exists to prevent, so an
     // apply that cannot be journaled renames nothing.
     std::optional<RenameJournal> journal;
@@ -40,7 +40,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     if (!plan.empty()) {
         if (folder.empty())
             return Ended(ApplyStatus::JournalRefused, NoJournalFolder);
-        Result<RenameJournal> begun = RenameJournal::Begin(folder, kind, plan, roots);
+        Result<RenameJournal> begun = RenameJournal::Begin(folder, kind, std::move(plan), roots);
         if (!begun)
             return Ended(ApplyStatus::JournalRefused, begun.Error());
         journal.emplace(std::move(begun).Value());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/applying/NameIndex.h"
 #include "engine/applying/RootCopies.h"
 #include "engine/store/FileList.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderNaming.h"
+#include "platform/NameIndex.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "engine/applying/NamePreview.h"
 
 #include "engine/applying/NameFold.h"
-#include "engine/applying/NameIndex.h"
 #include "engine/applying/RenamePlan.h"
+#include "platform/NameIndex.h"
 #include "platform/PathText.h"
 
 #include <cerrno>

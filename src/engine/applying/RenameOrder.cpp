@@ -1,6 +1,6 @@
 #include "engine/applying/RenameOrder.h"
 
-#include "engine/applying/NameIndex.h"
+#include "platform/NameIndex.h"
 #include "platform/PathText.h"
 
 #include <functional>

@@ -123,6 +123,9 @@ Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& 
     if (!file)
         return Result<ParsedJournal>::Failure(file.Error());
     std::string text;
+    if (struct stat status {}; fstat(file.Value().Get(), &status) == 0 && status.st_size > 0
+        && static_cast<std::size_t>(status.st_size) <= MaxJournalBytes)
+        text.reserve(static_cast<std::size_t>(status.st_size));
     if (const std::error_code error = ReadAll(file.Value().Get(), MaxJournalBytes, text))
         return Result<ParsedJournal>::Failure(FileErrorText("无法读取重命名日志", path, error));
     auto parsed = ParseJournal(text);

@@ -113,34 +113,24 @@ void AppendNumber(std::string& text, std::uint64_t value)
 
 constexpr std::string_view NoIdentity = "-";
 
-void AppendIdentity(std::string& text, const EntryIdentity& identity, std::uint64_t birth)
+void AppendIdentity(std::string& text, const EntryIdentity& identity)
 {
     AppendNumber(text, identity.Device);
     text.push_back(':');
     AppendNumber(text, identity.Inode);
-    text.push_back(':');
-    AppendNumber(text, birth);
 }
 
-struct ParsedIdentity {
-    EntryIdentity Identity;
-    std::uint64_t Birth = 0;
-};
-
-// "<device>:<inode>:<birth>", each as the writer puts numbers.
-std::optional<ParsedIdentity> ParseIdentity(std::string_view text)
+// "<device>:<inode>", both as the writer puts numbers.
+std::optional<EntryIdentity> ParseIdentity(std::string_view text)
 {
-    std::optional<std::uint64_t> numbers[3];
-    for (std::size_t part = 0; part < 3; ++part) {
-        const std::size_t colon = part < 2 ? text.find(':') : std::string_view::npos;
-        if (part < 2 && colon == std::string_view::npos)
-            return std::nullopt;
-        numbers[part] = ParseNumber(text.substr(0, colon));
-        if (!numbers[part])
-            return std::nullopt;
-        text.remove_prefix(part < 2 ? colon + 1 : text.size());
-    }
-    return ParsedIdentity { { *numbers[0], *numbers[1] }, *numbers[2] };
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto device = ParseNumber(text.substr(0, colon));
+    const auto inode = ParseNumber(text.substr(colon + 1));
+    if (!device || !inode)
+        return std::nullopt;
+    return EntryIdentity { *device, *inode };
 }
 
 // The two identity fields of a plan line: both "-", or both an identity.
@@ -153,8 +143,7 @@ std::optional<std::optional<RenameIdentity>> ParseRenameIdentity(
     const auto entryIdentity = ParseIdentity(entry);
     if (!folderIdentity || !entryIdentity)
         return std::nullopt;
-    return std::optional(RenameIdentity { folderIdentity->Identity, folderIdentity->Birth,
-        entryIdentity->Identity, entryIdentity->Birth });
+    return std::optional(RenameIdentity { *folderIdentity, *entryIdentity });
 }
 
 // The version a journal's first line names, or 0 when it is no journal's first line.
@@ -282,7 +271,7 @@ private:
             identity = ParseRenameIdentity(fields[6], fields[7]);
         if (!id || !row || !folder || !from || !to || !identity)
             return Skip("无法解析");
-        if (!Positions.emplace(*id, Journal.Plan.size()).second)
+        if (!AddPosition(*id))
             return Skip("重复的编号 " + std::to_string(*id));
         Journal.Plan.push_back({ *id,
             { static_cast<std::size_t>(*row), std::move(*folder), std::move(*from),
@@ -313,14 +302,35 @@ private:
         const auto id = ParseNumber(fields[1]);
         if (!id)
             return Skip("无法解析");
-        const auto position = Positions.find(*id);
-        if (position == Positions.end())
+        const std::optional<std::size_t> position = PositionOf(*id);
+        if (!position)
             return Skip("计划中没有编号 " + std::to_string(*id));
-        EntryRecord& slot = Journal.Records[position->second];
+        EntryRecord& slot = Journal.Records[*position];
         if (slot.Kind != RecordKind::None)
             return Skip("编号 " + std::to_string(*id) + " 的第二条记录");
         slot = record;
         ++Journal.LinesUsed;
+    }
+
+    // An apply numbers its renames 0, 1, 2 ...: while the ids go so, an id is its own position,
+    // and the map of positions is made only for ids in any other order (an undo's).
+    bool AddPosition(std::uint64_t id)
+    {
+        const std::size_t position = Journal.Plan.size();
+        if (Positions.empty() && id == position)
+            return true;
+        if (Positions.empty())
+            for (std::size_t earlier = 0; earlier < position; ++earlier)
+                Positions.emplace(earlier, earlier);
+        return Positions.emplace(id, position).second;
+    }
+
+    std::optional<std::size_t> PositionOf(std::uint64_t id) const
+    {
+        if (Positions.empty())
+            return id < Journal.Plan.size() ? std::optional<std::size_t>(id) : std::nullopt;
+        const auto found = Positions.find(id);
+        return found == Positions.end() ? std::nullopt : std::optional(found->second);
     }
 
     ParsedJournal& Journal;
@@ -333,24 +343,26 @@ private:
 
 } // namespace
 
-std::string EscapeName(std::string_view bytes)
+void AppendEscaped(std::string& text, std::string_view bytes)
 {
-    std::string text;
-    text.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text.push_back(static_cast<char>(byte));
-            ++at;
-            continue;
-        }
-        if (byte >= 0x80) {
-            if (const std::size_t length = KeptSequenceLength(bytes, at); length != 0) {
-                text.append(bytes.substr(at, length));
-                at += length;
-                continue;
+        // A run of bytes that stand as they are goes in one append.
+        std::size_t end = at;
+        while (end < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[end]);
+            if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+                ++end;
+            } else if (const std::size_t length = byte >= 0x80 ? KeptSequenceLength(bytes, end) : 0;
+                       length != 0) {
+                end += length;
+            } else {
+                break;
             }
         }
+        text.append(bytes.substr(at, end - at));
+        if (end == bytes.size())
+            return;
+        const auto byte = static_cast<unsigned char>(bytes[end]);
         text.push_back('\\');
         if (byte == '\\')
             text.push_back('\\');
@@ -362,8 +374,15 @@ std::string EscapeName(std::string_view bytes)
             text.push_back('r');
         else
             text.append({ 'x', HexDigits[byte >> 4], HexDigits[byte & 0x0F] });
-        ++at;
+        at = end + 1;
     }
+}
+
+std::string EscapeName(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    AppendEscaped(text, bytes);
     return text;
 }
 
@@ -439,9 +458,12 @@ std::string_view KindText(JournalKind kind)
     return {};
 }
 
-std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries)
+std::error_code WriteJournalHead(
+    const JournalHeader& header, const std::vector<JournalEntry>& entries, const HeadPiece& take)
 {
+    constexpr std::size_t PieceBytes = 1 << 20;
     std::string text;
+    text.reserve(PieceBytes + 4096);
     text.append(VersionKey).append("\t");
     AppendNumber(text, JournalVersion);
     text.append("\nkind\t").append(KindText(header.Kind));
@@ -453,24 +475,47 @@ std::string JournalHead(const JournalHeader& header, const std::vector<JournalEn
     text.append("\nentries\t");
     AppendNumber(text, entries.size());
     text.append("\n");
+    // Renames of one folder follow each other: its escaped path is made once for all of them.
+    const std::string* lastFolder = nullptr;
+    std::string escapedFolder;
     for (const JournalEntry& entry : entries) {
+        if (lastFolder == nullptr || *lastFolder != entry.Rename.Folder) {
+            escapedFolder = EscapeName(entry.Rename.Folder);
+            lastFolder = &entry.Rename.Folder;
+        }
         text.append("plan\t");
         AppendNumber(text, entry.Id);
         text.append("\t");
         AppendNumber(text, entry.Rename.Row);
-        text.append("\t").append(EscapeName(entry.Rename.Folder));
-        text.append("\t").append(EscapeName(entry.Rename.From));
-        text.append("\t").append(EscapeName(entry.Rename.To));
+        text.append("\t").append(escapedFolder).append("\t");
+        AppendEscaped(text, entry.Rename.From);
+        text.push_back('\t');
+        AppendEscaped(text, entry.Rename.To);
         if (entry.Identity) {
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Folder, entry.Identity->FolderBirth);
+            AppendIdentity(text, entry.Identity->Folder);
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Entry, entry.Identity->EntryBirth);
+            AppendIdentity(text, entry.Identity->Entry);
         } else {
             text.append("\t").append(NoIdentity).append("\t").append(NoIdentity);
         }
         text.append("\n");
+        if (text.size() >= PieceBytes) {
+            if (const std::error_code error = take(text))
+                return error;
+            text.clear();
+        }
     }
+    return text.empty() ? std::error_code() : take(text);
+}
+
+std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries)
+{
+    std::string text;
+    static_cast<void>(WriteJournalHead(header, entries, [&text](std::string_view piece) {
+        text.append(piece);
+        return std::error_code();
+    }));
     return text;
 }
 

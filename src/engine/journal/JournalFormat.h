@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace talvik {
@@ -22,9 +24,8 @@ namespace talvik {
 //   root<TAB>/home/user/照片             (the folders the list came from; none or more)
 //   entries<TAB>3
 //   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to><TAB><folder id><TAB><entry id>
-//                                        (one a rename, in order; an id is
-//                                        <device>:<inode>:<birth>, or "-" for both when the entry
-//                                        was not there)
+//                                        (one a rename, in order; an id is <device>:<inode>,
+//                                        or "-" for both when the entry was not there)
 //   done<TAB><id>
 //   failed<TAB><id><TAB><errno>
 //   skipped<TAB><id>
@@ -40,6 +41,9 @@ inline constexpr int JournalVersion = 2;
 // "\r", and any other byte "\xHH". UTF-8 for C1 controls and the Unicode line and paragraph
 // separators is escaped too, since text tools take those for line breaks.
 std::string EscapeName(std::string_view bytes);
+
+// The same, appended to `text`.
+void AppendEscaped(std::string& text, std::string_view bytes);
 
 // The bytes of an escaped name; empty when the text is not exactly what EscapeName writes.
 std::optional<std::string> UnescapeName(std::string_view text);
@@ -59,13 +63,11 @@ struct PlannedRename {
 };
 
 // What a rename was made to, taken before the first rename of the apply: the folder it renamed in
-// and the entry itself, each by device, inode and birth time (0 where the file system keeps none).
-// An undo renames an entry back only when both are still the ones it names.
+// and the entry itself, by device and inode. An undo renames an entry back only when both are
+// still the ones it names.
 struct RenameIdentity {
     EntryIdentity Folder;
-    std::uint64_t FolderBirth = 0;
     EntryIdentity Entry;
-    std::uint64_t EntryBirth = 0;
     bool operator==(const RenameIdentity&) const = default;
 };
 
@@ -95,6 +97,14 @@ struct JournalHeader {
 
 // The lines of a new journal up to its last planned rename.
 std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries);
+
+// Takes the same lines a piece at a time (each of whole lines), so a plan of a million renames
+// never stands whole in memory as text.
+using HeadPiece = std::function<std::error_code(std::string_view piece)>;
+
+// Hands the lines to `take` piece by piece; stops at the first error it gives, and gives it back.
+std::error_code WriteJournalHead(
+    const JournalHeader& header, const std::vector<JournalEntry>& entries, const HeadPiece& take);
 
 // A record line for one entry, appended to `line` (cleared first).
 void DoneLine(std::string& line, std::uint64_t id);

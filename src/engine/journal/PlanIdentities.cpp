@@ -2,114 +2,135 @@
 
 #include "platform/EntryQuery.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FolderInodes.h"
 #include "platform/FolderOpening.h"
 #include "platform/PathText.h"
 
 #include <climits>
 #include <cstdlib>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
 namespace talvik {
 
 namespace {
 
-// One folder of the plan as the disk shows it.
-struct FolderFound {
-    std::string Path; // reached without a link
-    std::optional<EntryInfo> Info;
+// From this many planned renames on, a folder's listing is read whole instead of looking up each
+// entry: a look-up costs about as much as reading a dozen entries of a listing.
+constexpr std::size_t ListedFrom = 16;
+
+// One folder of the plan: where it is without a link, what it is, and its names as the plan's
+// renames so far leave them.
+struct PlanFolder {
+    std::string Path;
+    std::optional<EntryIdentity> Identity;
+    FolderInodes Names;
+    bool ReadWhole = false;
 };
 
 // The folders of the plan, each looked up once; the last one stays open, since a plan renames
 // the entries of one folder one after the other.
 class PlanFolders {
 public:
-    const FolderFound& Find(const std::string& path)
+    explicit PlanFolders(const std::vector<PlannedRename>& plan)
     {
-        const auto known = Found.find(path);
-        if (known != Found.end()) {
-            if (OpenPath != path)
-                Reopen(path, known->second);
-            return known->second;
+        // Renames of one folder come one after the other: a run is counted at once.
+        for (std::size_t at = 0; at < plan.size();) {
+            std::size_t end = at + 1;
+            while (end < plan.size() && plan[end].Folder == plan[at].Folder)
+                ++end;
+            Planned[plan[at].Folder] += end - at;
+            at = end;
         }
-        FolderFound found { path, std::nullopt };
-        char resolved[PATH_MAX];
-        if (!path.empty() && path.front() == '/' && realpath(path.c_str(), resolved) != nullptr)
-            found.Path = resolved;
-        Reopen(path, found);
-        return Found.emplace(path, std::move(found)).first->second;
+    }
+
+    PlanFolder& Find(const std::string& path)
+    {
+        if (Last != nullptr && OpenPath == path)
+            return *Last;
+        auto [known, added] = Found.try_emplace(path);
+        if (added) {
+            known->second = std::make_unique<PlanFolder>();
+            Look(path, *known->second);
+        } else {
+            Reopen(path, *known->second);
+        }
+        Last = known->second.get();
+        return *Last;
     }
 
     // The folder Find gave last, open; invalid when it could not be opened.
     int Open() const { return Current.Get(); }
 
 private:
-    void Reopen(const std::string& path, FolderFound& found)
+    void Look(const std::string& path, PlanFolder& folder)
+    {
+        folder.Path = path;
+        char resolved[PATH_MAX];
+        if (!path.empty() && path.front() == '/' && realpath(path.c_str(), resolved) != nullptr)
+            folder.Path = resolved;
+        Reopen(path, folder);
+        if (!folder.Identity || Planned[path] < ListedFrom)
+            return;
+        folder.ReadWhole
+            = !folder.Names.Read(Current.Get()) && folder.Names.Self() == folder.Identity->Inode;
+        if (!folder.ReadWhole)
+            folder.Names = FolderInodes();
+    }
+
+    void Reopen(const std::string& path, PlanFolder& folder)
     {
         Current = FileDescriptor();
         OpenPath = path;
-        EntryInfo folder;
-        if (!OpenFolderWithoutLinks(found.Path, Current) && !QueryOpenEntry(Current.Get(), folder))
-            found.Info = folder;
+        EntryInfo info;
+        if (!OpenFolderWithoutLinks(folder.Path, Current) && !QueryOpenEntry(Current.Get(), info))
+            folder.Identity = info.Identity;
         else
             Current = FileDescriptor();
     }
 
-    std::unordered_map<std::string, FolderFound> Found;
+    std::unordered_map<std::string, std::size_t> Planned;
+    std::unordered_map<std::string, std::unique_ptr<PlanFolder>> Found;
+    PlanFolder* Last = nullptr;
     std::string OpenPath;
     FileDescriptor Current;
 };
 
-// A name in a folder, the folder known by its identity. The name is one of the plan's own, which
-// outlive the map.
-struct NameInFolder {
-    EntryIdentity Folder;
-    std::string_view Name;
-    bool operator==(const NameInFolder&) const = default;
-};
-
-struct NameInFolderHash {
-    std::size_t operator()(const NameInFolder& key) const
-    {
-        return std::hash<std::string_view> {}(key.Name)
-            ^ ((key.Folder.Inode + (key.Folder.Device << 32)) * 0x9E3779B97F4A7C15ull);
-    }
-};
+// The inode now under `name` in the folder, as the plan so far leaves it; 0 for none.
+std::uint64_t InodeUnder(PlanFolder& folder, int open, const std::string& name)
+{
+    if (folder.ReadWhole || folder.Names.Knows(name))
+        return folder.Names.Find(name).value_or(0);
+    EntryInfo found;
+    const bool there = open >= 0 && !QueryEntryAt(open, name, FinalLink::Refuse, found)
+        && found.Identity.Device == folder.Identity->Device;
+    folder.Names.Learn(name, there ? found.Identity.Inode : 0);
+    return there ? found.Identity.Inode : 0;
+}
 
 } // namespace
 
-std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan)
+std::vector<JournalEntry> IdentifyPlan(std::vector<PlannedRename> plan)
 {
-    PlanFolders folders;
-    // What the steps so far have made of a name in a folder: the entry now under it, or none.
-    std::unordered_map<NameInFolder, std::optional<EntryInfo>, NameInFolderHash> renamed;
-    renamed.reserve(2 * plan.size());
+    PlanFolders folders(plan);
     std::vector<JournalEntry> entries;
-    // Reserved whole, so the names the map points into never move.
     entries.reserve(plan.size());
     for (std::size_t position = 0; position < plan.size(); ++position) {
-        JournalEntry& entry = entries.emplace_back(JournalEntry { position, plan[position], {} });
-        const FolderFound& folder = folders.Find(entry.Rename.Folder);
-        entry.Rename.Folder = folder.Path;
-        if (!folder.Info || !IsEntryName(entry.Rename.From))
+        JournalEntry& entry
+            = entries.emplace_back(JournalEntry { position, std::move(plan[position]), {} });
+        PlanFolder& folder = folders.Find(entry.Rename.Folder);
+        if (entry.Rename.Folder != folder.Path)
+            entry.Rename.Folder = folder.Path;
+        if (!folder.Identity || !IsEntryName(entry.Rename.From) || !IsEntryName(entry.Rename.To))
             continue;
-        const EntryIdentity folderIdentity = folder.Info->Identity;
-        std::optional<EntryInfo> moved;
-        const NameInFolder from { folderIdentity, entry.Rename.From };
-        if (const auto earlier = renamed.find(from); earlier != renamed.end()) {
-            moved = earlier->second;
-        } else if (EntryInfo found; folders.Open() >= 0
-                   && !QueryEntryAt(folders.Open(), entry.Rename.From, FinalLink::Refuse, found)) {
-            moved = found;
-        }
-        if (!moved)
+        const std::uint64_t inode = InodeUnder(folder, folders.Open(), entry.Rename.From);
+        if (inode == 0)
             continue;
-        entry.Identity
-            = RenameIdentity { folderIdentity, folder.Info->Birth, moved->Identity, moved->Birth };
-        renamed.insert_or_assign(from, std::nullopt);
-        renamed.insert_or_assign(NameInFolder { folderIdentity, entry.Rename.To }, moved);
+        entry.Identity = RenameIdentity { *folder.Identity, { folder.Identity->Device, inode } };
+        // What the rename, once done, leaves for the renames after it.
+        InodeUnder(folder, folders.Open(), entry.Rename.To);
+        folder.Names.Rename(entry.Rename.From, entry.Rename.To);
     }
     return entries;
 }

@@ -12,6 +12,6 @@ namespace talvik {
 // gave its name (a chain, a temporary name) names that entry. Each folder is written as the path
 // that reaches it without a link, so the undo can open it without following one. An entry or a
 // folder that is not there has no identity; its rename will fail.
-std::vector<JournalEntry> IdentifyPlan(const std::vector<PlannedRename>& plan);
+std::vector<JournalEntry> IdentifyPlan(std::vector<PlannedRename> plan);
 
 } // namespace talvik

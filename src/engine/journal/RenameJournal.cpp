@@ -3,6 +3,7 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournalTrust.h"
 #include "engine/journal/PlanIdentities.h"
+#include "platform/EntryQuery.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/FolderSync.h"
@@ -46,9 +47,10 @@ std::uint64_t NextSequence(const std::string& folder)
     return journals.empty() ? 1 : journals.back().Sequence + 1;
 }
 
-// Writes the journal's head to a new hidden file in the folder, locked and flushed to the disk.
-Result<FileDescriptor> WriteHead(
-    const std::string& folder, const std::string& head, std::size_t entries, std::string& temporary)
+// Writes the journal's head to a new hidden file in the folder, locked and flushed to the disk,
+// with room kept for the records to come.
+Result<FileDescriptor> WriteHead(const std::string& folder, const JournalHeader& header,
+    const std::vector<JournalEntry>& entries, std::string& temporary)
 {
     FileDescriptor file;
     const std::error_code created = CreateTemporaryBeside(
@@ -62,14 +64,17 @@ Result<FileDescriptor> WriteHead(
     if (created)
         return Result<FileDescriptor>::Failure(
             FileErrorText("无法创建重命名日志", JournalPath(folder, "journal"), created));
-    const off_t room
-        = static_cast<off_t>(head.size()) + static_cast<off_t>(entries) * RecordRoom + RecordRoom;
     std::error_code error = TryLockExclusive(file.Get());
-    if (!error && fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0 && errno != EOPNOTSUPP
-        && errno != ENOSYS)
-        error = LastSystemError();
+    off_t written = 0;
     if (!error)
-        error = WriteAll(file.Get(), head);
+        error = WriteJournalHead(header, entries, [&](std::string_view piece) {
+            written += static_cast<off_t>(piece.size());
+            return WriteAll(file.Get(), piece);
+        });
+    const off_t room = static_cast<off_t>(entries.size()) * RecordRoom + RecordRoom;
+    if (!error && fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, written, room) != 0
+        && errno != EOPNOTSUPP && errno != ENOSYS)
+        error = LastSystemError();
     if (!error && fsync(file.Get()) != 0)
         error = LastSystemError();
     if (error) {
@@ -99,11 +104,12 @@ Result<std::string> LinkUnderNextName(
 } // namespace
 
 Result<RenameJournal> RenameJournal::Begin(const std::string& folder, JournalKind kind,
-    const std::vector<PlannedRename>& plan, const std::vector<std::string>& roots)
+    std::vector<PlannedRename> plan, const std::vector<std::string>& roots)
 {
     if (kind == JournalKind::Undo)
         return Result<RenameJournal>::Failure("撤销的日志由 BeginUndo 开始");
-    return Create(folder, { kind, UtcNow(), {}, roots }, IdentifyPlan(plan));
+    const std::string started = UtcNow();
+    return Create(folder, { kind, started, {}, roots }, IdentifyPlan(std::move(plan)));
 }
 
 Result<RenameJournal> RenameJournal::BeginUndo(
@@ -126,7 +132,7 @@ Result<RenameJournal> RenameJournal::Create(
 
     const JournalKind kind = header.Kind;
     std::string temporary;
-    auto file = WriteHead(folder, JournalHead(header, entries), entries.size(), temporary);
+    auto file = WriteHead(folder, header, entries, temporary);
     if (!file)
         return Result<RenameJournal>::Failure(file.Error());
     auto name = LinkUnderNextName(folder, temporary, kind);
@@ -138,8 +144,14 @@ Result<RenameJournal> RenameJournal::Create(
         return Result<RenameJournal>::Failure(
             FileErrorText("无法写入重命名日志", folder, error.value()));
     }
-    if (kind != JournalKind::Undo)
+    if (kind != JournalKind::Undo) {
         PruneJournals(folder, KeptApplies);
+        // Entries made after the apply's first rename, such as a file written where a renamed
+        // one was, must be stamped later than the journal was, so the undo can tell them from the
+        // entries the apply renamed.
+        if (EntryInfo journalFile; !QueryOpenEntry(file.Value().Get(), journalFile))
+            WaitUntilStampsPass(journalFile.Birth);
+    }
 
     RenameJournal journal;
     journal.Path = JournalPath(folder, name.Value());

@@ -29,7 +29,7 @@ public:
     // be done, each with the identity of its folder and its entry taken now, and the folders the
     // list came from.
     [[nodiscard]] static Result<RenameJournal> Begin(const std::string& folder, JournalKind kind,
-        const std::vector<PlannedRename>& plan, const std::vector<std::string>& roots = {});
+        std::vector<PlannedRename> plan, const std::vector<std::string>& roots = {});
 
     // Starts the journal of an undo of the apply journaled in `applyName`; each entry keeps the
     // number of the apply's rename it takes back.

@@ -3,6 +3,7 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournalTrust.h"
 #include "engine/journal/UndoSteps.h"
+#include "platform/EntryQuery.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
@@ -180,17 +181,20 @@ Result<UndoReport> UndoApply(const std::string& folder, const std::string& apply
         return Result<UndoReport>::Failure(error.value() == EWOULDBLOCK
                 ? "重命名日志正在使用 (重命名或撤销还在进行): " + path
                 : FileErrorText("无法锁定重命名日志", path, error.value()));
-    const auto read = ReadJournal(folder, applyName);
+    AppliedStamps stamps;
+    if (EntryInfo journalFile; !QueryOpenEntry(lock.Get(), journalFile))
+        stamps = { journalFile.Birth, journalFile.Modified };
+    auto read = ReadJournal(folder, applyName);
     if (!read)
         return Result<UndoReport>::Failure(read.Error());
-    const ParsedJournal& apply = read.Value();
+    ParsedJournal& apply = read.Value();
     if (apply.Kind != JournalKind::Rename && apply.Kind != JournalKind::Copy)
         return Result<UndoReport>::Failure("不是一次重命名的日志: " + path);
 
     UndoReport report;
     report.Apply = applyName;
     AddProblems(report.Problems, applyName, apply);
-    UndoSteps steps;
+    UndoSteps steps(stamps);
     std::vector<EntryPlan> plans = PlanFromApply(apply);
     if (auto earlier = TakeInEarlierUndos(
             folder, applyName, *applySequence, apply, plans, steps, report.Problems);
@@ -227,8 +231,8 @@ Result<UndoReport> UndoApply(const std::string& folder, const std::string& apply
             = { UndoAction::Settled, OutcomeOf(run.Steps[at].Outcome), run.Steps[at].Error };
     report.Entries.reserve(apply.Plan.size());
     for (std::size_t position = 0; position < apply.Plan.size(); ++position)
-        report.Entries.push_back(
-            { apply.Plan[position].Rename, plans[position].Outcome, plans[position].Error });
+        report.Entries.push_back({ std::move(apply.Plan[position].Rename), plans[position].Outcome,
+            plans[position].Error });
     return report;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/journal/UndoSteps.h"
 
-#include "platform/EntryQuery.h"
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
 
@@ -15,6 +14,12 @@ StepResult Failed(int error)
     return { StepOutcome::Failed, error };
 }
 
+// Stamps of 0 are not known, and prove nothing either way.
+bool NoYoungerThan(std::uint64_t stamp, std::uint64_t reference)
+{
+    return stamp == 0 || reference == 0 || stamp <= reference;
+}
+
 } // namespace
 
 std::error_code UndoSteps::OpenFolder(const std::string& path)
@@ -22,8 +27,30 @@ std::error_code UndoSteps::OpenFolder(const std::string& path)
     if (Folder.Valid() && OpenPath == path)
         return {};
     Folder = FileDescriptor();
+    Unchanged = false;
     OpenPath = path;
-    return OpenFolderWithoutLinks(path, Folder);
+    if (const std::error_code error = OpenFolderWithoutLinks(path, Folder))
+        return error;
+    if (const std::error_code error = QueryOpenEntry(Folder.Get(), FolderInfo)) {
+        Folder = FileDescriptor();
+        return error;
+    }
+    Unchanged = FolderInfo.Modified != 0 && Applied.Written != 0
+        && FolderInfo.Modified < Applied.Written && !Names.Read(Folder.Get())
+        && Names.Self() == FolderInfo.Identity.Inode;
+    return {};
+}
+
+bool UndoSteps::IsThere(const std::string& name, const EntryIdentity& identity, bool& taken) const
+{
+    if (Unchanged) {
+        const std::optional<std::uint64_t> inode = Names.Find(name);
+        taken = inode.has_value();
+        return inode == identity.Inode && FolderInfo.Identity.Device == identity.Device;
+    }
+    EntryInfo found;
+    taken = !QueryEntryAt(Folder.Get(), name, FinalLink::Refuse, found);
+    return taken && found.Identity == identity && NoYoungerThan(found.Birth, Applied.Begun);
 }
 
 Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
@@ -39,17 +66,14 @@ Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
         error = opened.value();
         return Whereabouts::Elsewhere;
     }
-    const RenameIdentity& identity = *applied.Identity;
-    EntryInfo found;
-    if (QueryOpenEntry(Folder.Get(), found)
-        || !IsSameEntry(found, identity.Folder, identity.FolderBirth))
+    if (FolderInfo.Identity != applied.Identity->Folder
+        || !NoYoungerThan(FolderInfo.Birth, Applied.Begun))
         return Whereabouts::Elsewhere;
-    const bool newNameTaken
-        = !QueryEntryAt(Folder.Get(), applied.Rename.To, FinalLink::Refuse, found);
-    if (newNameTaken && IsSameEntry(found, identity.Entry, identity.EntryBirth))
+    bool newNameTaken = false;
+    bool oldNameTaken = false;
+    if (IsThere(applied.Rename.To, applied.Identity->Entry, newNameTaken))
         return Whereabouts::UnderNewName;
-    if (!QueryEntryAt(Folder.Get(), applied.Rename.From, FinalLink::Refuse, found)
-        && IsSameEntry(found, identity.Entry, identity.EntryBirth))
+    if (IsThere(applied.Rename.From, applied.Identity->Entry, oldNameTaken))
         return Whereabouts::UnderOldName;
     error = newNameTaken ? ESTALE : ENOENT;
     return Whereabouts::Elsewhere;
@@ -81,9 +105,12 @@ StepResult UndoSteps::RenameBack(const JournalEntry& applied, bool onlyIfApplied
 
 StepResult UndoSteps::Rename(const JournalEntry& applied)
 {
-    const std::error_code renamed
-        = RenameNoReplaceAt(Folder.Get(), applied.Rename.To, applied.Rename.From);
-    return renamed ? Failed(renamed.value()) : StepResult { StepOutcome::Done, 0 };
+    if (const std::error_code renamed
+        = RenameNoReplaceAt(Folder.Get(), applied.Rename.To, applied.Rename.From))
+        return Failed(renamed.value());
+    if (Unchanged)
+        Names.Rename(applied.Rename.To, applied.Rename.From);
+    return { StepOutcome::Done, 0 };
 }
 
 } // namespace talvik
