@@ -1,5 +1,5 @@
 #include "service/Network.h"
-#include "ui/rg_qdl.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <memory>
 #include <new>

@@ -5,10 +5,10 @@
 #include "engine/store/Collection.h"
 #include "engine/store/FileList.h"
 #include "support/TempFolder.h"
-#include "ui/FileGrid.h"
-#include "ui/Prompts.h"
-#include "ui/rg_qdl.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "service/Network.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
-#include "ui/Prompts.h"
-#include "ui/rg_qdl.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // titles at the top, none of them a separator, every command with a caption and an id in range.
 
 #include "FuzzRequire.h"
-#include "ui/MenuDefinition.h"
+#include "ui/menu/MenuDefinition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,11 +3,11 @@
 #include "WindowTestSupport.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TreeSnapshot.h"
-#include "ui/DisplayText.h"
-#include "ui/FileGrid.h"
-#include "ui/FileGridModel.h"
-#include "ui/Prompts.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/grid/FileGridModel.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QApplication>
 #include <QCheckBox>

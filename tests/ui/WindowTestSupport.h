@@ -4,8 +4,8 @@
 #include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
-#include "ui/Prompts.h"
-#include "ui/rg_qdl.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QApplication>
 #include <QDir>

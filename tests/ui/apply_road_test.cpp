@@ -5,8 +5,8 @@
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
 #include "support/TreeSnapshot.h"
-#include "ui/FileGrid.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 #include "platform/ManualResetEvent.h"
-#include "ui/BackgroundTask.h"
+#include "ui/jobs/BackgroundTask.h"
 
 #include <QObject>
 #include <QtTest>

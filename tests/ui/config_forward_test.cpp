@@ -1,6 +1,6 @@
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
-#include "ui/rg_qdl.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
-#include "ui/FileGrid.h"
-#include "ui/FileGridModel.h"
-#include "ui/rg_qdl.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/grid/FileGridModel.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

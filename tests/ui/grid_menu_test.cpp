@@ -1,11 +1,11 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
-#include "ui/FileGrid.h"
-#include "ui/FileGridModel.h"
-#include "ui/MenuDefinition.h"
-#include "ui/rg_wdzhchk.h"
-#include "ui/rg_zhchkcch.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/grid/FileGridModel.h"
+#include "ui/menu/MenuDefinition.h"
+#include "ui/menu/rg_zhchkcch.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
-#include "ui/FileGrid.h"
-#include "ui/FileGridModel.h"
-#include "ui/JobProgressEvent.h"
-#include "ui/rg_shzhchk.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/grid/FileGridModel.h"
+#include "ui/jobs/JobProgressEvent.h"
+#include "ui/windows/rg_shzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "BuildSettings.h"
 #include "WindowTestSupport.h"
 #include "support/IsolatedUserFolders.h"
-#include "ui/LinkLabel.h"
-#include "ui/rg_shzhchk.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/windows/rg_shzhchk.h"
 
 #include <QGroupBox>
 #include <QLabel>

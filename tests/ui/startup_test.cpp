@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
-#include "ui/Prompts.h"
-#include "ui/rg_qdl.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include <QtTest>
 

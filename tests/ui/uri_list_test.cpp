@@ -1,5 +1,5 @@
 #include "support/IsolatedUserFolders.h"
-#include "ui/UriList.h"
+#include "ui/widgets/UriList.h"
 
 #include <QtTest>
 

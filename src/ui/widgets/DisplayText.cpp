@@ -1,4 +1,4 @@
-#include "ui/DisplayText.h"
+#include "ui/widgets/DisplayText.h"
 
 #include "platform/TextEncoding.h"
 

@@ -1,4 +1,4 @@
-#include "ui/JobProgressEvent.h"
+#include "ui/jobs/JobProgressEvent.h"
 
 QEvent::Type JobProgressEvent::EventType()
 {

@@ -2,11 +2,11 @@
 // its own; the window stays fully usable meanwhile (the stop button, the folder button, drops,
 // the language lists, the settings window). It learns of the run's end by looking at the job
 // every 50 ms while one runs, and then shows one message box for every "翻译" pressed during it.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include "service/ServiceVocabularies.h"
-#include "ui/Prompts.h"
-#include "ui/rg_qdl.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -4,16 +4,16 @@
 // apply was made in this session on the list the grid still shows, its rows say what became of
 // each entry; failures that no row can show, and lines of the journal that could not be used, are
 // listed in a box.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/UndoMarks.h"
 #include "platform/PathText.h"
-#include "ui/BackgroundTask.h"
-#include "ui/DisplayText.h"
-#include "ui/Prompts.h"
-#include "ui/RenameRunner.h"
+#include "ui/jobs/BackgroundTask.h"
+#include "ui/jobs/RenameRunner.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/CellCache.h"
+#include "ui/grid/CellCache.h"
 
 const talvik::CellRead* CellCache::Find(std::size_t row, std::size_t column) const
 {

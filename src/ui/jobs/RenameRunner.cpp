@@ -1,4 +1,4 @@
-#include "ui/RenameRunner.h"
+#include "ui/jobs/RenameRunner.h"
 
 #include <QMetaObject>
 

@@ -4,12 +4,12 @@
 // command that would change the list or start another job is refused with a word on why; the
 // settings, the language lists and "停止" stay available. Closing the window stops the apply
 // after the row it is working on and waits for it, so its journal comes to a proper end.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include "engine/journal/JournalFolder.h"
-#include "ui/Prompts.h"
-#include "ui/RenameRunner.h"
-#include "ui/rg_qdl.h"
+#include "ui/jobs/RenameRunner.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/store/FileList.h"
-#include "ui/CellCache.h"
+#include "ui/grid/CellCache.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ui/ListChangeInbox.h"
+#include "ui/grid/ListChangeInbox.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "ui/FileGridModel.h"
+#include "ui/grid/FileGridModel.h"
 
-#include "ui/DisplayText.h"
-#include "ui/ListChangeInbox.h"
+#include "ui/grid/ListChangeInbox.h"
+#include "ui/widgets/DisplayText.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -1,4 +1,4 @@
-#include "ui/MenuDefinition.h"
+#include "ui/menu/MenuDefinition.h"
 
 #include <charconv>
 

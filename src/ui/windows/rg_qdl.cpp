@@ -1,9 +1,9 @@
-#include "ui/rg_qdl.h"
+#include "ui/windows/rg_qdl.h"
 
 #include "service/ServiceVocabularies.h"
-#include "ui/ProgramLook.h"
-#include "ui/Prompts.h"
-#include "ui/rg_wdzhchk.h"
+#include "ui/widgets/ProgramLook.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 talvik::AppSettings rg_qdl::AppSettings;
 std::optional<talvik::ConfigLocation> rg_qdl::ConfigOverride;

@@ -1,6 +1,6 @@
-#include "ui/FileGrid.h"
+#include "ui/grid/FileGrid.h"
 
-#include "ui/FileGridModel.h"
+#include "ui/grid/FileGridModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/PartStatusBar.h"
+#include "ui/widgets/PartStatusBar.h"
 
 #include <QLabel>
 #include <QStyle>

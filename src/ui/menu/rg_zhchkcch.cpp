@@ -1,6 +1,6 @@
-#include "ui/rg_zhchkcch.h"
+#include "ui/menu/rg_zhchkcch.h"
 
-#include "ui/MenuDefinition.h"
+#include "ui/menu/MenuDefinition.h"
 
 #include <QKeySequence>
 

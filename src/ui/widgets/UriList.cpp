@@ -1,4 +1,4 @@
-#include "ui/UriList.h"
+#include "ui/widgets/UriList.h"
 
 #include <algorithm>
 #include <cctype>

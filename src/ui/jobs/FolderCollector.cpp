@@ -1,4 +1,4 @@
-#include "ui/FolderCollector.h"
+#include "ui/jobs/FolderCollector.h"
 
 #include "engine/store/Collection.h"
 #include "platform/PathText.h"

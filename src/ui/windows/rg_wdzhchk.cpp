@@ -1,17 +1,17 @@
 // The main window's construction and layout: its controls in their fixed places, the status bar,
 // the language lists, and the grid's size and column widths on every resize.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include "service/ServiceVocabularies.h"
-#include "ui/BackgroundTask.h"
-#include "ui/FileGrid.h"
-#include "ui/FileGridModel.h"
-#include "ui/FolderCollector.h"
-#include "ui/JobProgressEvent.h"
-#include "ui/PartStatusBar.h"
-#include "ui/RenameRunner.h"
-#include "ui/TallerItemDelegate.h"
-#include "ui/rg_shzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/grid/FileGridModel.h"
+#include "ui/jobs/BackgroundTask.h"
+#include "ui/jobs/FolderCollector.h"
+#include "ui/jobs/JobProgressEvent.h"
+#include "ui/jobs/RenameRunner.h"
+#include "ui/widgets/PartStatusBar.h"
+#include "ui/widgets/TallerItemDelegate.h"
+#include "ui/windows/rg_shzhchk.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

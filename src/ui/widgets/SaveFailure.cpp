@@ -1,7 +1,7 @@
-#include "ui/SaveFailure.h"
+#include "ui/widgets/SaveFailure.h"
 
-#include "ui/DisplayText.h"
-#include "ui/Prompts.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/Prompts.h"
 
 void ShowSaveFailure(QWidget* owner, const std::string& error)
 {

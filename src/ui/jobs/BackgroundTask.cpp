@@ -1,4 +1,4 @@
-#include "ui/BackgroundTask.h"
+#include "ui/jobs/BackgroundTask.h"
 
 #include <system_error>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "ui/rg_shzhchk.h"
+#include "ui/windows/rg_shzhchk.h"
 
 #include "BuildSettings.h"
-#include "ui/DisplayText.h"
-#include "ui/LinkLabel.h"
-#include "ui/Prompts.h"
-#include "ui/SaveFailure.h"
-#include "ui/rg_qdl.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/widgets/SaveFailure.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QGroupBox>
 #include <QLabel>

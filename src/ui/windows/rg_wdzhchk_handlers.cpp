@@ -1,19 +1,19 @@
 // The main window's handlers: creation, the buttons, the language lists, drops, the popup
 // menu's commands and the progress events seen on their way to the grid. A command that would
 // disturb the job that runs is refused here, before anything is asked or changed.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
 #include "engine/store/Collection.h"
-#include "ui/DisplayText.h"
-#include "ui/FileDropTarget.h"
-#include "ui/FileGrid.h"
-#include "ui/FolderCollector.h"
-#include "ui/JobProgressEvent.h"
-#include "ui/Prompts.h"
-#include "ui/SaveFailure.h"
-#include "ui/rg_qdl.h"
-#include "ui/rg_shzhchk.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/jobs/FolderCollector.h"
+#include "ui/jobs/JobProgressEvent.h"
+#include "ui/widgets/DisplayText.h"
+#include "ui/widgets/FileDropTarget.h"
+#include "ui/widgets/Prompts.h"
+#include "ui/widgets/SaveFailure.h"
+#include "ui/windows/rg_qdl.h"
+#include "ui/windows/rg_shzhchk.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "ui/FileDropTarget.h"
+#include "ui/widgets/FileDropTarget.h"
 
-#include "ui/UriList.h"
+#include "ui/widgets/UriList.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,6 +1,6 @@
-#include "ui/LinkLabel.h"
+#include "ui/widgets/LinkLabel.h"
 
-#include "ui/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/ProgramLook.h"
+#include "ui/widgets/ProgramLook.h"
 
 #include <QLibraryInfo>
 #include <QProxyStyle>

@@ -1,4 +1,4 @@
-#include "ui/Prompts.h"
+#include "ui/widgets/Prompts.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // The main window's popup menu over the grid.
-#include "ui/rg_wdzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
 
-#include "ui/FileGrid.h"
-#include "ui/rg_zhchkcch.h"
+#include "ui/grid/FileGrid.h"
+#include "ui/menu/rg_zhchkcch.h"
 
 #include <QCursor>
 
