@@ -2,6 +2,7 @@
 // files into its grid (1,000 folders of 1,000 files, with "子目录" ticked). The baselines are the
 // same meter over an idle window, and the collection of the same tree into a bare list.
 #include "UiBench.h"
+#include "app/SettingsStore.h"
 #include "engine/store/Collection.h"
 #include "engine/store/FileList.h"
 #include "support/TempFolder.h"
@@ -41,10 +42,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string tree = temp / "big/tree";
-    rg_qdl::UseConfigLocation(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-    std::string error;
-    if (!rg_qdl::SaveConfig("bench-id", "bench-key", "", "", "", error)) {
-        std::fprintf(stderr, "cfg.ini: %s\n", error.c_str());
+    talvik::AppSettings values;
+    talvik::SettingsStore settings(
+        values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+    if (const auto saved = settings.Save({ "bench-id", "bench-key", "", "", "" }); !saved) {
+        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
         return 1;
     }
     Prompts::SetFolderAnswerer(
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
     talvik::ChooseSourceFolder(bare, tree, true, false);
     const double bareMs = static_cast<double>(clock.elapsed());
 
-    rg_wdzhchk window;
+    rg_wdzhchk window(settings);
     window.CreateMainWindow();
     window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
     auto* grid = window.findChild<FileGrid*>("FileGrid");

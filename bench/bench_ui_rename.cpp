@@ -3,7 +3,9 @@
 // through Ctrl+Z. The baselines are the same meter over an idle window, and the same apply and
 // undo on a bare list without a window.
 #include "UiBench.h"
+#include "app/SettingsStore.h"
 #include "engine/applying/Renaming.h"
+#include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/UndoApply.h"
 #include "engine/store/Collection.h"
@@ -58,10 +60,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string tree = temp / "big/tree";
-    rg_qdl::UseConfigLocation(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-    std::string error;
-    if (!rg_qdl::SaveConfig("bench-id", "bench-key", Template, "", "", error)) {
-        std::fprintf(stderr, "cfg.ini: %s\n", error.c_str());
+    talvik::AppSettings values;
+    talvik::SettingsStore settings(
+        values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+    if (const auto saved = settings.Save({ "bench-id", "bench-key", Template, "", "" }); !saved) {
+        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
         return 1;
     }
     Prompts::SetFolderAnswerer(
@@ -90,7 +93,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    rg_wdzhchk window;
+    rg_wdzhchk window(settings);
     window.CreateMainWindow();
     window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
     auto* grid = window.findChild<FileGrid*>("FileGrid");

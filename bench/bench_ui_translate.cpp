@@ -2,6 +2,7 @@
 // against the local stand-in service, with the run's pauses set to zero so that the worker's
 // notices come as fast as they can. The baseline is the same meter over an idle window.
 #include "UiBench.h"
+#include "app/SettingsStore.h"
 #include "engine/store/FileList.h"
 #include "service/Network.h"
 #include "support/StandInService.h"
@@ -53,11 +54,12 @@ int main(int argc, char** argv)
 
     talvik::test::StandInService service;
     talvik::test::TempFolder config;
-    rg_qdl::UseConfigLocation(talvik::ConfigLocation { config / "cfg.ini", config / "keys" });
-    rg_qdl::UseServiceEndpoint(service.Endpoint());
-    std::string error;
-    if (!rg_qdl::SaveConfig(service.AppId(), service.AppKey(), "", "", "", error)) {
-        std::fprintf(stderr, "cfg.ini: %s\n", error.c_str());
+    talvik::AppSettings values;
+    talvik::SettingsStore settings(
+        values, talvik::ConfigLocation { config / "cfg.ini", config / "keys" }, service.Endpoint());
+    if (const auto saved = settings.Save({ service.AppId(), service.AppKey(), "", "", "" });
+        !saved) {
+        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
         return 1;
     }
     QStringList boxes;
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
 
     talvik::JobTiming timing;
     timing.AdjustWait = [](std::chrono::milliseconds) { return 0ms; };
-    rg_wdzhchk window(timing);
+    rg_wdzhchk window(settings, timing);
     window.CreateMainWindow();
     window.FileStore()->Replace(MakeEntries());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsStore.h"
 #include "engine/translation/TranslationJob.h"
 #include "service/Network.h"
 #include "support/IsolatedUserFolders.h"
@@ -66,16 +67,14 @@ public:
     QStringList Opened;
 };
 
-// A cfg.ini and key folder of the test's own, in a temporary folder, used by every load and save
-// of the program while the object lives.
+// Settings of the test's own, handed to the windows it makes: a cfg.ini and key folder in a
+// temporary folder, and the translate endpoint (a stand-in service's, or the built-in one).
 class TestConfig {
 public:
-    TestConfig()
+    explicit TestConfig(std::string endpoint = TranslateEndpoint)
+        : Store(Values, ConfigLocation { Folder / "cfg.ini", Folder / "keys" }, std::move(endpoint))
     {
-        rg_qdl::UseConfigLocation(ConfigLocation { Path(), Folder / "keys" });
-        rg_qdl::AppSettings = AppSettings();
     }
-    ~TestConfig() { rg_qdl::UseConfigLocation(std::nullopt); }
 
     TestConfig(const TestConfig&) = delete;
     TestConfig& operator=(const TestConfig&) = delete;
@@ -84,7 +83,11 @@ public:
     std::string Text() const { return Folder.ReadFile("cfg.ini"); }
     void Write(const std::string& text) const { Folder.MakeFile("cfg.ini", text); }
 
+    SettingsStore& Settings() { return Store; }
+
     TempFolder Folder;
+    AppSettings Values;
+    SettingsStore Store;
 };
 
 // Translation runs without their pauses, so tests and pictures need not wait for them.

@@ -47,11 +47,10 @@ private slots:
     void init()
     {
         talvik::test::ForgetJournals(Folders);
-        Config = std::make_unique<TestConfig>();
+        Config = std::make_unique<TestConfig>(Service.Endpoint());
         Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey() + "\r\n");
         Answers = std::make_unique<AnsweredPrompts>();
-        rg_qdl::UseServiceEndpoint(Service.Endpoint());
-        Window = std::make_unique<rg_wdzhchk>(ShortPauses());
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
         Driver = std::make_unique<WindowDriver>(*Window);
         QVERIFY(Window->CreateMainWindow());
     }
@@ -60,7 +59,6 @@ private slots:
     {
         Driver.reset();
         Window.reset();
-        rg_qdl::UseServiceEndpoint(std::nullopt);
         Answers.reset();
         Config.reset();
     }
@@ -213,7 +211,7 @@ private slots:
             QVERIFY(Driver->SetTranslation(
                 Driver->RowOf(translation.left(equals)), translation.mid(equals + 1)));
         }
-        rg_qdl::AppSettings.NameTemplate = nameTemplate.toStdString();
+        Config->Values.NameTemplate = nameTemplate.toStdString();
         Answers->FolderAnswer = picked.isEmpty() ? QString()
             : picked == "."                      ? QString::fromStdString(tree.Path())
                             : QString::fromStdString(tree / picked.toStdString());
@@ -236,14 +234,20 @@ private slots:
         TempFolder tree;
         tree.MakeFile("list/a.txt", "A");
         const std::string blocker = tree.MakeFile("not-a-folder", "x");
-        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
-        QVERIFY(Driver->SetTranslation(0, QString::fromUtf8("甲")));
         {
+            // A window whose journal folder would be below a file.
             const talvik::test::EnvironmentVariable state(
                 "XDG_STATE_HOME", (blocker + "/state").c_str());
-            Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
-            QVERIFY(Driver->WaitForRenaming());
+            Driver.reset();
+            Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
+            Driver = std::make_unique<WindowDriver>(*Window);
+            QVERIFY(Window->CreateMainWindow());
+            QVERIFY(Driver->WaitForStartOffers());
         }
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QVERIFY(Driver->SetTranslation(0, QString::fromUtf8("甲")));
+        Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Answers->Shown.size(), 1);
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
         const QString text = Answers->Shown[0].Text;

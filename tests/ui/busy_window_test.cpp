@@ -62,12 +62,11 @@ private slots:
     {
         talvik::test::ForgetJournals(Folders);
         Service = std::make_unique<StandInService>();
-        Config = std::make_unique<TestConfig>();
+        Config = std::make_unique<TestConfig>(Service->Endpoint());
         Config->Write("[API]\r\nID=" + Service->AppId() + "\r\nKEY=" + Service->AppKey()
             + "\r\n[CONFIG]\r\nSAVE=新_{原}\r\n");
         Answers = std::make_unique<AnsweredPrompts>();
-        rg_qdl::UseServiceEndpoint(Service->Endpoint());
-        Window = std::make_unique<rg_wdzhchk>(ShortPauses());
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
         Driver = std::make_unique<WindowDriver>(*Window);
         QVERIFY(Window->CreateMainWindow());
         // Ctrl+Z is the active window's.
@@ -79,7 +78,6 @@ private slots:
     {
         Driver.reset();
         Window.reset();
-        rg_qdl::UseServiceEndpoint(std::nullopt);
         Answers.reset();
         Config.reset();
         Service.reset();
@@ -161,7 +159,8 @@ private slots:
         QTRY_COMPARE(Driver->Model()->rowCount(), 0);
         QCOMPARE(Answers->Shown.size(), 4);
         Service->ReleaseHeld();
-        QTRY_COMPARE(Answers->Texts().last(), QString::fromUtf8("翻译完毕"));
+        // The run's list was replaced before its rows were all translated.
+        QTRY_COMPARE(Answers->Texts().last(), QString::fromUtf8("列表已更换,翻译未完成"));
         QVERIFY(talvik::ListJournals(JournalFolderOf(Folders)).empty());
     }
 

@@ -1,17 +1,18 @@
+#include "app/SettingsStore.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
+#include "ui/jobs/TranslationController.h"
 #include "ui/windows/rg_qdl.h"
 
 #include <QtTest>
 
-// rg_qdl::LoadConfig hands the service plan's values from cfg.ini to the shared settings, replacing
-// what an earlier load gave, and a translation run takes them into its own copy.
+// The settings a window is given hand the service plan's values from cfg.ini to their values,
+// replacing what an earlier load gave, and a translation run takes them into its own copy, which
+// later loads and saves leave as it was.
 class ConfigForwardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { rg_qdl::UseConfigLocation(std::nullopt); }
-
     void LoadFillsThePlanValues_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -33,19 +34,49 @@ private slots:
         talvik::test::TempFolder temp;
         if (!file.isEmpty())
             temp.MakeFile("cfg.ini", file.toStdString());
-        rg_qdl::UseConfigLocation(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+        talvik::AppSettings values;
+        talvik::SettingsStore settings(values,
+            talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" }, "http://127.0.0.1:9/t");
         // Values an earlier load left behind must not survive this one.
-        rg_qdl::AppSettings.RequestsPerSecond = 55;
-        rg_qdl::AppSettings.CharactersPerRequest = 5555;
+        values.RequestsPerSecond = 55;
+        values.CharactersPerRequest = 5555;
 
         std::string fromText, toText;
-        rg_qdl::LoadConfig(fromText, toText);
-        QCOMPARE(rg_qdl::AppSettings.RequestsPerSecond, requestsPerSecond);
-        QCOMPARE(rg_qdl::AppSettings.CharactersPerRequest, charactersPerRequest);
+        settings.Load(fromText, toText);
+        QCOMPARE(values.RequestsPerSecond, requestsPerSecond);
+        QCOMPARE(values.CharactersPerRequest, charactersPerRequest);
 
-        const talvik::ServiceAccess run = rg_qdl::RunSettings();
+        const talvik::ServiceAccess run = ServiceAccessOf(settings);
         QCOMPARE(run.RequestsPerSecond, requestsPerSecond);
         QCOMPARE(run.CharactersPerRequest, charactersPerRequest);
+        QCOMPARE(run.Endpoint, std::string("http://127.0.0.1:9/t"));
+    }
+
+    void ARunsCopyStaysAsItWas()
+    {
+        talvik::test::TempFolder temp;
+        talvik::AppSettings values;
+        talvik::SettingsStore settings(
+            values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+        QVERIFY(settings.Save({ "app-id", "the-key", "{原}", "3", "" }));
+        QVERIFY(temp.ReadFile("cfg.ini").find("the-key") == std::string::npos);
+        std::string fromText, toText;
+        settings.Load(fromText, toText);
+        QCOMPARE(values.AppId, std::string("app-id"));
+        QCOMPARE(values.AppKey, std::string("the-key"));
+        QCOMPARE(values.NameTemplate, std::string("{原}"));
+        QCOMPARE(fromText, std::string("3"));
+        QCOMPARE(toText, std::string("zh"));
+
+        values.FromLang = "en";
+        const talvik::ServiceAccess access = ServiceAccessOf(settings);
+        QVERIFY(settings.Save({ "other-id", "", "", "", "" }));
+        settings.Load(fromText, toText);
+        QCOMPARE(values.AppId, std::string("other-id"));
+        QCOMPARE(access.AppId, std::string("app-id"));
+        QCOMPARE(access.AppKey, std::string("the-key"));
+        QCOMPARE(access.FromLang, std::string("en"));
+        QCOMPARE(access.Endpoint, std::string(talvik::TranslateEndpoint));
     }
 };
 

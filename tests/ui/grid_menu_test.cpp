@@ -361,7 +361,7 @@ private slots:
 private:
     void ShowWindow(int rows)
     {
-        Window = std::make_unique<rg_wdzhchk>();
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings());
         QVERIFY(Window->CreateMainWindow());
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
         if (rows > 0)

@@ -5,7 +5,7 @@
 #include "support/StandInService.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
-#include "ui/jobs/JobProgressEvent.h"
+#include "ui/jobs/TranslationController.h"
 #include "ui/windows/rg_shzhchk.h"
 #include "ui/windows/rg_wdzhchk.h"
 
@@ -40,15 +40,15 @@ namespace {
 const QString Done = QString::fromUtf8("翻译完毕");
 const QString Stopped = QString::fromUtf8("已停止翻译");
 
-// Records the progress events posted to the grid.
+// Records the progress a window's translation runs report.
 class ProgressRecorder : public QObject {
 public:
-    explicit ProgressRecorder(QObject* grid) { grid->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit ProgressRecorder(QWidget* window)
     {
-        if (event->type() == JobProgressEvent::EventType())
-            Rows.append(static_cast<int>(static_cast<JobProgressEvent*>(event)->Message.LastRow));
-        return false;
+        connect(window->findChild<TranslationController*>(), &TranslationController::Progress, this,
+            [this](const talvik::JobProgressMessage& progress) {
+                Rows.append(static_cast<int>(progress.LastRow));
+            });
     }
     QList<int> Rows;
 };
@@ -78,18 +78,16 @@ class MainWindowTest : public QObject {
 private slots:
     void init()
     {
-        Config = std::make_unique<TestConfig>();
-        Answers = std::make_unique<AnsweredPrompts>();
         // A service of each test's own: a held request, once let go, lets every later one pass.
         Service = std::make_unique<StandInService>();
-        rg_qdl::UseServiceEndpoint(Service->Endpoint());
+        Config = std::make_unique<TestConfig>(Service->Endpoint());
+        Answers = std::make_unique<AnsweredPrompts>();
     }
 
     void cleanup()
     {
         Tester.reset();
         Window.reset();
-        rg_qdl::UseServiceEndpoint(std::nullopt);
         Answers.reset();
         Config.reset();
         Service.reset();
@@ -112,7 +110,7 @@ private slots:
         QFETCH(bool, opens);
         if (!file.isEmpty())
             Config->Write(file.toStdString());
-        Window = std::make_unique<rg_wdzhchk>();
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings());
         bool looked = false;
         QWidget* modal = nullptr;
         bool mainShown = false;
@@ -252,8 +250,10 @@ private slots:
     void AFailedLanguageSaveIsShown()
     {
         CreateWindow();
-        const std::string folder = Config->Folder.MakeFolder("cfg-is-a-folder/cfg.ini");
-        rg_qdl::UseConfigLocation(talvik::ConfigLocation { folder, Config->Folder / "keys" });
+        // The window's cfg.ini becomes a folder: no save can replace it.
+        const std::string folder = Config->Path();
+        QFile::remove(QString::fromStdString(folder));
+        QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
         QTest::keyClick(List("TargetLanguageBox"), Qt::Key_Down);
         QCOMPARE(Answers->Shown.size(), 1);
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
@@ -383,7 +383,7 @@ private slots:
     {
         CreateWindow(ShortPauses());
         ReplaceList(250);
-        ProgressRecorder progress(Grid());
+        ProgressRecorder progress(Window.get());
         const std::size_t before = Service->RequestCount();
         Service->Script({ StandInAnswer::Of(StandInKind::Translate),
             StandInAnswer::Error("54001", false), StandInAnswer::Of(StandInKind::Translate) });
@@ -419,7 +419,7 @@ private slots:
         CreateWindow(ShortPauses());
         ReplaceList(2);
         Config->Write("[API]\r\nID=only-the-id\r\n");
-        rg_qdl::AppSettings.FromLang = "before";
+        Config->Values.FromLang = "before";
         const std::size_t before = Service->RequestCount();
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QCOMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译API未设置") });
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(!Window->IsTranslating());
         QCOMPARE(Service->RequestCount(), before);
         QCOMPARE(RowTexts(0)[1], QString::fromUtf8("未翻译"));
-        QCOMPARE(rg_qdl::AppSettings.FromLang, std::string("before"));
+        QCOMPARE(Config->Values.FromLang, std::string("before"));
     }
 
     void ListsWithoutSelectionTranslateFromAutoToChinese()
@@ -449,8 +449,8 @@ private slots:
         List("SourceLanguageBox")->setCurrentIndex(27);
         List("TargetLanguageBox")->setCurrentIndex(26);
         Window->ResolveLanguageCodes();
-        QCOMPARE(rg_qdl::AppSettings.FromLang, std::string("cht"));
-        QCOMPARE(rg_qdl::AppSettings.ToLang, std::string("cht"));
+        QCOMPARE(Config->Values.FromLang, std::string("cht"));
+        QCOMPARE(Config->Values.ToLang, std::string("cht"));
     }
 
     void StopEndsTheRunAtOnce()
@@ -520,7 +520,8 @@ private slots:
         QVERIFY(Window->IsTranslating());
 
         Service->ReleaseHeld();
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        // The run ended on a list that was replaced: its box says so.
+        QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("列表已更换,翻译未完成") });
         // The run's rows are gone; the new list was never touched by it.
         QCOMPARE(RowTexts(0),
             (QStringList { "1", "未翻译", QString::fromStdString(tree / "new"), "x", "txt", "" }));
@@ -551,12 +552,10 @@ private slots:
         ReplaceList(5);
         const talvik::ListGeneration old = Window->FileStore()->Generation();
         ReplaceList(5);
-        QCoreApplication::postEvent(Grid(), new JobProgressEvent({ old, 3 }));
-        QCoreApplication::postEvent(
-            Grid(), new JobProgressEvent({ Window->FileStore()->Generation(), 4 }));
-        QTRY_COMPARE(Window->StatusPartText(4), QString("4"));
-        QCoreApplication::postEvent(Grid(), new JobProgressEvent({ old, 3 }));
-        DeliverPostedEvents();
+        Window->PreviewMessage({ old, 3 });
+        Window->PreviewMessage({ Window->FileStore()->Generation(), 4 });
+        QCOMPARE(Window->StatusPartText(4), QString("4"));
+        Window->PreviewMessage({ old, 3 });
         QCOMPARE(Window->StatusPartText(4), QString("4"));
     }
 
@@ -641,7 +640,7 @@ private:
     {
         if (Config->Text().empty())
             Config->Write(Credentials());
-        Window = std::make_unique<rg_wdzhchk>(std::move(timing));
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), std::move(timing));
         Tester = std::make_unique<QAbstractItemModelTester>(
             Grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(Window->CreateMainWindow());

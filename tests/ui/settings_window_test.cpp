@@ -26,7 +26,7 @@ private slots:
     {
         Config = std::make_unique<TestConfig>();
         Answers = std::make_unique<AnsweredPrompts>();
-        Window = std::make_unique<rg_shzhchk>();
+        Window = std::make_unique<rg_shzhchk>(Config->Settings());
     }
 
     void cleanup()
@@ -97,12 +97,10 @@ private slots:
         QCOMPARE(Edit("AppIdEdit"), QString("file-id"));
         QCOMPARE(Edit("KeyEdit"), QString("file-key"));
         QCOMPARE(Edit("TemplateEdit"), QString::fromUtf8("{原}-{翻}"));
-        QCOMPARE(rg_qdl::AppSettings.AppId, std::string("file-id"));
+        QCOMPARE(Config->Values.AppId, std::string("file-id"));
 
         // Without a file: empty credentials and the default template.
-        Config->Folder.MakeFolder("empty");
-        rg_qdl::UseConfigLocation(
-            talvik::ConfigLocation { Config->Folder / "empty/cfg.ini", Config->Folder / "keys" });
+        QVERIFY(QFile::remove(QString::fromStdString(Config->Path())));
         Window->OnSettingsCreated();
         QCOMPARE(Edit("AppIdEdit"), QString());
         QCOMPARE(Edit("KeyEdit"), QString());
@@ -119,9 +117,9 @@ private slots:
         QVERIFY(!Window->isVisible());
         QCOMPARE(Window->result(), int(QDialog::Accepted));
         // Saved and loaded again: inner blanks stay, the ends are gone.
-        QCOMPARE(rg_qdl::AppSettings.AppId, std::string("my-id"));
-        QCOMPARE(rg_qdl::AppSettings.AppKey, std::string("my key"));
-        QCOMPARE(rg_qdl::AppSettings.NameTemplate, std::string("{翻}.{原}"));
+        QCOMPARE(Config->Values.AppId, std::string("my-id"));
+        QCOMPARE(Config->Values.AppKey, std::string("my key"));
+        QCOMPARE(Config->Values.NameTemplate, std::string("{翻}.{原}"));
         const std::string text = Config->Text();
         QVERIFY(text.find("ID=my-id\r\n") != std::string::npos);
         QVERIFY(text.find("my key") == std::string::npos);
@@ -234,7 +232,10 @@ private slots:
         std::string path = Config->Folder / "missing/cfg.ini";
         if (problem == "folder")
             path = Config->Folder.MakeFolder("cfg.ini");
-        rg_qdl::UseConfigLocation(talvik::ConfigLocation { path, Config->Folder / "keys" });
+        talvik::AppSettings values;
+        talvik::SettingsStore unsaveable(
+            values, talvik::ConfigLocation { path, Config->Folder / "keys" });
+        Window = std::make_unique<rg_shzhchk>(unsaveable);
 
         ShowFilled("typed-id", "typed-key", " {翻} ");
         Click("ConfirmButton");
@@ -251,6 +252,8 @@ private slots:
         QCOMPARE(Edit("AppIdEdit"), QString("typed-id"));
         QCOMPARE(Edit("KeyEdit"), QString("typed-key"));
         QCOMPARE(Edit("TemplateEdit"), QString::fromUtf8(" {翻} "));
+        // The window goes before the settings it was given.
+        Window.reset();
     }
 
     void LinkIsBlueHighlightedUnderThePointerAndOpensItsPage()

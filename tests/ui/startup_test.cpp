@@ -24,11 +24,7 @@ private slots:
         });
     }
 
-    void cleanup()
-    {
-        Prompts::SetAnswerer({});
-        rg_qdl::UseConfigLocation(std::nullopt);
-    }
+    void cleanup() { Prompts::SetAnswerer({}); }
 
     void GuardShowsErrorAndEndsWithMinusOne_data()
     {
@@ -75,9 +71,15 @@ private slots:
 
     void StartOpensTheCaptionedMainWindow()
     {
-        // With both credentials stored, no settings window opens over it.
-        talvik::test::TestConfig config;
-        config.Write("[API]\r\nID=some-id\r\nKEY=some-key\r\n");
+        // With both credentials stored in the program's own cfg.ini, no settings window opens over
+        // it.
+        const std::string config = rg_qdl::Settings().Location().FilePath;
+        QVERIFY(!QFile::exists(QString::fromStdString(config)));
+        QVERIFY(rg_qdl::SaveConfig("some-id", "some-key", "", "", ""));
+        const auto removeConfig = qScopeGuard([&config] {
+            QFile::remove(QString::fromStdString(config));
+            QFile::remove(QString::fromStdString(config + ".lock"));
+        });
         auto* application = static_cast<rg_qdl*>(QCoreApplication::instance());
         QVERIFY(application->Start());
         rg_wdzhchk* window = application->MainWindow();
@@ -87,33 +89,10 @@ private slots:
         window->close();
     }
 
-    void ForwardsReadAndWriteTheConfigFile()
+    void ServiceErrorMessagesComeFromTheVocabulary()
     {
-        talvik::test::TempFolder temp;
-        rg_qdl::UseConfigLocation(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-        std::string error;
-        QVERIFY(rg_qdl::SaveConfig("app-id", "the-key", "{原}", "3", "", error));
-        QVERIFY(temp.ReadFile("cfg.ini").find("the-key") == std::string::npos);
-
-        std::string fromText, toText;
-        rg_qdl::LoadConfig(fromText, toText);
-        QCOMPARE(rg_qdl::AppSettings.AppId, std::string("app-id"));
-        QCOMPARE(rg_qdl::AppSettings.AppKey, std::string("the-key"));
-        QCOMPARE(rg_qdl::AppSettings.NameTemplate, std::string("{原}"));
-        QCOMPARE(fromText, std::string("3"));
-        QCOMPARE(toText, std::string("zh"));
-
-        // A run's copy stays as it was when a later load changes the shared settings.
-        rg_qdl::AppSettings.FromLang = "en";
-        const talvik::ServiceAccess access = rg_qdl::RunSettings();
-        QVERIFY(rg_qdl::SaveConfig("other-id", "", "", "", "", error));
-        rg_qdl::LoadConfig(fromText, toText);
-        QCOMPARE(rg_qdl::AppSettings.AppId, std::string("other-id"));
-        QCOMPARE(access.AppId, std::string("app-id"));
-        QCOMPARE(access.AppKey, std::string("the-key"));
-        QCOMPARE(access.FromLang, std::string("en"));
-
         QCOMPARE(rg_qdl::ServiceErrorMessage(54001), std::string("签名错误"));
+        QCOMPARE(rg_qdl::ServiceErrorMessage(54002), std::string());
     }
 
 private:

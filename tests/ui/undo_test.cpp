@@ -358,7 +358,7 @@ private slots:
         TempFolder second;
         CreateWindow();
         ApplyToList(first);
-        rg_wdzhchk other;
+        rg_wdzhchk other(Config->Settings());
         WindowDriver otherDriver(other);
         QVERIFY(other.CreateMainWindow());
         QVERIFY(otherDriver.WaitForStartOffers());
@@ -430,7 +430,7 @@ private slots:
 private:
     void CreateWindow()
     {
-        Window = std::make_unique<rg_wdzhchk>();
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings());
         Driver = std::make_unique<WindowDriver>(*Window);
         QVERIFY(Window->CreateMainWindow());
         QVERIFY(Driver->WaitForStartOffers());

@@ -37,10 +37,9 @@ class WindowLookTest : public QObject {
 private slots:
     void init()
     {
-        Config = std::make_unique<TestConfig>();
+        Config = std::make_unique<TestConfig>(Service.Endpoint());
         Answers = std::make_unique<AnsweredPrompts>();
-        std::string error;
-        QVERIFY(rg_qdl::SaveConfig(Service.AppId(), Service.AppKey(), "", "2", "0", error));
+        QVERIFY(Config->Settings().Save({ Service.AppId(), Service.AppKey(), "", "2", "0" }));
     }
 
     void cleanup()
@@ -51,8 +50,7 @@ private slots:
 
     void MainWindowWithATranslatedList()
     {
-        rg_wdzhchk window(ShortPauses());
-        rg_qdl::UseServiceEndpoint(Service.Endpoint());
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
         TempFolder folder;
         const char* const names[] = { "Annual report 2023.docx", "holiday photo.jpg",
             "会议记录.txt", "meeting notes.md", "budget plan.xlsx", "README",
@@ -68,7 +66,6 @@ private slots:
         QTRY_COMPARE(window.FileStore()->Count(), std::size(names) + 2);
         QTest::mouseClick(window.findChild<QPushButton*>("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
-        rg_qdl::UseServiceEndpoint(std::nullopt);
 
         QVERIFY(SaveScreenshot(window, "main_window"));
         CheckCaptionsFit(window);
@@ -76,7 +73,7 @@ private slots:
 
     void SettingsWindow()
     {
-        rg_shzhchk settings;
+        rg_shzhchk settings(Config->Settings());
         settings.OnSettingsCreated();
         settings.show();
         QVERIFY(SaveScreenshot(settings, "settings_window"));

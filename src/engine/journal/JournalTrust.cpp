@@ -24,7 +24,8 @@ Result<void> CheckJournalFolder(const std::string& folder)
     const std::string refused = "无法使用重命名日志文件夹 " + folder + ": ";
     struct stat status { };
     if (stat(folder.c_str(), &status) != 0) {
-        if (errno == ENOENT)
+        // Nothing at the folder's place, or no folder could be there: it holds no journals.
+        if (errno == ENOENT || errno == ENOTDIR)
             return {};
         return Result<void>::Failure(FileErrorText("无法使用重命名日志文件夹", folder, errno));
     }

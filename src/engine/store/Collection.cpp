@@ -104,26 +104,49 @@ std::size_t AddEntryRow(FileList& list, ListGeneration generation, const std::st
     return list.Count();
 }
 
-void ChooseSourceFolder(
-    FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows)
-{
-    if (path.empty())
-        return;
-    const ListGeneration generation = list.Clear();
-    if (list.AddRoot(generation, TrimTrailingSlashes(path)))
-        CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
-}
+namespace {
 
-void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
+// Walks each path as a root of the list generation, in turn.
+void WalkRoots(FileList& list, ListGeneration generation, const std::vector<std::string>& paths,
     bool includeSubfolders, bool includeFolderRows)
 {
-    const ListGeneration generation = list.Clear();
     for (const std::string& path : paths) {
         // Another list replaced this one meanwhile: its rows are no longer ours to add.
         if (!list.AddRoot(generation, TrimTrailingSlashes(path)))
             return;
         CollectFolder(list, generation, path, includeSubfolders, includeFolderRows);
     }
+}
+
+} // namespace
+
+ListWalk BeginImportDroppedPaths(
+    FileList& list, std::vector<std::string> paths, bool includeSubfolders, bool includeFolderRows)
+{
+    const ListGeneration generation = list.Clear();
+    return [&list, generation, paths = std::move(paths), includeSubfolders, includeFolderRows] {
+        WalkRoots(list, generation, paths, includeSubfolders, includeFolderRows);
+    };
+}
+
+ListWalk BeginChooseSourceFolder(
+    FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows)
+{
+    if (path.empty())
+        return [] {};
+    return BeginImportDroppedPaths(list, { path }, includeSubfolders, includeFolderRows);
+}
+
+void ChooseSourceFolder(
+    FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows)
+{
+    BeginChooseSourceFolder(list, path, includeSubfolders, includeFolderRows)();
+}
+
+void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
+    bool includeSubfolders, bool includeFolderRows)
+{
+    BeginImportDroppedPaths(list, paths, includeSubfolders, includeFolderRows)();
 }
 
 void ClearList(FileList& list)

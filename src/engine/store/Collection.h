@@ -2,6 +2,7 @@
 
 #include "engine/store/FileList.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,28 @@ void CollectFolder(FileList& list, ListGeneration generation, const std::string&
     const std::string& directory, const std::string& oldName, const std::string& extension,
     bool isFolder);
 
+// The walk of a collection, to run on any thread while the list lives. It fills the list
+// generation made when the collection began and stops once the list has moved on.
+using ListWalk = std::function<void()>;
+
 // The folder button: an empty path (a cancelled picker) leaves the list as it is; any other path
 // replaces the list by that folder's rows, the folder being the list's one root.
 void ChooseSourceFolder(
+    FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows);
+
+// The same in two steps: empties the list at once and gives the walk that fills it, so a window
+// can walk on a thread of its own while its list is already the new one.
+[[nodiscard]] ListWalk BeginChooseSourceFolder(
     FileList& list, const std::string& path, bool includeSubfolders, bool includeFolderRows);
 
 // A drop: the list is replaced by the rows of every path in turn, each walked as a folder and
 // each a root of the list.
 void ImportDroppedPaths(FileList& list, const std::vector<std::string>& paths,
     bool includeSubfolders, bool includeFolderRows);
+
+// The same in two steps, as BeginChooseSourceFolder.
+[[nodiscard]] ListWalk BeginImportDroppedPaths(
+    FileList& list, std::vector<std::string> paths, bool includeSubfolders, bool includeFolderRows);
 
 // "清空": empties the list.
 void ClearList(FileList& list);

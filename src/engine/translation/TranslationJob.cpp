@@ -39,6 +39,19 @@ std::optional<WorkOrder> NextOrder(JobShared& shared, RunEnd end, const JobGrid&
     return WorkOrder { shared.Grid, shared.Access };
 }
 
+JobEnd EndOf(RunEnd end)
+{
+    switch (end) {
+    case RunEnd::Finished:
+        return JobEnd::Finished;
+    case RunEnd::ListGone:
+        return JobEnd::ListReplaced;
+    case RunEnd::Stopped:
+        break;
+    }
+    return JobEnd::Stopped;
+}
+
 void RunWorker(JobShared& shared)
 {
     WorkOrder order = LatestOrder(shared);
@@ -52,8 +65,11 @@ void RunWorker(JobShared& shared)
             end = RunEnd::Stopped;
         }
         std::optional<WorkOrder> next = NextOrder(shared, end, order.Grid);
-        if (!next)
+        if (!next) {
+            if (shared.Ended)
+                shared.Ended(EndOf(end));
             return;
+        }
         // The order left behind is released here, outside the lock.
         order = std::move(*next);
     }
@@ -62,8 +78,8 @@ void RunWorker(JobShared& shared)
 } // namespace
 
 TranslationJob::TranslationJob(
-    JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker)
-    : Shared(std::make_shared<JobShared>(std::move(progress), std::move(timing)))
+    JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker, JobEndCallback ended)
+    : Shared(std::make_shared<JobShared>(std::move(progress), std::move(timing), std::move(ended)))
     , StartWorker(startWorker ? std::move(startWorker) : WorkerStarter(&StartThread))
 {
 }

@@ -27,6 +27,17 @@ struct JobProgressMessage {
 // for the user-interface thread: the user-interface thread may itself be waiting for the worker.
 using JobProgressCallback = std::function<void(const JobProgressMessage&)>;
 
+// How a run came to its end, told once no worker runs any more.
+enum class JobEnd {
+    Finished, // every row of the list was worked through
+    ListReplaced, // the list was cleared or replaced before its rows were all translated
+    Stopped, // a stop was asked for (or the worker could not go on)
+};
+
+// Called on the worker thread once its run is over, outside every lock, under the same rules as
+// the progress callback; a start made after this may already be running.
+using JobEndCallback = std::function<void(JobEnd end)>;
+
 // How the worker waits. Its waits (the pause between requests, the pause after the last one, the
 // waits before a block is sent again) all end at once when a stop is asked for.
 struct JobTiming {
@@ -62,8 +73,8 @@ enum class JobStart {
 // runs: the destructor stops it and waits until it has ended.
 class TranslationJob {
 public:
-    explicit TranslationJob(
-        JobProgressCallback progress = {}, JobTiming timing = {}, WorkerStarter startWorker = {});
+    explicit TranslationJob(JobProgressCallback progress = {}, JobTiming timing = {},
+        WorkerStarter startWorker = {}, JobEndCallback ended = {});
     ~TranslationJob();
     TranslationJob(const TranslationJob&) = delete;
     TranslationJob& operator=(const TranslationJob&) = delete;

@@ -25,9 +25,10 @@ struct JobGrid {
 
 // The worker holds a counted reference to it, so nothing it uses can go away under it.
 struct JobShared {
-    JobShared(JobProgressCallback progress, JobTiming timing)
+    JobShared(JobProgressCallback progress, JobTiming timing, JobEndCallback ended)
         : Progress(std::move(progress))
         , Timing(std::move(timing))
+        , Ended(std::move(ended))
     {
     }
 
@@ -42,6 +43,7 @@ struct JobShared {
     ServiceAccess Access;
     const JobProgressCallback Progress;
     const JobTiming Timing;
+    const JobEndCallback Ended;
 };
 
 } // namespace talvik

@@ -19,19 +19,34 @@ PostedCalls::~PostedCalls()
     Target->Calls = nullptr;
 }
 
-BackgroundTask::BackgroundTask(QObject* receiver, Work work)
-    : Channel(std::make_shared<Target>())
-    , HasReturned(std::make_shared<std::atomic<bool>>(false))
+namespace {
+
+BackgroundTask::Post PostThrough(std::shared_ptr<BackgroundTask::Target> channel)
 {
-    new PostedCalls(receiver, Channel);
-    Post post = [channel = Channel](Call call) {
+    return [channel = std::move(channel)](BackgroundTask::Call call) {
         // Under the lock the receiver cannot go while the call is queued for it; a queued call
         // only adds an event, it never waits for the receiver's thread.
         const std::lock_guard<std::mutex> guard(channel->Lock);
         if (channel->Calls != nullptr)
             emit channel->Calls->Posted(call);
     };
-    auto run = [post = std::move(post), work = std::move(work), returned = HasReturned] {
+}
+
+} // namespace
+
+BackgroundTask::Post BackgroundTask::PostTo(QObject* receiver)
+{
+    auto channel = std::make_shared<Target>();
+    new PostedCalls(receiver, channel);
+    return PostThrough(std::move(channel));
+}
+
+BackgroundTask::BackgroundTask(QObject* receiver, Work work)
+    : Channel(std::make_shared<Target>())
+    , HasReturned(std::make_shared<std::atomic<bool>>(false))
+{
+    new PostedCalls(receiver, Channel);
+    auto run = [post = PostThrough(Channel), work = std::move(work), returned = HasReturned] {
         work(post);
         returned->store(true);
     };

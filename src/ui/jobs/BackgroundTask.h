@@ -34,6 +34,10 @@ public:
     // Blocks until the work has returned.
     void Wait();
 
+    // A Post to `receiver` for work that runs on a thread of its own making (the translation
+    // job's worker): its calls arrive like a task's, and are dropped once the receiver is gone.
+    static Post PostTo(QObject* receiver);
+
     // Where a Post sends its calls while the receiver lives.
     struct Target {
         std::mutex Lock;

@@ -1,13 +1,12 @@
 #include "ui/windows/rg_qdl.h"
 
 #include "service/ServiceVocabularies.h"
+#include "ui/jobs/TranslationController.h"
 #include "ui/widgets/ProgramLook.h"
 #include "ui/widgets/Prompts.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 talvik::AppSettings rg_qdl::AppSettings;
-std::optional<talvik::ConfigLocation> rg_qdl::ConfigOverride;
-std::optional<std::string> rg_qdl::EndpointOverride;
 
 // The icon lives in the program's own library; a static library's resources are registered by
 // hand. Outside any namespace, as the resource system asks.
@@ -36,7 +35,7 @@ rg_qdl::rg_qdl(int& argc, char** argv)
     InstallChineseTranslations(*this);
     setStyle(ProgramStyle());
     setFont(ProgramFont());
-    Window = std::make_unique<rg_wdzhchk>();
+    Window = std::make_unique<rg_wdzhchk>(Settings());
 }
 
 rg_qdl::~rg_qdl() = default;
@@ -73,38 +72,21 @@ int rg_qdl::Run()
     return exec();
 }
 
-talvik::ConfigLocation rg_qdl::ConfigPlace()
+talvik::SettingsStore& rg_qdl::Settings()
 {
-    // Looked up anew for every use, so it follows the executable wherever it runs from.
-    return ConfigOverride ? *ConfigOverride : talvik::ConfigLocation::Default();
-}
-
-void rg_qdl::UseConfigLocation(std::optional<talvik::ConfigLocation> location)
-{
-    ConfigOverride = std::move(location);
+    static talvik::SettingsStore settings(AppSettings);
+    return settings;
 }
 
 void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
 {
-    talvik::ConfigValues values = talvik::LoadConfig(ConfigPlace());
-    AppSettings.AppId = std::move(values.AppId);
-    AppSettings.AppKey = std::move(values.AppKey);
-    AppSettings.NameTemplate = std::move(values.NameTemplate);
-    AppSettings.RequestsPerSecond = values.RequestsPerSecond;
-    AppSettings.CharactersPerRequest = values.CharactersPerRequest;
-    fromText = std::move(values.FromText);
-    toText = std::move(values.ToText);
+    Settings().Load(fromText, toText);
 }
 
-bool rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
-    const std::string& nameTemplate, const std::string& fromText, const std::string& toText,
-    std::string& error)
+talvik::Result<void> rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
+    const std::string& nameTemplate, const std::string& fromText, const std::string& toText)
 {
-    const talvik::Result<void> saved
-        = talvik::SaveConfig(ConfigPlace(), { appId, appKey, nameTemplate, fromText, toText });
-    if (!saved)
-        error = saved.Error();
-    return saved.Ok();
+    return Settings().Save({ appId, appKey, nameTemplate, fromText, toText });
 }
 
 std::string rg_qdl::ServiceErrorMessage(std::int32_t code)
@@ -119,19 +101,5 @@ bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::strin
 
 talvik::ServiceAccess rg_qdl::RunSettings()
 {
-    talvik::ServiceAccess access;
-    access.AppId = AppSettings.AppId;
-    access.AppKey = AppSettings.AppKey;
-    access.FromLang = AppSettings.FromLang;
-    access.ToLang = AppSettings.ToLang;
-    access.RequestsPerSecond = AppSettings.RequestsPerSecond;
-    access.CharactersPerRequest = AppSettings.CharactersPerRequest;
-    if (EndpointOverride)
-        access.Endpoint = *EndpointOverride;
-    return access;
-}
-
-void rg_qdl::UseServiceEndpoint(std::optional<std::string> endpoint)
-{
-    EndpointOverride = std::move(endpoint);
+    return ServiceAccessOf(Settings());
 }

@@ -2,6 +2,8 @@
 
 #include "app/AppSettings.h"
 #include "app/ConfigFile.h"
+#include "app/SettingsStore.h"
+#include "platform/Result.h"
 #include "service/TranslateText.h"
 
 #include <QApplication>
@@ -46,16 +48,20 @@ public:
 
     rg_wdzhchk* MainWindow() const { return Window.get(); }
 
+    // The program's settings as the windows are given them: AppSettings, with cfg.ini where
+    // ConfigLocation::Default finds it and the built-in translate endpoint.
+    static talvik::SettingsStore& Settings();
+
     // Reads cfg.ini into AppId, AppKey, NameTemplate, RequestsPerSecond and
     // CharactersPerRequest and hands back the stored list positions of the two language lists
     // as text.
     static void LoadConfig(std::string& fromText, std::string& toText);
 
     // Writes the values that are not empty to cfg.ini; empty ones leave their entries alone.
-    // False with an error text when the file could not be written; it is then unchanged.
-    static bool SaveConfig(const std::string& appId, const std::string& appKey,
-        const std::string& nameTemplate, const std::string& fromText, const std::string& toText,
-        std::string& error);
+    // Fails with why when the file could not be written; it is then unchanged.
+    [[nodiscard]] static talvik::Result<void> SaveConfig(const std::string& appId,
+        const std::string& appKey, const std::string& nameTemplate, const std::string& fromText,
+        const std::string& toText);
 
     static std::string ServiceErrorMessage(std::int32_t code);
 
@@ -67,20 +73,8 @@ public:
     // saving the configuration during the run never changes them under it.
     static talvik::ServiceAccess RunSettings();
 
-    // Points the configuration at another file and key folder, for tests; nothing (the
-    // default) means the cfg.ini ConfigLocation::Default finds and the user's own key folder.
-    static void UseConfigLocation(std::optional<talvik::ConfigLocation> location);
-
-    // Points translation runs at another endpoint, for tests and measurements; nothing (the
-    // default) means the endpoint built into the program.
-    static void UseServiceEndpoint(std::optional<std::string> endpoint);
-
     static talvik::AppSettings AppSettings;
 
 private:
-    static talvik::ConfigLocation ConfigPlace();
-
-    static std::optional<talvik::ConfigLocation> ConfigOverride;
-    static std::optional<std::string> EndpointOverride;
     std::unique_ptr<rg_wdzhchk> Window;
 };

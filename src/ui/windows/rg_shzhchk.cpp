@@ -3,9 +3,8 @@
 #include "BuildSettings.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/widgets/SaveFailure.h"
-#include "ui/windows/rg_qdl.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,8 +50,9 @@ QLabel* LeftLabel(const char* text, QWidget* parent)
 
 } // namespace
 
-rg_shzhchk::rg_shzhchk(QWidget* owner)
+rg_shzhchk::rg_shzhchk(talvik::SettingsStore& settings, QWidget* owner)
     : QDialog(owner)
+    , Settings(settings)
 {
     setWindowTitle(QString::fromUtf8("设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -104,10 +104,10 @@ void rg_shzhchk::Open()
 void rg_shzhchk::OnSettingsCreated()
 {
     std::string fromText, toText;
-    rg_qdl::LoadConfig(fromText, toText);
-    AppIdEdit->setText(DisplayText(rg_qdl::AppSettings.AppId));
-    KeyEdit->setText(DisplayText(rg_qdl::AppSettings.AppKey));
-    TemplateEdit->setText(DisplayText(rg_qdl::AppSettings.NameTemplate));
+    Settings.Load(fromText, toText);
+    AppIdEdit->setText(DisplayText(Settings.Values().AppId));
+    KeyEdit->setText(DisplayText(Settings.Values().AppKey));
+    TemplateEdit->setText(DisplayText(Settings.Values().NameTemplate));
 }
 
 void rg_shzhchk::OnConfirm()
@@ -127,13 +127,15 @@ void rg_shzhchk::OnConfirm()
         return;
     }
 
-    std::string error;
-    if (!rg_qdl::SaveConfig(
-            TextBytes(appId), TextBytes(appKey), TextBytes(nameTemplate), "", "", error)) {
-        ShowSaveFailure(this, error);
+    talvik::ConfigValues values;
+    values.AppId = TextBytes(appId);
+    values.AppKey = TextBytes(appKey);
+    values.NameTemplate = TextBytes(nameTemplate);
+    if (const talvik::Result<void> saved = Settings.Save(values); !saved) {
+        ShowSaveFailure(this, saved.Error());
         return;
     }
     std::string fromText, toText;
-    rg_qdl::LoadConfig(fromText, toText);
+    Settings.Load(fromText, toText);
     accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsStore.h"
+
 #include <QDialog>
 
 class LinkLabel;
@@ -18,7 +20,7 @@ public:
     static constexpr int DesignWidth = 421;
     static constexpr int DesignHeight = 338;
 
-    explicit rg_shzhchk(QWidget* owner = nullptr);
+    explicit rg_shzhchk(talvik::SettingsStore& settings, QWidget* owner = nullptr);
 
     // Loads the configuration into the fields, then shows the window modally, centred on the
     // screen; returns when it has closed.
@@ -32,6 +34,8 @@ public:
 
 private:
     void CreateControls();
+
+    talvik::SettingsStore& Settings;
 
     QPushButton* ConfirmButton = nullptr;
     QGroupBox* ApiGroup = nullptr;

@@ -2,13 +2,13 @@
 // the language lists, and the grid's size and column widths on every resize.
 #include "ui/windows/rg_wdzhchk.h"
 
+#include "engine/journal/JournalFolder.h"
 #include "service/ServiceVocabularies.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
-#include "ui/jobs/BackgroundTask.h"
-#include "ui/jobs/FolderCollector.h"
-#include "ui/jobs/JobProgressEvent.h"
-#include "ui/jobs/RenameRunner.h"
+#include "ui/jobs/ListingController.h"
+#include "ui/jobs/RenameController.h"
+#include "ui/jobs/TranslationController.h"
 #include "ui/widgets/PartStatusBar.h"
 #include "ui/widgets/TallerItemDelegate.h"
 #include "ui/windows/rg_shzhchk.h"
@@ -59,39 +59,46 @@ Control* Place(Control* control, const char* name, int x, int y, int width, int 
 
 } // namespace
 
-rg_wdzhchk::rg_wdzhchk(talvik::JobTiming timing)
-    : List(std::make_shared<talvik::FileList>())
+rg_wdzhchk::rg_wdzhchk(talvik::SettingsStore& settings, talvik::JobTiming timing)
+    : Settings(settings)
+    , List(std::make_shared<talvik::FileList>())
+    , Arbiter([this] { return IsRenaming(); }, [this] { return IsTranslating(); })
 {
     setWindowTitle(QString::fromUtf8(Caption));
     setWindowIcon(QIcon(QStringLiteral(":/talvik/talvik.png")));
     setAcceptDrops(false);
     CreateControls();
-
-    Job = std::make_unique<talvik::TranslationJob>(
-        [grid = Grid](const talvik::JobProgressMessage& message) {
-            // Posting never waits for the user-interface thread; the window ends the job before
-            // the grid goes, so the grid is there for every post.
-            QCoreApplication::postEvent(grid, new JobProgressEvent(message));
-        },
-        std::move(timing));
-    EndWatch = new QTimer(this);
-    EndWatch->setInterval(50);
-    connect(EndWatch, &QTimer::timeout, this, &rg_wdzhchk::WatchTranslationEnd);
-
-    Renamer = new RenameRunner(this);
-    connect(Renamer, &RenameRunner::Progress, this,
-        [this](std::size_t done) { SetStatusPart(4, QString::number(done)); });
-    // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    undo->setContext(Qt::WindowShortcut);
-    connect(undo, &QShortcut::activated, this, &rg_wdzhchk::OnUndoKey);
+    CreateJobs(std::move(timing));
 }
 
 rg_wdzhchk::~rg_wdzhchk()
 {
-    // Ends the workers before the grid they write to and post their progress to is destroyed.
-    Renamer->StopAndWait();
-    Job.reset();
+    // Ends the workers before the grid they write to is destroyed.
+    delete Renaming;
+    Renaming = nullptr;
+    delete Translation;
+    Translation = nullptr;
+    delete Listing;
+    Listing = nullptr;
+}
+
+void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
+{
+    Listing = new ListingController(List, this, Arbiter, this);
+    connect(Listing, &ListingController::FolderChosen, FolderBox, &QLineEdit::setText);
+    Translation = new TranslationController(
+        List, Settings, [this] { ResolveLanguageCodes(); }, this, Arbiter, std::move(timing), this);
+    connect(Translation, &TranslationController::Started, this,
+        [this] { SetStatusPart(4, QString::fromUtf8("正在翻译...")); });
+    connect(Translation, &TranslationController::Progress, this, &rg_wdzhchk::PreviewMessage);
+    Renaming
+        = new RenameController(List, Settings, talvik::DefaultJournalFolder(), this, Arbiter, this);
+    connect(Renaming, &RenameController::StatusText, this,
+        [this](const QString& text) { SetStatusPart(4, text); });
+    // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    connect(undo, &QShortcut::activated, this, &rg_wdzhchk::OnUndoKey);
 }
 
 bool rg_wdzhchk::CreateMainWindow()
@@ -136,9 +143,7 @@ void rg_wdzhchk::CreateControls()
 
     GridModel = new FileGridModel(List, this);
     Grid = Place(new FileGrid(GridModel, client), "FileGrid", 10, 45, 920, 408);
-    Grid->installEventFilter(this);
-    Settings = new rg_shzhchk(this);
-    Collector = new FolderCollector(List, this);
+    SettingsWindow = new rg_shzhchk(Settings, this);
 
     for (QPushButton* button : { BrowseButton, TranslateButton, StopButton })
         connect(button, &QPushButton::clicked, this, &rg_wdzhchk::OnButtonClicked);

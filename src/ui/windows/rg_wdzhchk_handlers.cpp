@@ -1,38 +1,49 @@
-// The main window's handlers: creation, the buttons, the language lists, drops, the popup
-// menu's commands and the progress events seen on their way to the grid. A command that would
-// disturb the job that runs is refused here, before anything is asked or changed.
+// The main window's handlers: creation, the buttons, the language lists, drops, the popup menu
+// and its commands, Ctrl+Z, and the progress of a translation. Each hands its work to the job it
+// belongs to; the jobs refuse what may not run now and say why.
 #include "ui/windows/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
-#include "engine/store/Collection.h"
+#include "service/ServiceVocabularies.h"
 #include "ui/grid/FileGrid.h"
-#include "ui/jobs/FolderCollector.h"
-#include "ui/jobs/JobProgressEvent.h"
-#include "ui/widgets/DisplayText.h"
+#include "ui/jobs/ListingController.h"
+#include "ui/jobs/RenameController.h"
+#include "ui/jobs/TranslationController.h"
+#include "ui/menu/rg_zhchkcch.h"
 #include "ui/widgets/FileDropTarget.h"
-#include "ui/widgets/Prompts.h"
-#include "ui/widgets/SaveFailure.h"
-#include "ui/windows/rg_qdl.h"
+#include "ui/widgets/Notices.h"
 #include "ui/windows/rg_shzhchk.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
+#include <QCursor>
+#include <QHeaderView>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 // Status part 2: a blank, then who made the program (its community of contributors).
 const char* const CreditText = " by:社区";
 
+// Selects entry 0 of a list without a selection, and gives the list's position.
+int ChosenPosition(QComboBox* list)
+{
+    if (list->currentIndex() < 0)
+        list->setCurrentIndex(0);
+    return list->currentIndex();
+}
+
 } // namespace
 
 void rg_wdzhchk::OnMainWindowCreated()
 {
     if (!DropTarget) {
+        // The whole grid takes drops: its rows, its fixed number column and its header.
         DropTarget = new FileDropTarget(Grid->viewport());
         DropTarget->AddArea(Grid->NumberColumn()->viewport());
+        DropTarget->AddArea(Grid->horizontalHeader()->viewport());
+        DropTarget->AddArea(Grid->NumberColumn()->horizontalHeader()->viewport());
         connect(DropTarget, &FileDropTarget::FilesDropped, this, &rg_wdzhchk::OnFilesDropped);
     }
     setWindowTitle(QString::fromUtf8(Caption));
@@ -40,13 +51,13 @@ void rg_wdzhchk::OnMainWindowCreated()
     OnMainWindowResized();
 
     std::string fromText, toText;
-    rg_qdl::LoadConfig(fromText, toText);
+    Settings.Load(fromText, toText);
     SelectStoredLanguage(SourceLanguageBox, fromText);
     SelectStoredLanguage(TargetLanguageBox, toText);
 
-    if (rg_qdl::AppSettings.AppId.empty() || rg_qdl::AppSettings.AppKey.empty())
+    if (Settings.Values().AppId.empty() || Settings.Values().AppKey.empty())
         OpenSettings();
-    OfferInterruptedUndos();
+    Renaming->OfferInterruptedUndos();
 }
 
 void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& storedIndex)
@@ -59,16 +70,12 @@ void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& stored
 void rg_wdzhchk::OnButtonClicked()
 {
     const QObject* button = sender();
-    if (button == BrowseButton) {
-        if (!RefusedNow(Clash::Renaming))
-            ChooseSourceFolder();
-    } else if (button == TranslateButton) {
-        if (!RefusedNow(Clash::Renaming))
-            StartTranslation();
-    } else if (button == StopButton) {
-        // Stops a translation only; an apply runs to its end.
+    if (button == BrowseButton)
+        ChooseSourceFolder();
+    else if (button == TranslateButton)
+        StartTranslation();
+    else if (button == StopButton)
         StopTranslation();
-    }
 }
 
 void rg_wdzhchk::OnLanguageChosen()
@@ -77,97 +84,130 @@ void rg_wdzhchk::OnLanguageChosen()
     if (list != SourceLanguageBox && list != TargetLanguageBox)
         return;
     const std::string index = std::to_string(list->currentIndex());
-    const bool source = list == SourceLanguageBox;
-    std::string error;
-    if (!rg_qdl::SaveConfig("", "", "", source ? index : "", source ? "" : index, error))
-        ShowSaveFailure(this, error);
+    talvik::ConfigValues values;
+    (list == SourceLanguageBox ? values.FromText : values.ToText) = index;
+    if (const talvik::Result<void> saved = Settings.Save(values); !saved)
+        ShowSaveFailure(this, saved.Error());
 }
 
 void rg_wdzhchk::OnFilesDropped(const std::vector<std::string>& paths)
 {
-    if (sender() != DropTarget)
-        return;
-    if (const char* reason = RefusalReason(Clash::Renaming)) {
-        // Said once the drop is over, so the program the paths came from is not kept waiting;
-        // the job may have ended by then, but this drop was refused all the same.
-        QTimer::singleShot(0, this, [this, reason] { ShowNotice(QString::fromUtf8(reason)); });
-        return;
-    }
-    ImportDroppedPaths(paths);
-}
-
-void rg_wdzhchk::ChooseSourceFolder()
-{
-    const QString folder = Prompts::ChooseFolder({ this, QString::fromUtf8("选择文件目录") });
-    // A cancelled picker empties the box and leaves the list as it is.
-    FolderBox->setText(folder);
-    if (!folder.isEmpty())
-        Collect({ TextBytes(folder) });
-}
-
-void rg_wdzhchk::ImportDroppedPaths(const std::vector<std::string>& paths)
-{
-    Collect(paths);
-}
-
-void rg_wdzhchk::Collect(std::vector<std::string> paths)
-{
-    Collector->Collect(
-        std::move(paths), SubfoldersCheck->isChecked(), FolderNamesCheck->isChecked());
-}
-
-bool rg_wdzhchk::IsCollecting() const
-{
-    return Collector->IsCollecting();
+    if (sender() == DropTarget)
+        ImportDroppedPaths(paths);
 }
 
 void rg_wdzhchk::OnMenuCommand(int id)
 {
     switch (id) {
     case RenameCommand:
-        if (!RefusedNow(Clash::RenamingOrTranslating))
-            ApplyNamesInPlace();
+        ApplyNamesInPlace();
         break;
-    case SaveAsCommand: {
-        if (RefusedNow(Clash::RenamingOrTranslating))
-            break;
-        const QString chosen = Prompts::ChooseFolder({ this, QString::fromUtf8("选择另存文件夹") });
-        if (!chosen.isEmpty())
-            ApplyNamesToCopy(TextBytes(chosen));
+    case SaveAsCommand:
+        ApplyNamesToCopy();
         break;
-    }
     case SettingsCommand:
         OpenSettings();
         break;
     case ClearCommand:
-        if (!RefusedNow(Clash::Renaming))
-            talvik::ClearList(*List);
+        Listing->ClearList();
         break;
     default:
         break;
     }
 }
 
+void rg_wdzhchk::OnGridRightButtonUp()
+{
+    // Built anew for every right-click and gone when it closes.
+    rg_zhchkcch menu;
+    if (!isVisible() || !menu.Build() || menu.FirstPopup() == nullptr)
+        return;
+    const QAction* chosen = menu.FirstPopup()->exec(QCursor::pos() + QPoint(3, 3));
+    if (chosen == nullptr || chosen->data().toInt() == 0)
+        return;
+    // The command runs from the window's event queue, after the menu has gone.
+    const int id = chosen->data().toInt();
+    QMetaObject::invokeMethod(
+        this, [this, id] { OnMenuCommand(id); }, Qt::QueuedConnection);
+}
+
+void rg_wdzhchk::OnUndoKey()
+{
+    Renaming->OfferUndo();
+}
+
+void rg_wdzhchk::PreviewMessage(const talvik::JobProgressMessage& progress)
+{
+    // The progress of a list that has been replaced since says nothing about this one.
+    if (progress.Generation == List->Generation())
+        SetStatusPart(4, QString::number(progress.LastRow));
+}
+
+void rg_wdzhchk::ChooseSourceFolder()
+{
+    Listing->ChooseSourceFolder(SubfoldersCheck->isChecked(), FolderNamesCheck->isChecked());
+}
+
+void rg_wdzhchk::ImportDroppedPaths(const std::vector<std::string>& paths)
+{
+    Listing->ImportDroppedPaths(paths, SubfoldersCheck->isChecked(), FolderNamesCheck->isChecked());
+}
+
+void rg_wdzhchk::StartTranslation()
+{
+    Translation->StartTranslation();
+}
+
+void rg_wdzhchk::StopTranslation()
+{
+    Translation->StopTranslation();
+}
+
+void rg_wdzhchk::ResolveLanguageCodes()
+{
+    talvik::AppSettings& values = Settings.Values();
+    values.FromLang = talvik::SourceLanguageCode(ChosenPosition(SourceLanguageBox));
+    values.ToLang = talvik::TargetLanguageCode(ChosenPosition(TargetLanguageBox));
+}
+
 void rg_wdzhchk::OpenSettings()
 {
-    Settings->Open();
+    SettingsWindow->Open();
 }
 
-bool rg_wdzhchk::eventFilter(QObject* watched, QEvent* event)
+void rg_wdzhchk::ApplyNamesInPlace()
 {
-    if (watched == Grid)
-        return PreviewMessage(watched, event);
-    return QMainWindow::eventFilter(watched, event);
+    Renaming->ApplyNamesInPlace();
 }
 
-bool rg_wdzhchk::PreviewMessage(QObject*, QEvent* event)
+void rg_wdzhchk::ApplyNamesToCopy()
 {
-    if (event->type() == JobProgressEvent::EventType()) {
-        const talvik::JobProgressMessage& progress = static_cast<JobProgressEvent*>(event)->Message;
-        // The progress of a list that has been replaced since says nothing about this one.
-        if (progress.Generation == List->Generation())
-            SetStatusPart(4, QString::number(progress.LastRow));
-    }
-    // Every event goes on to the grid as well.
-    return false;
+    Renaming->ApplyNamesToCopy(SubfoldersCheck->isChecked());
+}
+
+bool rg_wdzhchk::IsCollecting() const
+{
+    return Listing != nullptr && Listing->IsCollecting();
+}
+
+bool rg_wdzhchk::IsTranslating() const
+{
+    return Translation != nullptr && Translation->IsTranslating();
+}
+
+bool rg_wdzhchk::IsRenaming() const
+{
+    return Renaming != nullptr && Renaming->IsRenaming();
+}
+
+bool rg_wdzhchk::IsLookingForUnfinishedApplies() const
+{
+    return Renaming != nullptr && Renaming->IsLookingForUnfinishedApplies();
+}
+
+void rg_wdzhchk::closeEvent(QCloseEvent* event)
+{
+    // Each rename takes microseconds, so the wait is short; the journal then ends as it should.
+    Renaming->StopAndWait();
+    QMainWindow::closeEvent(event);
 }
