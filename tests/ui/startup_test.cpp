@@ -73,7 +73,7 @@ private slots:
     {
         // With both credentials stored in the program's own cfg.ini, no settings window opens over
         // it.
-        const std::string config = rg_qdl::Settings().Location().FilePath;
+        const std::string config = rg_qdl::ProgramSettings().Location().FilePath;
         QVERIFY(!QFile::exists(QString::fromStdString(config)));
         QVERIFY(rg_qdl::SaveConfig("some-id", "some-key", "", "", ""));
         const auto removeConfig = qScopeGuard([&config] {

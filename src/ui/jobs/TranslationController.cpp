@@ -33,12 +33,12 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings)
 }
 
 TranslationController::TranslationController(std::shared_ptr<talvik::FileList> list,
-    talvik::SettingsStore& settings, std::function<void()> resolveLanguageCodes, QWidget* owner,
+    talvik::SettingsStore& settings, std::function<void()> chooseLanguageCodes, QWidget* owner,
     const CommandArbiter& arbiter, talvik::JobTiming timing, QObject* parent)
     : QObject(parent)
     , List(std::move(list))
-    , Settings(settings)
-    , ResolveLanguageCodes(std::move(resolveLanguageCodes))
+    , Store(settings)
+    , ChooseLanguageCodes(std::move(chooseLanguageCodes))
     , Owner(owner)
     , Arbiter(arbiter)
 {
@@ -65,15 +65,15 @@ void TranslationController::StartTranslation()
     }
     // A file edited by hand since the last load takes effect now.
     std::string fromText, toText;
-    Settings.Load(fromText, toText);
-    if (Settings.Values().AppId.empty() || Settings.Values().AppKey.empty()) {
+    Store.Load(fromText, toText);
+    if (Store.Values().AppId.empty() || Store.Values().AppKey.empty()) {
         ShowRunMessage(Owner, "错误", "翻译API未设置");
         return;
     }
-    ResolveLanguageCodes();
+    ChooseLanguageCodes();
     // The run takes its own copy of the settings; a second press while it works starts no
     // second worker.
-    if (Job->Start(List, ServiceAccessOf(Settings)) == talvik::JobStart::NoThread) {
+    if (Job->Start(List, ServiceAccessOf(Store)) == talvik::JobStart::NoThread) {
         ShowRunMessage(Owner, "错误", "无法开始翻译:系统没有为翻译分配线程。");
         return;
     }

@@ -24,10 +24,10 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings);
 class TranslationController : public QObject {
     Q_OBJECT
 public:
-    // `resolveLanguageCodes` is the window's language step: it sets FromLang and ToLang of the
+    // `chooseLanguageCodes` is the window's language step: it sets FromLang and ToLang of the
     // settings from its two lists.
     TranslationController(std::shared_ptr<talvik::FileList> list, talvik::SettingsStore& settings,
-        std::function<void()> resolveLanguageCodes, QWidget* owner, const CommandArbiter& arbiter,
+        std::function<void()> chooseLanguageCodes, QWidget* owner, const CommandArbiter& arbiter,
         talvik::JobTiming timing = {}, QObject* parent = nullptr);
     // Stops the run and waits for its worker.
     ~TranslationController() override;
@@ -48,8 +48,8 @@ private:
     void OnRunEnded(talvik::JobEnd end);
 
     std::shared_ptr<talvik::FileList> List;
-    talvik::SettingsStore& Settings;
-    std::function<void()> ResolveLanguageCodes;
+    talvik::SettingsStore& Store;
+    std::function<void()> ChooseLanguageCodes;
     QWidget* Owner;
     const CommandArbiter& Arbiter;
     bool StopRequested = false;

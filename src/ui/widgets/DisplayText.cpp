@@ -5,7 +5,7 @@
 QString DisplayText(std::string_view bytes)
 {
     const std::string text = talvik::NameToUtf8(bytes);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()));
 }
 
 std::string TextBytes(const QString& text)

@@ -35,7 +35,7 @@ rg_qdl::rg_qdl(int& argc, char** argv)
     InstallChineseTranslations(*this);
     setStyle(ProgramStyle());
     setFont(ProgramFont());
-    Window = std::make_unique<rg_wdzhchk>(Settings());
+    Window = std::make_unique<rg_wdzhchk>(ProgramSettings());
 }
 
 rg_qdl::~rg_qdl() = default;
@@ -72,7 +72,7 @@ int rg_qdl::Run()
     return exec();
 }
 
-talvik::SettingsStore& rg_qdl::Settings()
+talvik::SettingsStore& rg_qdl::ProgramSettings()
 {
     static talvik::SettingsStore settings(AppSettings);
     return settings;
@@ -80,13 +80,13 @@ talvik::SettingsStore& rg_qdl::Settings()
 
 void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
 {
-    Settings().Load(fromText, toText);
+    ProgramSettings().Load(fromText, toText);
 }
 
 talvik::Result<void> rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
     const std::string& nameTemplate, const std::string& fromText, const std::string& toText)
 {
-    return Settings().Save({ appId, appKey, nameTemplate, fromText, toText });
+    return ProgramSettings().Save({ appId, appKey, nameTemplate, fromText, toText });
 }
 
 std::string rg_qdl::ServiceErrorMessage(std::int32_t code)
@@ -101,5 +101,5 @@ bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::strin
 
 talvik::ServiceAccess rg_qdl::RunSettings()
 {
-    return ServiceAccessOf(Settings());
+    return ServiceAccessOf(ProgramSettings());
 }

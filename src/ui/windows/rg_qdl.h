@@ -50,7 +50,7 @@ public:
 
     // The program's settings as the windows are given them: AppSettings, with cfg.ini where
     // ConfigLocation::Default finds it and the built-in translate endpoint.
-    static talvik::SettingsStore& Settings();
+    static talvik::SettingsStore& ProgramSettings();
 
     // Reads cfg.ini into AppId, AppKey, NameTemplate, RequestsPerSecond and
     // CharactersPerRequest and hands back the stored list positions of the two language lists

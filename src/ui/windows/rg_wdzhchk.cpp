@@ -1,7 +1,9 @@
-// The main window's construction and layout: its controls in their fixed places, the status bar,
-// the language lists, and the grid's size and column widths on every resize.
+// The main window: its controls in their fixed places, the status bar, the grid's size and column
+// widths on every resize, and the handlers, each of which hands its work to the job it belongs to;
+// the jobs refuse what may not run now and say why.
 #include "ui/windows/rg_wdzhchk.h"
 
+#include "app/DecimalText.h"
 #include "engine/journal/JournalFolder.h"
 #include "service/ServiceVocabularies.h"
 #include "ui/grid/FileGrid.h"
@@ -9,14 +11,19 @@
 #include "ui/jobs/ListingController.h"
 #include "ui/jobs/RenameController.h"
 #include "ui/jobs/TranslationController.h"
+#include "ui/menu/rg_zhchkcch.h"
+#include "ui/widgets/FileDropTarget.h"
+#include "ui/widgets/LanguageList.h"
+#include "ui/widgets/Notices.h"
 #include "ui/widgets/PartStatusBar.h"
-#include "ui/widgets/TallerItemDelegate.h"
 #include "ui/windows/rg_shzhchk.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -24,7 +31,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-
 #include <algorithm>
 #include <array>
 #include <span>
@@ -37,13 +43,9 @@ constexpr int StatusPartEdges[PartStatusBar::Parts - 1] = { 160, 210, 260, 360 }
 const char* const StatusPartTexts[PartStatusBar::Parts]
     = { " Talvik", " V1.2", "by:Mervo", "Brackmoor", "" };
 
-// A language list opens about 160 pixels tall, its field included.
-constexpr int LanguageListVisibleItems = 8;
 // A drop-down list is as tall as its selection field needs for the font; the other controls of
 // the row are 22 pixels.
 constexpr int LanguageListHeight = 20;
-// Room beside an entry of the opened list for its padding and the scroll bar.
-constexpr int LanguageListPopupMargin = 32;
 
 constexpr int GridColumnWidths[] = { 38, 78, -1, -1, 80, -1 }; // -1: the shared width D
 
@@ -165,22 +167,8 @@ void rg_wdzhchk::CreateStatusBar()
 
 void rg_wdzhchk::FillLanguageLists()
 {
-    const auto fill = [](QComboBox* list, std::span<const talvik::LanguageEntry> languages) {
-        int widest = 0;
-        for (const talvik::LanguageEntry& language : languages) {
-            const QString caption = QString::fromUtf8(language.Caption);
-            list->addItem(caption, 0);
-            widest = std::max(widest, list->fontMetrics().horizontalAdvance(caption));
-        }
-        list->setItemDelegate(new TallerItemDelegate(list));
-        list->setMaxVisibleItems(LanguageListVisibleItems);
-        // The opened list shows every name whole, also those longer than the closed list.
-        list->view()->setMinimumWidth(widest + LanguageListPopupMargin);
-        // Filled, but nothing chosen until the stored positions are read.
-        list->setCurrentIndex(-1);
-    };
-    fill(SourceLanguageBox, talvik::SourceLanguages);
-    fill(TargetLanguageBox, talvik::TargetLanguages);
+    FillLanguageList(SourceLanguageBox, talvik::SourceLanguages);
+    FillLanguageList(TargetLanguageBox, talvik::TargetLanguages);
 }
 
 void rg_wdzhchk::resizeEvent(QResizeEvent* event)
@@ -211,4 +199,195 @@ QString rg_wdzhchk::StatusPartText(int part) const
 void rg_wdzhchk::SetStatusPart(int part, const QString& text)
 {
     StatusBar->SetPartText(part, text);
+}
+
+namespace {
+
+// Status part 2: a blank, then who made the program (its community of contributors).
+const char* const CreditText = " by:社区";
+
+// Selects entry 0 of a list without a selection, and gives the list's position.
+int ChosenPosition(QComboBox* list)
+{
+    if (list->currentIndex() < 0)
+        list->setCurrentIndex(0);
+    return list->currentIndex();
+}
+
+} // namespace
+
+void rg_wdzhchk::OnMainWindowCreated()
+{
+    if (!DropTarget) {
+        // The whole grid takes drops: its rows, its fixed number column and its header.
+        DropTarget = new FileDropTarget(Grid->viewport());
+        DropTarget->AddArea(Grid->NumberColumn()->viewport());
+        DropTarget->AddArea(Grid->horizontalHeader()->viewport());
+        DropTarget->AddArea(Grid->NumberColumn()->horizontalHeader()->viewport());
+        connect(DropTarget, &FileDropTarget::FilesDropped, this, &rg_wdzhchk::OnFilesDropped);
+    }
+    setWindowTitle(QString::fromUtf8(Caption));
+    SetStatusPart(2, QString::fromUtf8(CreditText));
+    OnMainWindowResized();
+
+    std::string fromText, toText;
+    Settings.Load(fromText, toText);
+    SelectStoredLanguage(SourceLanguageBox, fromText);
+    SelectStoredLanguage(TargetLanguageBox, toText);
+
+    if (Settings.Values().AppId.empty() || Settings.Values().AppKey.empty())
+        OpenSettings();
+    Renaming->OfferInterruptedUndos();
+}
+
+void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& storedIndex)
+{
+    // Selected by the program, so it is not the user's choice: only activated() saves.
+    const int index = talvik::ReadDecimal(storedIndex);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+void rg_wdzhchk::OnButtonClicked()
+{
+    const QObject* button = sender();
+    if (button == BrowseButton)
+        ChooseSourceFolder();
+    else if (button == TranslateButton)
+        StartTranslation();
+    else if (button == StopButton)
+        StopTranslation();
+}
+
+void rg_wdzhchk::OnLanguageChosen()
+{
+    auto* list = qobject_cast<QComboBox*>(sender());
+    if (list != SourceLanguageBox && list != TargetLanguageBox)
+        return;
+    const std::string index = std::to_string(list->currentIndex());
+    talvik::ConfigValues values;
+    (list == SourceLanguageBox ? values.FromText : values.ToText) = index;
+    if (const talvik::Result<void> saved = Settings.Save(values); !saved)
+        ShowSaveFailure(this, saved.Error());
+}
+
+void rg_wdzhchk::OnFilesDropped(const std::vector<std::string>& paths)
+{
+    if (sender() == DropTarget)
+        ImportDroppedPaths(paths);
+}
+
+void rg_wdzhchk::OnMenuCommand(int id)
+{
+    switch (id) {
+    case RenameCommand:
+        ApplyNamesInPlace();
+        break;
+    case SaveAsCommand:
+        ApplyNamesToCopy();
+        break;
+    case SettingsCommand:
+        OpenSettings();
+        break;
+    case ClearCommand:
+        Listing->ClearList();
+        break;
+    default:
+        break;
+    }
+}
+
+void rg_wdzhchk::OnGridRightButtonUp()
+{
+    // Built anew for every right-click and gone when it closes.
+    rg_zhchkcch menu;
+    if (!isVisible() || !menu.Build() || menu.FirstPopup() == nullptr)
+        return;
+    const QAction* chosen = menu.FirstPopup()->exec(QCursor::pos() + QPoint(3, 3));
+    if (chosen == nullptr || chosen->data().toInt() == 0)
+        return;
+    // The command runs from the window's event queue, after the menu has gone.
+    const int id = chosen->data().toInt();
+    QMetaObject::invokeMethod(
+        this, [this, id] { OnMenuCommand(id); }, Qt::QueuedConnection);
+}
+
+void rg_wdzhchk::OnUndoKey()
+{
+    Renaming->OfferUndo();
+}
+
+void rg_wdzhchk::PreviewMessage(const talvik::JobProgressMessage& progress)
+{
+    // The progress of a list that has been replaced since says nothing about this one.
+    if (progress.Generation == List->Generation())
+        SetStatusPart(4, QString::number(progress.LastRow));
+}
+
+void rg_wdzhchk::ChooseSourceFolder()
+{
+    Listing->ChooseSourceFolder(SubfoldersCheck->isChecked(), FolderNamesCheck->isChecked());
+}
+
+void rg_wdzhchk::ImportDroppedPaths(const std::vector<std::string>& paths)
+{
+    Listing->ImportDroppedPaths(paths, SubfoldersCheck->isChecked(), FolderNamesCheck->isChecked());
+}
+
+void rg_wdzhchk::StartTranslation()
+{
+    Translation->StartTranslation();
+}
+
+void rg_wdzhchk::StopTranslation()
+{
+    Translation->StopTranslation();
+}
+
+void rg_wdzhchk::ResolveLanguageCodes()
+{
+    talvik::AppSettings& values = Settings.Values();
+    values.FromLang = talvik::SourceLanguageCode(ChosenPosition(SourceLanguageBox));
+    values.ToLang = talvik::TargetLanguageCode(ChosenPosition(TargetLanguageBox));
+}
+
+void rg_wdzhchk::OpenSettings()
+{
+    SettingsWindow->Open();
+}
+
+void rg_wdzhchk::ApplyNamesInPlace()
+{
+    Renaming->ApplyNamesInPlace();
+}
+
+void rg_wdzhchk::ApplyNamesToCopy()
+{
+    Renaming->ApplyNamesToCopy(SubfoldersCheck->isChecked());
+}
+
+bool rg_wdzhchk::IsCollecting() const
+{
+    return Listing != nullptr && Listing->IsCollecting();
+}
+
+bool rg_wdzhchk::IsTranslating() const
+{
+    return Translation != nullptr && Translation->IsTranslating();
+}
+
+bool rg_wdzhchk::IsRenaming() const
+{
+    return Renaming != nullptr && Renaming->IsRenaming();
+}
+
+bool rg_wdzhchk::IsLookingForUnfinishedApplies() const
+{
+    return Renaming != nullptr && Renaming->IsLookingForUnfinishedApplies();
+}
+
+void rg_wdzhchk::closeEvent(QCloseEvent* event)
+{
+    // Each rename takes microseconds, so the wait is short; the journal then ends as it should.
+    Renaming->StopAndWait();
+    QMainWindow::closeEvent(event);
 }
