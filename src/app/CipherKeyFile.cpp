@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrorText.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFolder.h"
 
@@ -27,16 +28,17 @@ Result<void> CreateCipherKey(const std::string& folder)
     if (RAND_bytes(key, sizeof key) != 1)
         return Result<void>::Failure("无法生成随机密钥");
     const std::string path = CipherKeyPath(folder);
-    const Result<std::string> temporary = WriteTemporaryFile(
-        path, std::string_view(reinterpret_cast<char*>(key), sizeof key), 0600);
+    std::string temporary;
+    const std::error_code written = WriteTemporaryFile(
+        path, std::string_view(reinterpret_cast<char*>(key), sizeof key), 0600, temporary);
     OPENSSL_cleanse(key, sizeof key);
-    if (!temporary)
-        return Result<void>::Failure(temporary.Error());
-    const bool linked = link(temporary.Value().c_str(), path.c_str()) == 0;
+    if (written)
+        return Result<void>::Failure(FileErrorText("无法在其所在文件夹中写入", path, written));
+    const bool linked = link(temporary.c_str(), path.c_str()) == 0;
     const std::error_code linkError = linked ? std::error_code() : LastSystemError();
     // The temporary name has done its job either way; a copy of the key left under it would only
     // be a second key file.
-    unlink(temporary.Value().c_str());
+    unlink(temporary.c_str());
     // Another process linking its key first is fine: everyone then uses that one.
     if (linkError && linkError.value() != EEXIST)
         return Result<void>::Failure(FileErrorText("无法写入密钥文件", path, linkError));

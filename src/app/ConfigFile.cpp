@@ -4,6 +4,7 @@
 #include "app/KeyProtection.h"
 #include "app/ProfileText.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/PathText.h"
 #include "platform/PrivateFolder.h"
@@ -98,10 +99,10 @@ Result<void> SaveEntry(const ConfigEntry& entry, const std::string& value, Profi
 // then says why.
 std::string BytesToLoad(const std::string& path)
 {
-    Result<std::optional<std::string>> read = ReadWholeFile(path, MaxConfigFileBytes);
-    if (!read || !read.Value())
+    std::optional<std::string> bytes;
+    if (ReadWholeFile(path, MaxConfigFileBytes, bytes) || !bytes)
         return {};
-    return std::move(*read.Value());
+    return std::move(*bytes);
 }
 
 // Read, change and write, while the caller holds the file's lock.
@@ -109,10 +110,11 @@ Result<void> UpdateFile(
     const std::string& target, const ConfigLocation& location, const ConfigValues& values)
 {
     // A file that is there but cannot be read is never replaced: its entries would be lost.
-    const Result<std::optional<std::string>> bytes = ReadWholeFile(target, MaxConfigFileBytes);
-    if (!bytes)
-        return Result<void>::Failure(bytes.Error());
-    ProfileText profile = ProfileText::Parse(bytes.Value().value_or(std::string()));
+    std::optional<std::string> bytes;
+    if (const std::error_code error = ReadWholeFile(target, MaxConfigFileBytes, bytes))
+        return Result<void>::Failure(
+            FileErrorText(error.value() == EFBIG ? "文件过大" : "无法读取", target, error));
+    ProfileText profile = ProfileText::Parse(bytes.value_or(std::string()));
 
     for (const ConfigEntry& entry : ConfigEntries) {
         const std::string* value = SavedValue(entry, values);
@@ -121,7 +123,9 @@ Result<void> UpdateFile(
         if (Result<void> saved = SaveEntry(entry, *value, profile, location); !saved)
             return saved;
     }
-    return ReplaceFileAtomically(target, profile.Bytes());
+    if (const std::error_code error = ReplaceFileAtomically(target, profile.Bytes()))
+        return Result<void>::Failure(FileErrorText("无法写入", target, error));
+    return {};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/PathText.h"
 #include "platform/ReadAll.h"
+#include "platform/Result.h"
 #include "platform/TemporaryEntry.h"
 #include "platform/WriteAll.h"
 
@@ -68,31 +69,29 @@ std::string WriteTarget(const std::string& path)
     return JoinPath(folder, LastPathPart(target));
 }
 
-Result<std::optional<std::string>> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+std::error_code ReadWholeFile(
+    const std::string& path, std::size_t maxBytes, std::optional<std::string>& bytes)
 {
-    using Read = Result<std::optional<std::string>>;
+    bytes.reset();
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.Valid()) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        return Read::Failure(FileErrorText("无法打开", path, LastSystemError()));
-    }
+    if (!file.Valid())
+        return errno == ENOENT ? std::error_code() : LastSystemError();
     struct stat status { };
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        return Read::Failure(FileErrorText("无法读取", path, SystemError(reason)));
-    }
-    std::string bytes;
-    if (const std::error_code error = ReadAll(file.Get(), maxBytes, bytes))
-        return Read::Failure(
-            FileErrorText(error.value() == EFBIG ? "文件过大" : "无法读取", path, error));
-    return bytes;
+    if (fstat(file.Get(), &status) != 0)
+        return LastSystemError();
+    if (!S_ISREG(status.st_mode))
+        return SystemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    std::string read;
+    if (const std::error_code error = ReadAll(file.Get(), maxBytes, read))
+        return error;
+    bytes = std::move(read);
+    return {};
 }
 
-Result<std::string> WriteTemporaryFile(const std::string& path, std::string_view bytes, mode_t mode)
+std::error_code WriteTemporaryFile(
+    const std::string& path, std::string_view bytes, mode_t mode, std::string& temporary)
 {
     FileDescriptor file;
-    std::string temporary;
     const std::error_code created = CreateTemporaryBeside(
         path,
         [&file](const std::string& name) {
@@ -102,38 +101,33 @@ Result<std::string> WriteTemporaryFile(const std::string& path, std::string_view
         },
         temporary);
     if (created)
-        return Result<std::string>::Failure(
-            FileErrorText("无法在其所在文件夹中写入", path, created));
+        return created;
     std::error_code error = WriteFlushed(file.Get(), bytes, mode);
     if (const std::error_code closed = file.Close(); !error)
         error = closed;
-    if (error) {
+    if (error)
         RemoveTemporary(temporary);
-        return Result<std::string>::Failure(FileErrorText("无法写入", path, error));
-    }
-    return temporary;
+    return error;
 }
 
-Result<void> ReplaceFileAtomically(const std::string& path, const std::string& bytes)
+std::error_code ReplaceFileAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string target = WriteTarget(path);
     struct stat status { };
     mode_t mode = NewFileMode();
     if (stat(target.c_str(), &status) == 0) {
-        if (!S_ISREG(status.st_mode)) {
-            const int reason = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-            return Result<void>::Failure(FileErrorText("无法写入", target, SystemError(reason)));
-        }
+        if (!S_ISREG(status.st_mode))
+            return SystemError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
         mode = status.st_mode & 07777;
     }
 
-    const Result<std::string> temporary = WriteTemporaryFile(target, bytes, mode);
-    if (!temporary)
-        return Result<void>::Failure(temporary.Error());
-    if (rename(temporary.Value().c_str(), target.c_str()) != 0) {
+    std::string temporary;
+    if (const std::error_code written = WriteTemporaryFile(target, bytes, mode, temporary))
+        return written;
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
         const std::error_code error = LastSystemError();
-        RemoveTemporary(temporary.Value());
-        return Result<void>::Failure(FileErrorText("无法替换", target, error));
+        RemoveTemporary(temporary);
+        return error;
     }
     // Make the rename itself durable. The data is already on the disk either way, so a folder
     // that cannot be flushed leaves nothing to report.

@@ -7,7 +7,11 @@
 
 namespace talvik {
 
-// "<what> <path>: <system's text for error>", the form of every file error we report.
+// Why a file operation failed, as a user reads it: for the errors a user meets, a text in Chinese
+// and the number, such as "权限不足(13)"; for any other, the system's text and the number.
+std::string ErrorReason(std::error_code error);
+
+// "<what> <path>: <reason>", the form of every file error we report.
 std::string FileErrorText(const std::string& what, const std::string& path, std::error_code error);
 
 // The same for an errno value.

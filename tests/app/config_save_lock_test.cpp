@@ -1,5 +1,6 @@
 #include "app/ConfigFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileErrorText.h"
 #include "platform/WriteAll.h"
 #include "support/TempFolder.h"
 
@@ -149,7 +150,9 @@ TEST_P(UnusableLockTest, SaveFailsNamingTheLockAndWhy)
     EXPECT_FALSE(saved);
     const std::string& error = saved.Error();
     EXPECT_NE(error.find(temp / "cfg.ini.lock"), std::string::npos) << error;
-    EXPECT_NE(error.find(std::strerror(GetParam().Reason)), std::string::npos) << error;
+    EXPECT_NE(
+        error.find(talvik::ErrorReason(talvik::SystemError(GetParam().Reason))), std::string::npos)
+        << error;
     EXPECT_EQ(temp.ReadFile("cfg.ini"), before);
     // Whatever a planted link points at is never made.
     EXPECT_FALSE(temp.Exists("elsewhere/planted"));
@@ -227,7 +230,9 @@ TEST(ConfigSaveLock, FolderWithoutWriteAccessFailsNamingTheLock)
     EXPECT_FALSE(outcome.Saved);
     EXPECT_NE(outcome.Error.find(temp / "portable/cfg.ini.lock"), std::string::npos)
         << outcome.Error;
-    EXPECT_NE(outcome.Error.find(std::strerror(EACCES)), std::string::npos) << outcome.Error;
+    EXPECT_NE(
+        outcome.Error.find(talvik::ErrorReason(talvik::SystemError(EACCES))), std::string::npos)
+        << outcome.Error;
     EXPECT_EQ(temp.ReadFile("portable/cfg.ini"), before);
     EXPECT_FALSE(temp.Exists("portable/cfg.ini.lock"));
 }

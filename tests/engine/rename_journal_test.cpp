@@ -4,6 +4,7 @@
 #include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
+#include "platform/FileErrorText.h"
 #include "support/ActingAsNobody.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FileSizeLimit.h"
@@ -166,7 +167,8 @@ TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
     const std::string file = temp.MakeFile("plain-file", "x");
     std::string refused = BeginFailure(file + "/talvik");
     EXPECT_NE(refused.find(file + "/talvik"), std::string::npos) << refused;
-    EXPECT_NE(refused.find(std::strerror(ENOTDIR)), std::string::npos) << refused;
+    EXPECT_NE(refused.find(talvik::ErrorReason(talvik::SystemError(ENOTDIR))), std::string::npos)
+        << refused;
 
     EXPECT_NE(BeginFailure(""), "");
     // An undo's journal names its apply; it is not begun as an apply's.
@@ -182,7 +184,8 @@ TEST(RenameJournal, AFolderThatCannotBeWrittenRefusesWithPathAndReason)
         refused = BeginFailure(locked);
     }
     EXPECT_NE(refused.find(locked), std::string::npos) << refused;
-    EXPECT_NE(refused.find(std::strerror(EACCES)), std::string::npos) << refused;
+    EXPECT_NE(refused.find(talvik::ErrorReason(talvik::SystemError(EACCES))), std::string::npos)
+        << refused;
     EXPECT_TRUE(ListJournals(locked).empty());
 }
 
@@ -200,7 +203,9 @@ TEST(RenameJournal, APlanThatDoesNotFitOnTheDiskIsRefusedAndLeavesNothing)
         refused.emplace(RenameJournal::Begin(state, JournalKind::Rename, plan));
     }
     ASSERT_FALSE(*refused);
-    EXPECT_NE(refused->Error().find(std::strerror(EFBIG)), std::string::npos) << refused->Error();
+    EXPECT_NE(
+        refused->Error().find(talvik::ErrorReason(talvik::SystemError(EFBIG))), std::string::npos)
+        << refused->Error();
     EXPECT_TRUE(ListJournals(state).empty());
     EXPECT_EQ(std::system(("test -z \"$(ls -A '" + state + "')\"").c_str()), 0)
         << "a hidden file was left behind";
@@ -233,7 +238,8 @@ TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
         ASSERT_TRUE(limit.Applied);
         report = RunPlan(begun.Value(), RenamePlanned);
     }
-    EXPECT_NE(report.JournalError.find(std::strerror(EFBIG)), std::string::npos)
+    EXPECT_NE(report.JournalError.find(talvik::ErrorReason(talvik::SystemError(EFBIG))),
+        std::string::npos)
         << report.JournalError;
     const std::size_t stoppedAt = 2 * RecordsPerWrite - 1;
     for (std::size_t i = 0; i < plan.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "engine/translation/TranslationMemory.h"
+#include "platform/FileErrorText.h"
 #include "support/EnvironmentVariable.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"
@@ -404,7 +405,9 @@ TEST_P(MemoryLinks, AreRefusedWithAText)
     ASSERT_FALSE(opened);
     const std::string linkPath = linkName == "talvik" ? folder : folder + "/" + linkName;
     EXPECT_NE(opened.Error().find(linkPath), std::string::npos) << opened.Error();
-    EXPECT_NE(opened.Error().find(std::strerror(ELOOP)), std::string::npos) << opened.Error();
+    EXPECT_NE(
+        opened.Error().find(talvik::ErrorReason(talvik::SystemError(ELOOP))), std::string::npos)
+        << opened.Error();
     EXPECT_EQ(temp.ReadFile("elsewhere/target"), "untouched");
     EXPECT_FALSE(temp.Exists("elsewhere/memory.sqlite"));
     EXPECT_EQ(ModeOf(elsewhere), ModeOf(temp.Path() + "/data"));

@@ -41,6 +41,7 @@ struct ReadCase {
     std::string (*Prepare)(const TempFolder& temp);
     ReadEnd Expected;
     std::string Bytes = {}; // what a read gives
+    int Error = 0; // why a read fails
 };
 
 void PrintTo(const ReadCase& value, std::ostream* out)
@@ -54,19 +55,20 @@ TEST_P(ReadWholeFileTest, TellsMissingFromFailed)
 {
     TempFolder temp;
     const std::string path = GetParam().Prepare(temp);
-    const Result<std::optional<std::string>> read = ReadWholeFile(path, 100);
+    std::optional<std::string> bytes = "left from before";
+    const std::error_code error = ReadWholeFile(path, 100, bytes);
     switch (GetParam().Expected) {
     case ReadEnd::Read:
-        ASSERT_TRUE(read) << read.Error();
-        EXPECT_EQ(read.Value(), GetParam().Bytes);
+        ASSERT_FALSE(error) << error.message();
+        EXPECT_EQ(bytes, GetParam().Bytes);
         break;
     case ReadEnd::Missing:
-        ASSERT_TRUE(read) << read.Error();
-        EXPECT_EQ(read.Value(), std::nullopt);
+        ASSERT_FALSE(error) << error.message();
+        EXPECT_EQ(bytes, std::nullopt);
         break;
     case ReadEnd::Failed:
-        ASSERT_FALSE(read);
-        EXPECT_NE(read.Error().find(path), std::string::npos) << read.Error();
+        EXPECT_EQ(error.value(), GetParam().Error);
+        EXPECT_EQ(bytes, std::nullopt);
         break;
     }
 }
@@ -82,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(Places, ReadWholeFileTest,
         ReadCase {
             "Nothing", [](const TempFolder& temp) { return temp / "none"; }, ReadEnd::Missing },
         ReadCase { "Folder", [](const TempFolder& temp) { return temp.MakeFolder("folder"); },
-            ReadEnd::Failed },
+            ReadEnd::Failed, {}, EISDIR },
         ReadCase { "OverTheLimit",
             [](const TempFolder& temp) { return temp.MakeFile("big", std::string(101, 'x')); },
-            ReadEnd::Failed },
+            ReadEnd::Failed, {}, EFBIG },
         ReadCase { "UnderAFile",
             [](const TempFolder& temp) { return temp.MakeFile("file") + "/under"; },
-            ReadEnd::Failed },
+            ReadEnd::Failed, {}, ENOTDIR },
         // Refused without waiting for a writer.
         ReadCase { "Pipe",
             [](const TempFolder& temp) {
@@ -96,24 +98,24 @@ INSTANTIATE_TEST_SUITE_P(Places, ReadWholeFileTest,
                 EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
                 return path;
             },
-            ReadEnd::Failed }),
+            ReadEnd::Failed, {}, EINVAL }),
     [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.Name; });
 
 TEST(ReadWholeFile, ReadsFilesThatReportNoSize)
 {
-    const Result<std::optional<std::string>> read = ReadWholeFile("/proc/self/status", 1 << 20);
-    ASSERT_TRUE(read) << read.Error();
-    ASSERT_TRUE(read.Value());
-    EXPECT_NE(read.Value()->find("Pid:"), std::string::npos);
+    std::optional<std::string> bytes;
+    ASSERT_FALSE(ReadWholeFile("/proc/self/status", 1 << 20, bytes));
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes->find("Pid:"), std::string::npos);
 }
 
 TEST(ReplaceFileAtomically, MakesNewFileWithUmaskMode)
 {
     TempFolder temp;
     const mode_t old = umask(027);
-    const Result<void> replaced = ReplaceFileAtomically(temp / "new.ini", "contents");
+    const std::error_code replaced = ReplaceFileAtomically(temp / "new.ini", "contents");
     umask(old);
-    ASSERT_TRUE(replaced) << replaced.Error();
+    ASSERT_FALSE(replaced) << replaced.message();
     EXPECT_EQ(temp.ReadFile("new.ini"), "contents");
     EXPECT_EQ(ModeOf(temp / "new.ini"), 0640u);
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "new.ini" });
@@ -124,8 +126,8 @@ TEST(ReplaceFileAtomically, KeepsModeOfReplacedFile)
     TempFolder temp;
     const std::string path = temp.MakeFile("cfg.ini", "old");
     ASSERT_EQ(chmod(path.c_str(), 0604), 0);
-    const Result<void> replaced = ReplaceFileAtomically(path, "new");
-    ASSERT_TRUE(replaced) << replaced.Error();
+    const std::error_code replaced = ReplaceFileAtomically(path, "new");
+    ASSERT_FALSE(replaced) << replaced.message();
     EXPECT_EQ(temp.ReadFile("cfg.ini"), "new");
     EXPECT_EQ(ModeOf(path), 0604u);
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "cfg.ini" });
@@ -142,8 +144,8 @@ TEST(ReplaceFileAtomically, ReplacesTargetOfLinkAndKeepsLink)
         const std::string link = temp.MakeLink(
             "cfg.ini", targetThere ? temp / "real/cfg.ini" : std::string("real/../real/cfg.ini"));
         ASSERT_FALSE(link.empty());
-        const Result<void> replaced = ReplaceFileAtomically(link, "new");
-        ASSERT_TRUE(replaced) << replaced.Error();
+        const std::error_code replaced = ReplaceFileAtomically(link, "new");
+        ASSERT_FALSE(replaced) << replaced.message();
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << targetThere;
         EXPECT_EQ(temp.ReadFile("real/cfg.ini"), "new") << targetThere;
     }
@@ -187,9 +189,8 @@ TEST_P(ReplaceFailureTest, ReportsAndLeavesEverythingAsItWas)
     temp.MakeFile("keep.ini", "[API]\r\nID=1\r\n");
     const std::string path = GetParam().Prepare(temp);
     const std::set<std::string> before = NamesIn(temp.Path());
-    const Result<void> replaced = ReplaceFileAtomically(path, "new contents");
-    EXPECT_FALSE(replaced);
-    EXPECT_FALSE(replaced.Error().empty());
+    const std::error_code replaced = ReplaceFileAtomically(path, "new contents");
+    EXPECT_TRUE(replaced);
     EXPECT_EQ(NamesIn(temp.Path()), before);
     EXPECT_EQ(temp.ReadFile("keep.ini"), "[API]\r\nID=1\r\n");
 }
@@ -211,14 +212,13 @@ TEST(ReplaceFileAtomically, WriteCutShortLeavesOldFile)
 {
     TempFolder temp;
     const std::string path = temp.MakeFile("cfg.ini", "[API]\r\nID=old\r\n");
-    std::optional<Result<void>> replaced;
+    std::error_code replaced;
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Applied);
         replaced = ReplaceFileAtomically(path, std::string(100000, 'x'));
     }
-    EXPECT_FALSE(*replaced);
-    EXPECT_NE(replaced->Error().find("File too large"), std::string::npos) << replaced->Error();
+    EXPECT_EQ(replaced.value(), EFBIG);
     EXPECT_EQ(temp.ReadFile("cfg.ini"), "[API]\r\nID=old\r\n");
     EXPECT_EQ(NamesIn(temp.Path()), std::set<std::string> { "cfg.ini" });
 }

@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/journal/JournalFolder.h"
+#include "platform/FileErrorText.h"
 #include "support/EnvironmentVariable.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
@@ -252,7 +253,9 @@ private slots:
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
         const QString text = Answers->Shown[0].Text;
         QVERIFY2(text.contains(QString::fromStdString(blocker + "/state")), qPrintable(text));
-        QVERIFY2(text.contains(QString::fromUtf8(std::strerror(ENOTDIR))), qPrintable(text));
+        QVERIFY2(text.contains(
+                     QString::fromStdString(talvik::ErrorReason(talvik::SystemError(ENOTDIR)))),
+            qPrintable(text));
         QVERIFY(tree.Exists("list/a.txt"));
         QCOMPARE(Driver->StoredStatuses(), QStringList { "a.txt=未翻译" });
     }

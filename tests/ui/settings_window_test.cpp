@@ -245,8 +245,9 @@ private slots:
         QCOMPARE(prompt.Title, QString::fromUtf8("错误"));
         QCOMPARE(prompt.Owner, Window.get());
         QVERIFY2(prompt.Text.contains(QString::fromStdString(path)), qPrintable(prompt.Text));
-        const QString reason = problem == "folder" ? QStringLiteral("Is a directory")
-                                                   : QStringLiteral("No such file or directory");
+        // The system's reason in Chinese, with its number.
+        const QString reason = problem == "folder" ? QString::fromUtf8("是文件夹(21)")
+                                                   : QString::fromUtf8("找不到该文件或文件夹(2)");
         QVERIFY2(prompt.Text.contains(reason), qPrintable(prompt.Text));
         QVERIFY(Window->isVisible());
         QCOMPARE(Edit("AppIdEdit"), QString("typed-id"));

@@ -6,6 +6,8 @@
 #include "ui/widgets/Prompts.h"
 #include "ui/windows/rg_wdzhchk.h"
 
+#include <QLocale>
+
 talvik::AppSettings rg_qdl::AppSettings;
 
 // The icon lives in the program's own library; a static library's resources are registered by
@@ -32,6 +34,9 @@ rg_qdl::rg_qdl(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     LoadProgramResources();
+    // The program speaks Chinese whatever locale the desktop gives it: Qt's own dialogs too,
+    // with their dates and the names of file types.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallChineseTranslations(*this);
     setStyle(ProgramStyle());
     setFont(ProgramFont());
