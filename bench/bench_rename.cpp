@@ -37,7 +37,8 @@ int main()
     std::vector<std::string> renamed;
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(row);
-        if (!list.WriteTranslation(generation, row, "已翻译", 0, "译 " + entry->OldName)) {
+        if (!list.WriteTranslation(
+                generation, row, "已翻译", talvik::ColourBlack, "译 " + entry->OldName)) {
             std::fprintf(stderr, "row %zu could not be given its translation\n", row);
             return 1;
         }

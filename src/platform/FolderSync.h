@@ -6,6 +6,6 @@
 namespace talvik {
 
 // Flushes a folder's own entries (names made, linked or removed in it) to the disk.
-std::error_code SyncFolder(const std::string& folder);
+[[nodiscard]] std::error_code SyncFolder(const std::string& folder);
 
 } // namespace talvik

@@ -24,7 +24,7 @@ std::error_code MakePrivateFolder(const std::string& path, std::string& failedPa
     // A new folder's name reaches the disk too, so what is later flushed inside it is not lost
     // with it in a power cut. Failing leaves that to the file system.
     if (!existed)
-        SyncFolder(FolderOfPath(path));
+        static_cast<void>(SyncFolder(FolderOfPath(path)));
     if (stat(path.c_str(), &status) != 0)
         return LastSystemError();
     if (!S_ISDIR(status.st_mode))

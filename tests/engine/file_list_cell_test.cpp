@@ -35,7 +35,7 @@ TEST_F(FileListCell, EveryColumnGivesTheRowsTextAndColour)
         std::size_t Row;
         std::size_t Column;
         std::string Text;
-        std::uint32_t Colour;
+        TextColour Colour;
     };
     const std::vector<Case> cases {
         { 1, 0, "1", ColourGrey },

@@ -220,10 +220,11 @@ TEST(FileList, NoticesNameTheGenerationAndTheRows)
     const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
-    ASSERT_TRUE(list.WriteRows(
-        generation, std::vector<RowUpdate> { { 5, "已翻译", 0, "x" }, { 2, "已翻译", 0, "y" } }));
+    ASSERT_TRUE(list.WriteRows(generation,
+        std::vector<RowUpdate> {
+            { 5, "已翻译", ColourBlack, "x" }, { 2, "已翻译", ColourBlack, "y" } }));
     ASSERT_TRUE(list.SetCell(generation, 4, FileColumn::Extension, "md"));
-    EXPECT_FALSE(list.WriteStatus(generation.Next(), 1, "成功", 0));
+    EXPECT_FALSE(list.WriteStatus(generation.Next(), 1, "成功", ColourBlack));
 
     ASSERT_EQ(notices.size(), 5u);
     EXPECT_EQ(notices[0].Kind, ListChangeKind::Reset);

@@ -28,7 +28,7 @@ void Translate(FileList& list, std::size_t row, const std::string& translation)
 
 struct Outcome {
     std::string Status;
-    std::uint32_t Colour;
+    TextColour Colour;
 };
 
 Outcome OutcomeOf(const FileList& list, std::size_t row)

@@ -50,7 +50,7 @@ Strings NumberedNames(std::size_t count, const std::string& stem = "file ")
 // The state a row shows: status, its colour and the translation.
 struct RowState {
     std::string Status;
-    std::uint32_t Colour = ColourBlack;
+    TextColour Colour = ColourBlack;
     std::string Translation;
 
     bool operator==(const RowState&) const = default;
@@ -58,8 +58,8 @@ struct RowState {
 
 std::ostream& operator<<(std::ostream& out, const RowState& state)
 {
-    return out << "{" << state.Status << ", " << state.Colour << ", \"" << state.Translation
-               << "\"}";
+    return out << "{" << state.Status << ", " << static_cast<int>(state.Colour) << ", \""
+               << state.Translation << "\"}";
 }
 
 const RowState Fresh { StatusNotTranslated, ColourBlack, "" };

@@ -330,8 +330,9 @@ private slots:
         const std::string folder = tree / "list";
         {
             auto undo = talvik::RenameJournal::BeginUndo(JournalFolderOf(Folders), journals[0].Name,
-                { { 2, { 1, folder, "甲.txt", "a.txt" } }, { 1, { 2, folder, "乙.txt", "b.txt" } },
-                    { 0, { 3, folder, "丙.txt", "c.txt" } } });
+                { { 2, { 1, folder, "甲.txt", "a.txt" }, std::nullopt },
+                    { 1, { 2, folder, "乙.txt", "b.txt" }, std::nullopt },
+                    { 0, { 3, folder, "丙.txt", "c.txt" }, std::nullopt } });
             QVERIFY2(undo, undo ? "" : undo.Error().c_str());
             QCOMPARE(std::rename((folder + "/甲.txt").c_str(), (folder + "/a.txt").c_str()), 0);
             QVERIFY(undo.Value().Done(0));

@@ -6,11 +6,13 @@
 
 namespace talvik {
 
-// Text colours of the list, as colour values 0x00BBGGRR.
-constexpr std::uint32_t ColourBlack = 0;
-constexpr std::uint32_t ColourRed = 255;
-// The number cell of a folder row is grey; that is how a folder row is told apart on screen.
-constexpr std::uint32_t ColourGrey = 0x808080;
+// The colours the list's texts come in: a status in black or red, the number of a folder row in
+// grey (that is how a folder row is told apart on screen). The grid turns them into the colours
+// it paints.
+enum class TextColour : std::uint8_t { Black, Red, Grey };
+inline constexpr TextColour ColourBlack = TextColour::Black;
+inline constexpr TextColour ColourRed = TextColour::Red;
+inline constexpr TextColour ColourGrey = TextColour::Grey;
 
 // The status of a row that has just been listed.
 inline constexpr const char* StatusNotTranslated = "未翻译";
@@ -20,7 +22,7 @@ inline constexpr const char* StatusNotTranslated = "未翻译";
 struct FileEntry {
     std::size_t Number = 0; // 1 for the first row added, then 2, 3, ...
     std::string Status;
-    std::uint32_t StatusColour = ColourBlack;
+    TextColour StatusColour = ColourBlack;
     std::string Directory; // a file's folder; a folder row's own full path
     std::string OldName; // a file's name without its final "." and extension
     std::string Extension; // without the dot; empty for a folder row

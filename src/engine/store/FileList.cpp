@@ -87,14 +87,14 @@ std::optional<CellRead> FileList::ReadCell(
 }
 
 bool FileList::WriteStatus(
-    ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour)
+    ListGeneration generation, std::size_t row, std::string_view status, TextColour colour)
 {
     const RowUpdate update { row, std::string(status), colour, std::nullopt };
     return WriteRows(generation, std::span(&update, 1));
 }
 
 bool FileList::WriteTranslation(ListGeneration generation, std::size_t row, std::string_view status,
-    std::uint32_t colour, std::string_view translatedName)
+    TextColour colour, std::string_view translatedName)
 {
     const RowUpdate update { row, std::string(status), colour, std::string(translatedName) };
     return WriteRows(generation, std::span(&update, 1));

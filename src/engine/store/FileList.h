@@ -36,7 +36,7 @@ struct ListChange {
 // One cell of the grid as it is shown: its text and its text colour.
 struct CellRead {
     std::string Text;
-    std::uint32_t Colour = ColourBlack;
+    TextColour Colour = ColourBlack;
 };
 
 // The grid's columns, in order: "序号", "状态", "目录", "文件原名", "扩展名", "文件翻译名".
@@ -46,7 +46,7 @@ inline constexpr std::size_t GridColumnCount = 6;
 struct RowUpdate {
     std::size_t Row = 0;
     std::string Status;
-    std::uint32_t StatusColour = ColourBlack;
+    TextColour StatusColour = ColourBlack;
     std::optional<std::string> TranslatedName; // left as it is when absent
 };
 
@@ -95,11 +95,11 @@ public:
         ListGeneration generation, std::size_t row, std::size_t column) const;
 
     [[nodiscard]] bool WriteStatus(
-        ListGeneration generation, std::size_t row, std::string_view status, std::uint32_t colour);
+        ListGeneration generation, std::size_t row, std::string_view status, TextColour colour);
     // Status, colour and translation in one step, so a row never shows the new status with the
     // old translation.
     [[nodiscard]] bool WriteTranslation(ListGeneration generation, std::size_t row,
-        std::string_view status, std::uint32_t colour, std::string_view translatedName);
+        std::string_view status, TextColour colour, std::string_view translatedName);
     // A block of results: all written, or none when the generation changed or a row is missing.
     [[nodiscard]] bool WriteRows(ListGeneration generation, std::span<const RowUpdate> updates);
 
@@ -118,7 +118,7 @@ public:
 
     // Records that the rows appended from now on come from `path`. Returns false when the
     // generation changed; every later append for that generation then fails as well.
-    bool AddRoot(ListGeneration generation, std::string_view path);
+    [[nodiscard]] bool AddRoot(ListGeneration generation, std::string_view path);
     // The roots of the given generation in the order they were added; empty (no value) when the
     // list has moved on.
     std::optional<std::vector<ListRoot>> Roots(ListGeneration generation) const;
@@ -132,7 +132,7 @@ private:
         std::uint32_t ExtensionLength = 0;
         std::uint32_t DirectoryId = 0;
         std::uint32_t StatusId = 0;
-        std::uint32_t StatusColour = ColourBlack;
+        TextColour StatusColour = ColourBlack;
         bool IsFolder = false;
     };
 

@@ -61,7 +61,7 @@ Result<void> CreateIfMissing(const std::string& path)
         return Result<void>::Failure(FileErrorText("无法创建翻译记忆库", path, closed));
     // The new name reaches the disk, so what SQLite later flushes into the file is not lost with
     // it in a power cut. Failing leaves that to the file system.
-    SyncFolder(FolderOfPath(path));
+    static_cast<void>(SyncFolder(FolderOfPath(path)));
     return {};
 }
 

@@ -26,7 +26,7 @@ struct BlockRow {
     // What the line costs in a request: its characters and its CR LF.
     std::size_t Characters = 0;
     std::string PreviousStatus;
-    std::uint32_t PreviousColour = ColourBlack;
+    TextColour PreviousColour = ColourBlack;
 
     bool Sent() const { return !Line.empty(); }
 };

@@ -25,10 +25,17 @@ constexpr int NumberColumn = 0;
 constexpr qint64 ApplyIntervalMs = 20;
 constexpr int StatusColumn = 1;
 
-// Colour values are 0x00BBGGRR.
-QColor ColourOf(std::uint32_t value)
+QColor ColourOf(talvik::TextColour colour)
 {
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+    switch (colour) {
+    case talvik::TextColour::Red:
+        return QColor(255, 0, 0);
+    case talvik::TextColour::Grey:
+        return QColor(128, 128, 128);
+    case talvik::TextColour::Black:
+        break;
+    }
+    return QColor(0, 0, 0);
 }
 
 int RowsOf(std::size_t count)
