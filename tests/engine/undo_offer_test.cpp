@@ -139,8 +139,8 @@ TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
     const std::vector<PlannedRename> plan = NumberedEntries(Temp, 2);
     const std::string apply = ApplyAndForget(State(), plan);
     {
-        auto undo = RenameJournal::BeginUndo(
-            State(), apply, { { 1, { 2, plan[1].Folder, plan[1].To, plan[1].From }, std::nullopt } });
+        auto undo = RenameJournal::BeginUndo(State(), apply,
+            { { 1, { 2, plan[1].Folder, plan[1].To, plan[1].From }, std::nullopt } });
         ASSERT_TRUE(undo) << undo.Error();
     }
     const auto found = Found();

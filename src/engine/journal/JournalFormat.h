@@ -77,7 +77,7 @@ struct RenameIdentity {
 struct JournalEntry {
     std::uint64_t Id = 0;
     PlannedRename Rename;
-    std::optional<RenameIdentity> Identity;
+    std::optional<RenameIdentity> Identity = std::nullopt;
 };
 
 enum class RecordKind { None, Done, Failed, Skipped };
