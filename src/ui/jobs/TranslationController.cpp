@@ -34,7 +34,8 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings)
 
 TranslationController::TranslationController(std::shared_ptr<talvik::FileList> list,
     talvik::SettingsStore& settings, std::function<void()> chooseLanguageCodes, QWidget* owner,
-    const CommandArbiter& arbiter, talvik::JobTiming timing, QObject* parent)
+    const CommandArbiter& arbiter, talvik::JobTiming timing, QObject* parent,
+    talvik::WorkerStarter startWorker)
     : QObject(parent)
     , List(std::move(list))
     , Store(settings)
@@ -47,7 +48,7 @@ TranslationController::TranslationController(std::shared_ptr<talvik::FileList> l
         [this, post](const talvik::JobProgressMessage& message) {
             post([this, message] { emit Progress(message); });
         },
-        std::move(timing), talvik::WorkerStarter(),
+        std::move(timing), std::move(startWorker),
         [this, post](talvik::JobEnd end) { post([this, end] { OnRunEnded(end); }); });
 }
 

@@ -28,7 +28,8 @@ public:
     // settings from its two lists.
     TranslationController(std::shared_ptr<talvik::FileList> list, talvik::SettingsStore& settings,
         std::function<void()> chooseLanguageCodes, QWidget* owner, const CommandArbiter& arbiter,
-        talvik::JobTiming timing = {}, QObject* parent = nullptr);
+        talvik::JobTiming timing = {}, QObject* parent = nullptr,
+        talvik::WorkerStarter startWorker = {});
     // Stops the run and waits for its worker.
     ~TranslationController() override;
 
