@@ -18,6 +18,8 @@ struct AppSettings {
     // What the service plan allows: requests a second, characters in one request.
     int RequestsPerSecond = RequestsPerSecondRange.Default;
     int CharactersPerRequest = CharactersPerRequestRange.Default;
+    // Runs look names up in the translation memory, and keep what the service and the user give.
+    bool UseMemory = MemorySwitchRange.Default != 0;
 };
 
 } // namespace talvik

@@ -25,6 +25,7 @@ struct ConfigValues {
     std::string ToText;
     int RequestsPerSecond = RequestsPerSecondRange.Default;
     int CharactersPerRequest = CharactersPerRequestRange.Default;
+    int UseMemory = MemorySwitchRange.Default;
 };
 
 // How an entry is kept in the file.
@@ -54,7 +55,7 @@ struct ConfigEntry {
     ConfigStorage Storage;
 };
 
-inline constexpr std::array<ConfigEntry, 7> ConfigEntries { {
+inline constexpr std::array<ConfigEntry, 8> ConfigEntries { {
     { "API", "ID", TextField { &ConfigValues::AppId, "" }, ConfigStorage::Plain },
     { "API", "KEY", TextField { &ConfigValues::AppKey, "" }, ConfigStorage::Enciphered },
     { "CONFIG", "SAVE", TextField { &ConfigValues::NameTemplate, "{翻}_{原}" },
@@ -65,6 +66,8 @@ inline constexpr std::array<ConfigEntry, 7> ConfigEntries { {
         ConfigStorage::ReadOnly },
     { "CONFIG", "CHARS",
         NumberField { &ConfigValues::CharactersPerRequest, CharactersPerRequestRange },
+        ConfigStorage::ReadOnly },
+    { "CONFIG", "MEMORY", NumberField { &ConfigValues::UseMemory, MemorySwitchRange },
         ConfigStorage::ReadOnly },
 } };
 

@@ -25,6 +25,7 @@ void SettingsStore::Load(std::string& fromText, std::string& toText)
     Settings.NameTemplate = std::move(values.NameTemplate);
     Settings.RequestsPerSecond = values.RequestsPerSecond;
     Settings.CharactersPerRequest = values.CharactersPerRequest;
+    Settings.UseMemory = values.UseMemory != 0;
     fromText = std::move(values.FromText);
     toText = std::move(values.ToText);
 }

@@ -8,11 +8,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace talvik {
 
 // The program's settings as one object that windows and jobs are given: the values a load of
-// cfg.ini fills, the file they are loaded from and saved to, and the translate endpoint. The
+// cfg.ini fills, the file they are loaded from and saved to, the translate endpoint and the
+// translation memory's file. The
 // program has one, over its process-wide AppSettings; a test makes its own, with a cfg.ini and an
 // endpoint of its own. Used on the user-interface thread only.
 class SettingsStore {
@@ -39,10 +41,15 @@ public:
     // Where translation requests go: the program's built-in endpoint, or a test's own server.
     const std::string& Endpoint() const { return ServiceEndpoint; }
 
+    // The translation memory's file: empty for the user's own; a test gives one of its own.
+    const std::string& MemoryFile() const { return Memory; }
+    void UseMemoryFile(std::string path) { Memory = std::move(path); }
+
 private:
     AppSettings& Settings;
     std::optional<ConfigLocation> FixedLocation;
     std::string ServiceEndpoint;
+    std::string Memory;
 };
 
 } // namespace talvik

@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Batches, JournalKilledUndo, testing::Range(0, 5));
 TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
 {
     constexpr std::size_t Count = 3000;
-    std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+    std::mt19937 random(
+        static_cast<std::mt19937::result_type>(testing::UnitTest::GetInstance()->random_seed()));
     std::uniform_int_distribution<std::size_t> killPoint(1, Count);
     for (int round = 0; round < 4; ++round) {
         const std::size_t killAfter = killPoint(random);

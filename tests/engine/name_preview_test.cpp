@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowCells,
         RowCase { "{翻}", "a", "txt", "x/y", "red:x/y.txt|名称无效|22" },
         RowCase { "{翻}", "a", "", "..", "red:..|名称无效|22" },
         RowCase { "{翻}", "a", "", ".", "red:.|名称无效|22" },
-        RowCase { "", "a", "txt", "", "red:|名称无效|22" }, // no new name at all
+        // Neither template nor translation: left as it is, unmarked, as the apply does.
+        RowCase { "", "a", "txt", "", "(无译文)|0" },
         RowCase { "{翻}", "a", "txt", std::string("x\0y", 3),
             "red:" + std::string("x\0y", 3) + ".txt|名称无效|22" }));
 

@@ -67,11 +67,14 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     EXPECT_EQ(after.Extension, before.Extension);
     EXPECT_EQ(after.TranslatedName, before.TranslatedName);
 
-    // A second run finds none of the old names.
+    // A second run finds none of the old names: the root's new name is taken (by the entry
+    // itself, now), and nothing is left of the old folder.
     EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
-    for (std::size_t row = 1; row <= 4; ++row)
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:17");
+    for (std::size_t row = 2; row <= 4; ++row)
         EXPECT_EQ(OutcomeOf(list, row).Status, "失败:2") << row;
     EXPECT_EQ(OutcomeOf(list, 1).Colour, ColourRed);
+    EXPECT_EQ(temp.ReadFile("顶_top/子_sub/甲_a.txt"), "a");
 }
 
 // A template that uses the translation gives a row without one no name of its own ("_e.txt"):
@@ -127,7 +130,8 @@ TEST(RenamingInPlace, NamesEndingInADotRenameTheirOwnEntry)
     }
 }
 
-TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesOnlyTheLastRow)
+// Every row would get the same name: none is renamed, so no row takes the name by being first.
+TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesNoRow)
 {
     test::TempFolder temp;
     temp.MakeFile("top/a.txt", "a");
@@ -136,10 +140,10 @@ TEST(RenamingInPlace, ATemplateWithoutPlaceholdersRenamesOnlyTheLastRow)
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
     EXPECT_EQ(ApplyNamesInPlace(list, "same").Status, ApplyStatus::Applied);
-    EXPECT_EQ(OutcomeOf(list, 3).Status, "成功");
-    EXPECT_EQ(OutcomeOf(list, 2).Status, "失败:17");
-    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:17");
-    EXPECT_EQ(temp.ReadFile("top/same.txt"), "c");
+    for (std::size_t row = 1; row <= 3; ++row)
+        EXPECT_EQ(OutcomeOf(list, row).Status, "失败:17") << row;
+    EXPECT_FALSE(temp.Exists("top/same.txt"));
+    EXPECT_EQ(temp.ReadFile("top/c.txt"), "c");
     EXPECT_EQ(temp.ReadFile("top/a.txt"), "a");
     EXPECT_EQ(temp.ReadFile("top/b.txt"), "b");
 }

@@ -67,13 +67,15 @@ public:
     QStringList Opened;
 };
 
-// Settings of the test's own, handed to the windows it makes: a cfg.ini and key folder in a
-// temporary folder, and the translate endpoint (a stand-in service's, or the built-in one).
+// Settings of the test's own, handed to the windows it makes: a cfg.ini, key folder and
+// translation memory in a temporary folder, and the translate endpoint (a stand-in service's, or
+// the built-in one).
 class TestConfig {
 public:
     explicit TestConfig(std::string endpoint = TranslateEndpoint)
         : Store(Values, ConfigLocation { Folder / "cfg.ini", Folder / "keys" }, std::move(endpoint))
     {
+        Store.UseMemoryFile(Folder / "memory.sqlite");
     }
 
     TestConfig(const TestConfig&) = delete;

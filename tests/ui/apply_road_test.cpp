@@ -29,6 +29,8 @@ using talvik::test::WindowDriver;
 namespace {
 
 const QString Done = QString::fromUtf8("翻译完毕");
+// The question asked before an apply of rows whose new names cannot be given.
+const QString Problems = QString::fromUtf8("新名称有问题(已标红)");
 
 } // namespace
 
@@ -164,19 +166,19 @@ private slots:
                    "list/in/list/甲_a.txt=A" };
         QTest::newRow("a slash in the translation")
             << two << true << standard << QStringList { "a.txt=x/y", "b.txt=乙" } << rename << ""
-            << QStringList { "a.txt=失败:22", "b.txt=成功" } << ""
+            << QStringList { "a.txt=失败:22", "b.txt=成功" } << Problems
             << QStringList { "list/", "list/a.txt=A", "list/乙_b.txt=B" };
         QTest::newRow("a translation that names the parent")
             << QStringList { "list/", "list/README=R" } << true << QString::fromUtf8("{翻}")
-            << QStringList { "README=.." } << rename << "" << QStringList { "README=失败:22" } << ""
-            << QStringList { "list/", "list/README=R" };
+            << QStringList { "README=.." } << rename << "" << QStringList { "README=失败:22" }
+            << Problems << QStringList { "list/", "list/README=R" };
         QTest::newRow("an empty translation")
             << two << true << standard << QStringList { "a.txt=", "b.txt=乙" } << rename << ""
             << QStringList { "a.txt=失败:61", "b.txt=成功" } << ""
             << QStringList { "list/", "list/a.txt=A", "list/乙_b.txt=B" };
         QTest::newRow("a name that exists already")
             << two << true << QString::fromUtf8("{翻}") << QStringList { "a.txt=b", "b.txt=b" }
-            << rename << "" << QStringList { "a.txt=失败:17", "b.txt=成功" } << "" << two;
+            << rename << "" << QStringList { "a.txt=失败:17", "b.txt=成功" } << Problems << two;
         QTest::newRow("an empty template")
             << two << true << QString() << QStringList { "a.txt=甲", "b.txt=" } << rename << ""
             << QStringList { "a.txt=成功", "b.txt=未翻译" } << ""
@@ -217,6 +219,8 @@ private slots:
             : picked == "."                      ? QString::fromStdString(tree.Path())
                             : QString::fromStdString(tree / picked.toStdString());
 
+        // Rows whose new names cannot be given are asked about once; the rest are renamed.
+        Answers->NextAnswer = Prompts::Answer::Yes;
         Window->OnMenuCommand(command);
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(Driver->StoredStatuses(), statuses);

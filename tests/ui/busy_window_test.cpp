@@ -171,9 +171,10 @@ private slots:
         MakeFiles(tree, Files);
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
-        // Closed once the renames have begun, most likely long before their end; any moment
-        // must do.
-        QVERIFY(talvik::test::WaitUntil([this] { return Window->StatusPartText(4) != "0"; }));
+        // Closed once the apply has begun (its journal is written before the first rename), most
+        // likely long before its end; any moment must do.
+        QVERIFY(talvik::test::WaitUntil(
+            [this] { return !talvik::ListJournals(JournalFolderOf(Folders)).empty(); }));
         QVERIFY(Window->close());
         QVERIFY(!Window->IsRenaming());
         Driver.reset();

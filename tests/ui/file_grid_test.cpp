@@ -88,7 +88,7 @@ private slots:
         QVERIFY(written);
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed[0][0].value<QModelIndex>(), Model->index(100, 0));
-        QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, 5));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, 6));
         QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("已翻译"));
         QCOMPARE(Model->index(150, 5).data().toString(), QString::fromUtf8("译"));
     }
@@ -147,7 +147,7 @@ private slots:
         List->Replace(entries);
         QTRY_COMPARE(Model->rowCount(), 3);
 
-        QCOMPARE(Model->columnCount(), 6);
+        QCOMPARE(Model->columnCount(), 7);
         QCOMPARE(Model->index(0, 0).data().toString(), QString("1"));
         QCOMPARE(Foreground(0, 0), QColor(128, 128, 128));
         QVERIFY(!Model->index(1, 0).data(Qt::ForegroundRole).isValid());

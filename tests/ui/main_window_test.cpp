@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -36,6 +37,9 @@ using talvik::test::TestConfig;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The new name of a row without a translation.
+const QString NoTranslation = QString::fromUtf8("(无译文)");
 
 const QString Done = QString::fromUtf8("翻译完毕");
 const QString Stopped = QString::fromUtf8("已停止翻译");
@@ -168,7 +172,10 @@ private slots:
                 name[0] == 'S' ? QPoint(565, 13) : QPoint(667, 13));
         QCOMPARE(List("SourceLanguageBox")->count(), 29);
         QCOMPARE(List("SourceLanguageBox")->itemText(28), QString::fromUtf8("越南语"));
-        QCOMPARE(List("TargetLanguageBox")->count(), 28);
+        // The service's 28 targets, then the three converted on this machine.
+        QCOMPARE(List("TargetLanguageBox")->count(), 31);
+        QCOMPARE(List("TargetLanguageBox")->itemText(28), QString::fromUtf8("简体(本地)"));
+        QCOMPARE(List("TargetLanguageBox")->itemText(30), QString::fromUtf8("拼音(本地)"));
         QCOMPARE(List("TargetLanguageBox")->itemText(0), QString::fromUtf8("中文"));
 
         const QStringList parts { " Talvik", " V1.2", Window->StatusPartText(2), "Brackmoor", "" };
@@ -278,11 +285,14 @@ private slots:
         WaitForRows(5);
 
         const QString top = QString::fromStdString(tree / "top");
-        QCOMPARE(RowTexts(0), (QStringList { "1", "未翻译", top, "top", "", "" }));
-        QCOMPARE(RowTexts(1), (QStringList { "2", "未翻译", top, "a", "txt", "" }));
-        QCOMPARE(RowTexts(2), (QStringList { "3", "未翻译", top, "archive.tar", "gz", "" }));
-        QCOMPARE(RowTexts(3), (QStringList { "4", "未翻译", top + "/sub", "sub", "", "" }));
-        QCOMPARE(RowTexts(4), (QStringList { "5", "未翻译", top + "/sub", "c", "md", "" }));
+        QCOMPARE(RowTexts(0), (QStringList { "1", "未翻译", top, "top", "", "", NoTranslation }));
+        QCOMPARE(RowTexts(1), (QStringList { "2", "未翻译", top, "a", "txt", "", NoTranslation }));
+        QCOMPARE(RowTexts(2),
+            (QStringList { "3", "未翻译", top, "archive.tar", "gz", "", NoTranslation }));
+        QCOMPARE(RowTexts(3),
+            (QStringList { "4", "未翻译", top + "/sub", "sub", "", "", NoTranslation }));
+        QCOMPARE(RowTexts(4),
+            (QStringList { "5", "未翻译", top + "/sub", "c", "md", "", NoTranslation }));
         // Folder rows carry a grey number; other numbers keep the grid's own colour.
         QCOMPARE(Colour(0, 0), QColor(128, 128, 128));
         QVERIFY(!Grid()->model()->data(Grid()->model()->index(1, 0), Qt::ForegroundRole).isValid());
@@ -524,7 +534,8 @@ private slots:
         QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("列表已更换,翻译未完成") });
         // The run's rows are gone; the new list was never touched by it.
         QCOMPARE(RowTexts(0),
-            (QStringList { "1", "未翻译", QString::fromStdString(tree / "new"), "x", "txt", "" }));
+            (QStringList { "1", "未翻译", QString::fromStdString(tree / "new"), "x", "txt", "",
+                NoTranslation }));
         QCOMPARE(Window->StatusPartText(4), QString("2"));
     }
 
@@ -604,16 +615,18 @@ private slots:
     {
         QTest::addColumn<QSize>("client");
         QTest::addColumn<int>("shared");
-        QTest::newRow("design size") << QSize(940, 490) << 232;
-        QTest::newRow("larger") << QSize(1200, 700) << 320;
-        QTest::newRow("truncating") << QSize(500, 300) << 84;
-        QTest::newRow("narrower than the fixed columns") << QSize(230, 200) << 0;
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("design size") << QSize(940, 490) << 172 << true;
+        QTest::newRow("larger") << QSize(1200, 700) << 240 << true;
+        QTest::newRow("truncating") << QSize(500, 300) << 64 << false;
+        QTest::newRow("narrower than the fixed columns") << QSize(230, 200) << 0 << false;
     }
 
     void ResizingLaysOutTheGridAndItsColumns()
     {
         QFETCH(QSize, client);
         QFETCH(int, shared);
+        QFETCH(bool, fits);
         CreateWindow();
         Window->resize(client + QSize(7, 3));
         // Widths the user dragged are overwritten by the next resize.
@@ -621,9 +634,13 @@ private slots:
         Window->resize(client);
         QCOMPARE(Window->size(), client);
         QCOMPARE(Grid()->geometry(), QRect(10, 45, client.width() - 20, client.height() - 80));
-        const QList<int> widths { 38, 78, shared, shared, 80, shared };
+        const QList<int> widths { 38, 78, shared, shared, 80, shared, shared };
+        QCOMPARE(Grid()->model()->columnCount(), widths.size());
         for (int column = 0; column < widths.size(); ++column)
             QCOMPARE(Grid()->columnWidth(column), widths[column]);
+        // At the designed size and above, all seven columns show without scrolling sideways.
+        if (fits)
+            QCOMPARE(Grid()->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(Window->statusBar()->width(), client.width());
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/applying/FolderFacts.h"
+#include "engine/applying/NamePreview.h"
 #include "engine/applying/Renaming.h"
 #include "engine/journal/JournalFormat.h"
 #include "engine/store/FileList.h"
@@ -32,12 +34,19 @@ struct RowAction {
 // Does one Keep or Rename action: the system's error, or none.
 using RowStep = std::function<std::error_code(const RowAction& action)>;
 
-// Journals the renames of `actions` (in their order) in a new journal of `kind`, naming `roots`
-// (the folders the renamed entries came from, for the undo's question), then goes through the
-// actions in order, writing each row's outcome as it comes. Nothing is renamed, and no row
-// written, when the journal cannot be begun.
+// Orders the renames of `actions` so that every new name is free when its rename comes (swaps
+// and chains through a temporary name, see OrderRenames, with the folders' `facts`), journals
+// every step in a new journal of `kind`, naming `roots` (the folders the renamed entries came
+// from, for the undo's question), then does the rows that rename nothing and then the steps,
+// writing each row's outcome as it comes. A stop never falls between the two steps of a rename
+// through a temporary name. Nothing is renamed, and no row written, when the journal cannot be
+// begun.
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
     const std::vector<std::string>& roots, const std::vector<RowAction>& actions,
-    const RowStep& step, const ApplyOptions& options);
+    const FolderFacts& facts, const RowStep& step, const ApplyOptions& options);
+
+// The errno the apply writes for a row whose new name the checks find a problem with, as an
+// outcome; none for a row without one.
+std::error_code ProblemOutcome(const RowPreview& preview);
 
 } // namespace talvik

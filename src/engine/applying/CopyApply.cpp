@@ -67,7 +67,7 @@ private:
 
 // What to do with one row in the copies, decided before anything is renamed.
 RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, const RootCopy* root,
-    const CopyRecord& record, const std::string& chosenPath)
+    const CopyRecord& record, const std::string& chosenPath, const RowPreview& preview)
 {
     RowAction action;
     action.Rename.Row = entry.Number;
@@ -87,6 +87,9 @@ RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, co
     // A file whose copy failed keeps that failure, even when something stale has its name.
     if (const std::error_code copied = record.OutcomeOf(place->Entry))
         return settle(copied);
+    // The checks found that the copy's new name cannot be given.
+    if (const std::error_code problem = ProblemOutcome(preview))
+        return settle(problem);
     switch (plan.Next) {
     case RenamePlan::Step::Skip:
         return action;
@@ -156,6 +159,12 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
         const bool written = FailEveryRow(list, generation, SystemError(EINVAL));
         return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {} };
     }
+    // The new names are checked against the copies as they will be, before anything is copied.
+    const FolderFacts facts = FolderFacts::ForCopyInto(
+        list, generation, TrimTrailingSlashes(chosenFolder), includeSubfolders);
+    const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
+    if (!preview)
+        return { ApplyStatus::ListReplaced, {}, {} };
     CopyRecord record;
     copies.Copy(chosen.Get(), includeSubfolders, record, options.Stop);
     // A stop during the copy renames nothing: the copies made so far stay as they are, under the
@@ -168,21 +177,39 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     std::vector<bool> isFolder;
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
-        if (!entry)
+        if (!entry || row > preview->Rows.size())
             return { ApplyStatus::ListReplaced, {}, {} };
-        actions.push_back(
-            PlanInCopy(*entry, nameTemplate, copies.RootOfRow(row), record, chosenPath));
+        actions.push_back(PlanInCopy(*entry, nameTemplate, copies.RootOfRow(row), record,
+            chosenPath, preview->Rows[row - 1]));
         isFolder.push_back(entry->IsFolder);
     }
     CopyFolders folders(chosen.Get());
     const std::size_t rows = actions.size();
     return RunRowActions(
-        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), actions,
+        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), actions, facts,
         [&](const RowAction& action) {
             // Rows are planned from the last to the first.
             return RenameInCopy(action, isFolder[rows - action.Rename.Row], folders);
         },
         options);
+}
+
+std::size_t ProblemRowsInCopy(const FileList& list, const std::string& chosenFolder,
+    bool includeSubfolders, const std::string& nameTemplate)
+{
+    const ListGeneration generation = list.Generation();
+    const std::optional<std::vector<ListRoot>> roots = list.Roots(generation);
+    if (!roots)
+        return 0;
+    // A chosen folder that is not there yet holds no root.
+    FileDescriptor chosen;
+    if (!OpenFolder(TrimTrailingSlashes(chosenFolder), FinalLink::Follow, chosen)
+        && RootCopies(*roots).AnyLandsOnASource(chosen.Get()))
+        return 0;
+    const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate,
+        FolderFacts::ForCopyInto(
+            list, generation, TrimTrailingSlashes(chosenFolder), includeSubfolders));
+    return preview ? ProblemRows(*preview) : 0;
 }
 
 } // namespace talvik

@@ -5,6 +5,7 @@
 #include "platform/NameIndex.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_map>
 
@@ -36,7 +37,8 @@ RowPreview FromPlan(RenamePlan&& plan)
 {
     switch (plan.Next) {
     case RenamePlan::Step::Skip:
-        return Problem({}, PreviewProblem::Invalid, EINVAL);
+        // Neither template nor translation: the apply leaves the row as it is, unmarked.
+        return Cell(PreviewKind::NotRenamed, PreviewNoTranslation);
     case RenamePlan::Step::Refuse:
         if (plan.Error.value() == ENODATA)
             return Cell(PreviewKind::NotRenamed, PreviewNoTranslation, ENODATA);
@@ -436,6 +438,12 @@ std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration gen
         return std::nullopt;
     preview.RowsInUnknownFolders = check.RowsInUnknownFolders();
     return preview;
+}
+
+std::size_t ProblemRows(const NamePreview& preview)
+{
+    return static_cast<std::size_t>(std::count_if(preview.Rows.begin(), preview.Rows.end(),
+        [](const RowPreview& row) { return row.Kind == PreviewKind::Problem; }));
 }
 
 } // namespace talvik

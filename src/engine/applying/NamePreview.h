@@ -73,4 +73,7 @@ struct NamePreview {
 std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration generation,
     std::string_view nameTemplate, const FolderFacts& facts);
 
+// How many rows get a new name the checks find a problem with.
+std::size_t ProblemRows(const NamePreview& preview);
+
 } // namespace talvik

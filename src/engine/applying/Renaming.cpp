@@ -1,6 +1,8 @@
 #include "engine/applying/Renaming.h"
 
 #include "engine/applying/ApplyRun.h"
+#include "engine/applying/FolderFacts.h"
+#include "engine/applying/NamePreview.h"
 #include "engine/applying/RenamePlan.h"
 #include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
@@ -54,15 +56,25 @@ ApplyResult ApplyNamesInPlace(
     FileList& list, const std::string& nameTemplate, const ApplyOptions& options)
 {
     const ListGeneration generation = list.Generation();
+    // The same checks the window shows: a row whose new name cannot be given is not touched.
+    const FolderFacts facts = FolderFacts::ForRenameInPlace(list, generation);
+    const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
+    if (!preview)
+        return { ApplyStatus::ListReplaced, {}, {} };
     std::vector<RowAction> actions;
     actions.reserve(list.Count());
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
-        if (!entry)
+        if (!entry || row > preview->Rows.size())
             return { ApplyStatus::ListReplaced, {}, {} };
         const RenamePlan plan = PlanRename(*entry, nameTemplate);
         RowAction& action = actions.emplace_back();
         action.Rename = { row, FolderOfEntry(*entry, entry->Directory), plan.From, plan.To };
+        if (const std::error_code problem = ProblemOutcome(preview->Rows[row - 1])) {
+            action.Do = RowAction::Kind::Settled;
+            action.Outcome = problem;
+            continue;
+        }
         switch (plan.Next) {
         case RenamePlan::Step::Skip:
             break;
@@ -90,12 +102,20 @@ ApplyResult ApplyNamesInPlace(
     for (const ListRoot& root : list.Roots(generation).value_or(std::vector<ListRoot>()))
         roots.push_back(root.Path);
     return RunRowActions(
-        list, generation, JournalKind::Rename, roots, actions,
+        list, generation, JournalKind::Rename, roots, actions, facts,
         [](const RowAction& action) {
             return RenameWithin(action.Rename.Folder, action.Rename.From, action.Rename.To,
                 action.Do == RowAction::Kind::Keep);
         },
         options);
+}
+
+std::size_t ProblemRowsInPlace(const FileList& list, const std::string& nameTemplate)
+{
+    const ListGeneration generation = list.Generation();
+    const std::optional<NamePreview> preview = PreviewNames(
+        list, generation, nameTemplate, FolderFacts::ForRenameInPlace(list, generation));
+    return preview ? ProblemRows(*preview) : 0;
 }
 
 } // namespace talvik

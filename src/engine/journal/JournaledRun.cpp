@@ -54,7 +54,7 @@ RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgre
     return report;
 }
 
-RunReport RunPlan(RenameJournal& journal, const RenameStep& rename, const RunProgress& progress)
+RunReport RunPlan(RenameJournal& journal, const RenameCall& rename, const RunProgress& progress)
 {
     return RunSteps(
         journal,

@@ -30,7 +30,7 @@ struct RunReport {
 };
 
 // Renames one planned entry: 0, or the errno value of the failure.
-using RenameStep = std::function<int(const PlannedRename&)>;
+using RenameCall = std::function<int(const PlannedRename&)>;
 // Does the step at a position of the plan and says what came of it.
 using PlanStep = std::function<StepResult(std::size_t position)>;
 // Told after each recorded step: how many are finished, of how many.
@@ -38,7 +38,7 @@ using RunProgress = std::function<void(std::size_t finished, std::size_t total)>
 
 // Runs every planned rename through `rename` and finishes the journal.
 RunReport RunPlan(
-    RenameJournal& journal, const RenameStep& rename, const RunProgress& progress = {});
+    RenameJournal& journal, const RenameCall& rename, const RunProgress& progress = {});
 
 // The same for steps that may also be skipped. Once `stop` is set the run ends before its next
 // step and leaves the journal without its end, so it stays an interrupted one that can be

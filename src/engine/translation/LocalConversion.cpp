@@ -55,4 +55,12 @@ std::string LocalConverter::Convert(std::string_view name)
     return Script ? Script->Convert(name) : Latin->Convert(name);
 }
 
+std::optional<LocalTarget> LocalTargetOf(std::string_view code)
+{
+    for (const LocalTargetEntry& entry : LocalTargets)
+        if (code == entry.Code)
+            return entry.Target;
+    return std::nullopt;
+}
+
 } // namespace talvik

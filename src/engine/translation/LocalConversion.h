@@ -2,7 +2,9 @@
 
 #include "platform/Result.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,23 @@ enum class LocalTarget {
     Traditional, // Simplified characters to Traditional (OpenCC's s2t.json)
     Latin, // every script in plain Latin letters (ICU's "Any-Latin; Latin-ASCII")
 };
+
+// The local targets as the target language list offers them, after the service's languages: a
+// caption for the list and the code a run is given in place of a service's language code.
+struct LocalTargetEntry {
+    const char* Caption;
+    const char* Code;
+    LocalTarget Target;
+};
+
+inline constexpr std::array<LocalTargetEntry, 3> LocalTargets { {
+    { "简体(本地)", "local-zh-hans", LocalTarget::Simplified },
+    { "繁體(本地)", "local-zh-hant", LocalTarget::Traditional },
+    { "拼音(本地)", "local-latin", LocalTarget::Latin },
+} };
+
+// The local target a target code names; nothing for a service's language code.
+std::optional<LocalTarget> LocalTargetOf(std::string_view code);
 
 // Where OpenCC's configurations and dictionaries are installed.
 std::string DefaultOpenccFolder();

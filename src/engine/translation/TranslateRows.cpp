@@ -11,16 +11,21 @@ namespace talvik {
 
 namespace {
 
-// The rows of one list generation, block by block.
+// Rows are read, and looked up in the memory, this many at a time.
+constexpr std::size_t ChunkRows = JobBlockRows;
+
+// The rows of one list generation, chunk by chunk: each chunk is looked up in the memory, and the
+// names the memory does not know go on into blocks for the service.
 class RowsPass {
 public:
-    RowsPass(JobShared& job, FileList& list, ListGeneration generation, const ServiceAccess& access)
+    RowsPass(JobShared& job, FileList& list, ListGeneration generation, const RunOrder& order)
         : Job(job)
         , List(list)
         , Generation(generation)
-        , Access(access)
-        , Pause(RequestPause(access.RequestsPerSecond))
-        , Block(RequestCharacterLimit(access.CharactersPerRequest))
+        , Order(order)
+        , Memory(order.Memory ? order.Memory->Get() : nullptr)
+        , Pause(RequestPause(order.Access.RequestsPerSecond))
+        , Block(RequestCharacterLimit(order.Access.CharactersPerRequest))
     {
     }
 
@@ -29,8 +34,15 @@ public:
     RunEnd GiveUpBlock();
 
 private:
+    // Reads the rows of a chunk; nothing when the run goes on, else how it ended.
+    std::optional<RunEnd> ReadChunk(
+        std::size_t first, std::size_t last, std::vector<BlockRow>& rows);
+    // The memory's answers for the chunk's names; none for a name it does not know.
+    std::vector<std::optional<std::string>> Remembered(const std::vector<BlockRow>& rows);
     // Sends the block and writes its rows; nothing when the run goes on, else how it ended.
     std::optional<RunEnd> SendBlock(std::size_t lastRow, bool lastOfList);
+    // Keeps what the service gave in the memory; a memory that cannot be written is noted once.
+    void Remember(const std::vector<RowUpdate>& updates);
     // The block's request, sent again while the service says it is busy, as long as no stop
     // comes.
     TranslationReply Request();
@@ -41,7 +53,8 @@ private:
     JobShared& Job;
     FileList& List;
     const ListGeneration Generation;
-    const ServiceAccess& Access;
+    const RunOrder& Order;
+    TranslationMemory* const Memory;
     const std::chrono::milliseconds Pause;
     TranslationBlock Block;
 };
@@ -51,7 +64,54 @@ RunEnd RowsPass::Run()
     const std::size_t count = List.Count();
     if (List.Generation() != Generation)
         return RunEnd::ListGone;
-    for (std::size_t row = 1; row <= count; ++row) {
+    std::vector<BlockRow> rows;
+    for (std::size_t first = 1; first <= count; first += ChunkRows) {
+        const std::size_t last = std::min(count, first + ChunkRows - 1);
+        if (const std::optional<RunEnd> end = ReadChunk(first, last, rows))
+            return *end;
+        const std::vector<std::optional<std::string>> remembered = Remembered(rows);
+        std::vector<RowUpdate> answered;
+        for (std::size_t at = 0; at < rows.size(); ++at) {
+            if (remembered[at]) {
+                answered.push_back(
+                    { rows[at].Row, StatusRemembered, ColourBlack, *remembered[at] });
+                continue;
+            }
+            BlockRow& next = rows[at];
+            if (!Block.Fits(next)) {
+                if (const std::optional<RunEnd> end = SendBlock(next.Row - 1, false))
+                    return *end;
+            }
+            if (!List.WriteStatus(Generation, next.Row, StatusTranslating, ColourBlack))
+                return RunEnd::ListGone;
+            Block.Add(std::move(next));
+            if (Block.Size() == JobBlockRows) {
+                if (const std::optional<RunEnd> end
+                    = SendBlock(rows[at].Row, rows[at].Row == count))
+                    return *end;
+            }
+        }
+        if (!answered.empty() && !List.WriteRows(Generation, answered))
+            return RunEnd::ListGone;
+        // Rows answered by the memory move the progress on, unless a block still waits for the
+        // service: progress counts only rows that have their results.
+        if (!answered.empty() && Block.Size() == 0)
+            ReportProgress(last);
+    }
+    if (Block.Size() != 0) {
+        if (const std::optional<RunEnd> end = SendBlock(count, true))
+            return *end;
+    }
+    if (Memory != nullptr)
+        static_cast<void>(Memory->SaveLastUse());
+    return RunEnd::Finished;
+}
+
+std::optional<RunEnd> RowsPass::ReadChunk(
+    std::size_t first, std::size_t last, std::vector<BlockRow>& rows)
+{
+    rows.clear();
+    for (std::size_t row = first; row <= last; ++row) {
         // Only a look: the check costs nothing while no stop is asked for.
         if (Job.StopEvent.IsSet())
             return GiveUpBlock();
@@ -60,20 +120,35 @@ RunEnd RowsPass::Run()
         const std::optional<FileEntry> entry = List.Read(Generation, row);
         if (!entry)
             return RunEnd::ListGone;
-        BlockRow next = TranslationBlock::Prepare(row, *entry);
-        if (!Block.Fits(next)) {
-            if (const std::optional<RunEnd> end = SendBlock(row - 1, false))
-                return *end;
-        }
-        if (!List.WriteStatus(Generation, row, StatusTranslating, ColourBlack))
-            return RunEnd::ListGone;
-        Block.Add(std::move(next));
-        if (Block.Size() < JobBlockRows && row < count)
-            continue;
-        if (const std::optional<RunEnd> end = SendBlock(row, row == count))
-            return *end;
+        rows.push_back(TranslationBlock::Prepare(row, *entry));
     }
-    return RunEnd::Finished;
+    return std::nullopt;
+}
+
+std::vector<std::optional<std::string>> RowsPass::Remembered(const std::vector<BlockRow>& rows)
+{
+    std::vector<std::optional<std::string>> remembered(rows.size());
+    if (Memory == nullptr)
+        return remembered;
+    std::vector<std::string> lines;
+    std::vector<std::size_t> asked;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (rows[at].Sent()) {
+            lines.push_back(rows[at].Line);
+            asked.push_back(at);
+        }
+    }
+    if (lines.empty())
+        return remembered;
+    auto found = Memory->Lookup(Order.Access.FromLang, Order.Access.ToLang, lines);
+    if (!found) {
+        // The service answers what the memory cannot.
+        Order.Memory->Note(found.Error());
+        return remembered;
+    }
+    for (std::size_t at = 0; at < asked.size(); ++at)
+        remembered[asked[at]] = std::move(found.Value()[at]);
+    return remembered;
 }
 
 std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
@@ -94,6 +169,8 @@ std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
         = reply.IsTranslated() ? Block.Translated(reply.Lines) : Block.Failed(reply.Failure);
     if (!List.WriteRows(Generation, updates))
         return RunEnd::ListGone;
+    if (reply.IsTranslated())
+        Remember(updates);
     Block.Clear();
     const bool stopped = WaitOrStop(lastOfList ? PauseAfterLastRequest : Pause);
     ReportProgress(lastRow);
@@ -102,10 +179,26 @@ std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
     return std::nullopt;
 }
 
+void RowsPass::Remember(const std::vector<RowUpdate>& updates)
+{
+    if (Memory == nullptr)
+        return;
+    std::vector<std::pair<std::string, std::string>> learnt;
+    for (const RowUpdate& update : updates) {
+        const BlockRow* row = Block.RowOf(update.Row);
+        if (row != nullptr && row->Sent() && update.Status == StatusTranslated
+            && update.TranslatedName)
+            learnt.emplace_back(row->Line, *update.TranslatedName);
+    }
+    if (auto stored = Memory->StoreService(Order.Access.FromLang, Order.Access.ToLang, learnt);
+        !stored)
+        Order.Memory->Note(stored.Error());
+}
+
 TranslationReply RowsPass::Request()
 {
     for (std::size_t attempt = 0;; ++attempt) {
-        TranslationReply reply = TranslateLines(Access, Block.Text(), &Job.StopEvent);
+        TranslationReply reply = TranslateLines(Order.Access, Block.Text(), &Job.StopEvent);
         if (!reply.MayPass() || attempt == RetryWaits.size())
             return reply;
         if (WaitOrStop(RetryWaits[attempt]))
@@ -134,13 +227,54 @@ void RowsPass::ReportProgress(std::size_t lastRow)
         Job.Progress(JobProgressMessage { Generation, lastRow });
 }
 
+// The rows of one list generation converted on this machine, a chunk at a time: no requests, no
+// pauses, the same statuses and progress as a run of the service.
+RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation, LocalTarget target,
+    std::string& failure)
+{
+    auto converter = LocalConverter::Make(target);
+    if (!converter) {
+        failure = converter.Error();
+        return RunEnd::Stopped;
+    }
+    const std::size_t count = list.Count();
+    if (list.Generation() != generation)
+        return RunEnd::ListGone;
+    std::vector<RowUpdate> updates;
+    for (std::size_t first = 1; first <= count; first += ChunkRows) {
+        const std::size_t last = std::min(count, first + ChunkRows - 1);
+        updates.clear();
+        for (std::size_t row = first; row <= last; ++row) {
+            if (job.StopEvent.IsSet())
+                break;
+            const std::optional<FileEntry> entry = list.Read(generation, row);
+            if (!entry)
+                return RunEnd::ListGone;
+            // The text the window shows for the name, as a service run would send it.
+            const BlockRow prepared = TranslationBlock::Prepare(row, *entry);
+            updates.push_back({ row, StatusTranslated, ColourBlack,
+                prepared.Sent() ? converter.Value().Convert(prepared.Line) : std::string() });
+        }
+        if (!list.WriteRows(generation, updates))
+            return RunEnd::ListGone;
+        if (job.StopEvent.IsSet())
+            return RunEnd::Stopped;
+        if (job.Progress)
+            job.Progress(JobProgressMessage { generation, last });
+    }
+    return RunEnd::Finished;
+}
+
 } // namespace
 
-RunEnd TranslateRows(JobShared& job, const JobGrid& grid, const ServiceAccess& access)
+RunEnd TranslateRows(
+    JobShared& job, const JobGrid& grid, const RunOrder& order, std::string& failure)
 {
     if (!grid.List)
         return RunEnd::Finished;
-    RowsPass pass(job, *grid.List, grid.Generation, access);
+    if (order.Local)
+        return ConvertRows(job, *grid.List, grid.Generation, *order.Local, failure);
+    RowsPass pass(job, *grid.List, grid.Generation, order);
     try {
         return pass.Run();
     } catch (...) {

@@ -13,9 +13,12 @@ enum class RunEnd {
 };
 
 // One pass of the worker over one list generation: translates every row, block by block, until
-// the last row, a stop or a change of the list. Runs on the worker thread; never waits for
-// another thread except inside the request, and a stop ends every wait at once.
+// the last row, a stop or a change of the list. Names found in the order's memory are answered
+// from it; the others are sent to the service, or converted on this machine for a local order.
+// Runs on the worker thread; never waits for another thread except inside the request, and a
+// stop ends every wait at once. `failure` says why a pass could do nothing at all (a local
+// conversion without its data); the rows are then as they were.
 [[nodiscard]] RunEnd TranslateRows(
-    JobShared& job, const JobGrid& grid, const ServiceAccess& access);
+    JobShared& job, const JobGrid& grid, const RunOrder& order, std::string& failure);
 
 } // namespace talvik

@@ -54,6 +54,13 @@ BlockRow TranslationBlock::Prepare(std::size_t row, const FileEntry& entry)
     return prepared;
 }
 
+const BlockRow* TranslationBlock::RowOf(std::size_t row) const
+{
+    const auto found = std::find_if(Rows.begin(), Rows.end(),
+        [row](const BlockRow& candidate) { return candidate.Row == row; });
+    return found == Rows.end() ? nullptr : &*found;
+}
+
 bool TranslationBlock::Fits(const BlockRow& row) const
 {
     return SentCount == 0 || SentCharacters + row.Characters <= CharacterLimit;

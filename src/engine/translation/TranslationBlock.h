@@ -14,6 +14,8 @@ namespace talvik {
 // Row states the translation job writes.
 inline constexpr const char* StatusTranslating = "翻译...";
 inline constexpr const char* StatusTranslated = "已翻译";
+// A row whose translation came from the translation memory, not from a request.
+inline constexpr const char* StatusRemembered = "已翻译(记忆)";
 // For a row of a successful reply that holds no translation of its own.
 inline constexpr const char* StatusNoTranslation = "未返回译文";
 
@@ -51,6 +53,8 @@ public:
     void Clear();
 
     std::size_t Size() const { return Rows.size(); }
+    // The block's row of that number; none when the block has no such row.
+    const BlockRow* RowOf(std::size_t row) const;
     // Every line to send, each followed by CR LF; empty when no row needs the service.
     const std::string& Text() const { return SentText; }
     std::size_t SentLines() const { return SentCount; }

@@ -17,13 +17,13 @@ std::thread StartThread(std::function<void()> body)
 
 struct WorkOrder {
     JobGrid Grid;
-    ServiceAccess Access;
+    RunOrder Order;
 };
 
 WorkOrder LatestOrder(JobShared& shared)
 {
     std::lock_guard guard(shared.JobLock);
-    return { shared.Grid, shared.Access };
+    return { shared.Grid, shared.Order };
 }
 
 // After a pass over `finished`: the newer order when a start has asked for another list
@@ -36,7 +36,7 @@ std::optional<WorkOrder> NextOrder(JobShared& shared, RunEnd end, const JobGrid&
         shared.DoneEvent.Set();
         return std::nullopt;
     }
-    return WorkOrder { shared.Grid, shared.Access };
+    return WorkOrder { shared.Grid, shared.Order };
 }
 
 JobEnd EndOf(RunEnd end)
@@ -57,8 +57,9 @@ void RunWorker(JobShared& shared)
     WorkOrder order = LatestOrder(shared);
     for (;;) {
         RunEnd end = RunEnd::Stopped;
+        std::string failure;
         try {
-            end = TranslateRows(shared, order.Grid, order.Access);
+            end = TranslateRows(shared, order.Grid, order.Order, failure);
         } catch (...) {
             // Out of memory on the worker: the run ends and the rows keep what they show; an
             // exception leaving the thread would end the program.
@@ -67,7 +68,7 @@ void RunWorker(JobShared& shared)
         std::optional<WorkOrder> next = NextOrder(shared, end, order.Grid);
         if (!next) {
             if (shared.Ended)
-                shared.Ended(EndOf(end));
+                shared.Ended(JobOutcome { EndOf(end), std::move(failure) });
             return;
         }
         // The order left behind is released here, outside the lock.
@@ -94,7 +95,7 @@ TranslationJob::~TranslationJob()
         Worker.join();
 }
 
-JobStart TranslationJob::Start(std::shared_ptr<FileList> list, ServiceAccess access)
+JobStart TranslationJob::Start(std::shared_ptr<FileList> list, RunOrder order)
 {
     JobGrid grid;
     if (list) {
@@ -107,7 +108,7 @@ JobStart TranslationJob::Start(std::shared_ptr<FileList> list, ServiceAccess acc
     {
         std::lock_guard guard(Shared->JobLock);
         std::swap(Shared->Grid, grid);
-        std::swap(Shared->Access, access);
+        std::swap(Shared->Order, order);
         running = !Shared->DoneEvent.IsSet();
     }
     // What was swapped out is released here, outside the lock.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/store/FileList.h"
+#include "engine/translation/LocalConversion.h"
+#include "engine/translation/SharedMemory.h"
 #include "service/ServiceAccess.h"
 
 #include <chrono>
@@ -8,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace talvik {
@@ -34,9 +38,25 @@ enum class JobEnd {
     Stopped, // a stop was asked for (or the worker could not go on)
 };
 
+// How a run ended, and, when it could do nothing at all (the data of a local conversion is
+// missing), why; the rows are then as they were.
+struct JobOutcome {
+    JobEnd End = JobEnd::Finished;
+    std::string Failure;
+};
+
 // Called on the worker thread once its run is over, outside every lock, under the same rules as
 // the progress callback; a start made after this may already be running.
-using JobEndCallback = std::function<void(JobEnd end)>;
+using JobEndCallback = std::function<void(const JobOutcome& outcome)>;
+
+// What a run is to do, copied when it starts: ask the service with Access, or convert the names
+// on this machine (Local); and look names up in the memory first, storing what the service gives
+// (none: no memory).
+struct RunOrder {
+    ServiceAccess Access;
+    std::optional<LocalTarget> Local;
+    std::shared_ptr<SharedMemory> Memory;
+};
 
 // How the worker waits. Its waits (the pause between requests, the pause after the last one, the
 // waits before a block is sent again) all end at once when a stop is asked for.
@@ -80,8 +100,12 @@ public:
     TranslationJob& operator=(const TranslationJob&) = delete;
 
     // The core of the "翻译" command: makes the list the one to work on, with this copy of the
-    // service access, then starts a worker unless one already runs. Returns at once.
-    JobStart Start(std::shared_ptr<FileList> list, ServiceAccess access);
+    // order, then starts a worker unless one already runs. Returns at once.
+    JobStart Start(std::shared_ptr<FileList> list, RunOrder order);
+    JobStart Start(std::shared_ptr<FileList> list, ServiceAccess access)
+    {
+        return Start(std::move(list), RunOrder { std::move(access), std::nullopt, nullptr });
+    }
 
     // Asks the worker to stop; returns at once.
     void RequestStop();

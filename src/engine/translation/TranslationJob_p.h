@@ -39,8 +39,8 @@ struct JobShared {
     // Guards Grid and Access: held while they are replaced or copied, nothing else done under it.
     std::mutex JobLock;
     JobGrid Grid;
-    // The access of the latest start, for the list in Grid.
-    ServiceAccess Access;
+    // The order of the latest start, for the list in Grid.
+    RunOrder Order;
     const JobProgressCallback Progress;
     const JobTiming Timing;
     const JobEndCallback Ended;

@@ -18,14 +18,19 @@ void CellCache::ForgetRows(std::size_t first, std::size_t last)
     if (last < first)
         return;
     // A block of a few hundred rows: forgetting them key by key is cheaper than a full scan.
-    if ((last - first + 1) * talvik::GridColumnCount < Cells.size()) {
+    if ((last - first + 1) * Columns < Cells.size()) {
         for (std::size_t row = first; row <= last; ++row)
-            for (std::size_t column = 0; column < talvik::GridColumnCount; ++column)
+            for (std::size_t column = 0; column < Columns; ++column)
                 Cells.erase(Key(row, column));
         return;
     }
     std::erase_if(Cells, [first, last](const auto& cell) {
-        const std::size_t row = cell.first / talvik::GridColumnCount;
+        const std::size_t row = cell.first / Columns;
         return row >= first && row <= last;
     });
+}
+
+void CellCache::ForgetColumn(std::size_t column)
+{
+    std::erase_if(Cells, [column](const auto& cell) { return cell.first % Columns == column; });
 }

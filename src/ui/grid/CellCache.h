@@ -16,14 +16,18 @@ public:
     void Store(std::size_t row, std::size_t column, talvik::CellRead cell);
     // Rows first..last (numbered from 1) changed in the list.
     void ForgetRows(std::size_t first, std::size_t last);
+    void ForgetColumn(std::size_t column);
     void Clear() { Cells.clear(); }
 
 private:
     static constexpr std::size_t MaxCells = 16384;
 
+    // The list's columns and the grid's own column of new names.
+    static constexpr std::size_t Columns = talvik::GridColumnCount + 1;
+
     static std::uint64_t Key(std::size_t row, std::size_t column)
     {
-        return static_cast<std::uint64_t>(row) * talvik::GridColumnCount + column;
+        return static_cast<std::uint64_t>(row) * Columns + column;
     }
 
     std::unordered_map<std::uint64_t, talvik::CellRead> Cells;

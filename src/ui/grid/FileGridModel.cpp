@@ -17,8 +17,8 @@ using talvik::ListChangeKind;
 
 namespace {
 
-const std::array<const char*, talvik::GridColumnCount> HeaderCaptions { "序号", "状态", "目录",
-    "文件原名", "扩展名", "文件翻译名" };
+const std::array<const char*, talvik::GridColumnCount + 1> HeaderCaptions { "序号", "状态", "目录",
+    "文件原名", "扩展名", "文件翻译名", "新文件名" };
 
 constexpr int NumberColumn = 0;
 // The shortest time between two applications of waiting notices.
@@ -73,7 +73,7 @@ int FileGridModel::rowCount(const QModelIndex& parent) const
 
 int FileGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(talvik::GridColumnCount);
+    return parent.isValid() ? 0 : NewNameColumn + 1;
 }
 
 QVariant FileGridModel::data(const QModelIndex& index, int role) const
@@ -81,6 +81,8 @@ QVariant FileGridModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int column = index.column();
+    if (column == NewNameColumn)
+        return NewNameData(static_cast<std::size_t>(index.row()) + 1, role);
     if (role == Qt::BackgroundRole && column == NumberColumn)
         return QApplication::palette().brush(QPalette::Button);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ForegroundRole)
@@ -106,6 +108,80 @@ QVariant FileGridModel::data(const QModelIndex& index, int role) const
     return QBrush(ColourOf(cell->Colour));
 }
 
+talvik::RowPreview FileGridModel::NewNameOf(std::size_t row) const
+{
+    const std::optional<talvik::FileEntry> entry = List->Read(ShownGeneration, row);
+    if (!entry)
+        return {};
+    talvik::RowPreview preview = talvik::PreviewRow(*entry, Template);
+    if (Problems && ProblemsGeneration == ShownGeneration
+        && preview.Kind != talvik::PreviewKind::NotRenamed) {
+        // A problem found before the row's name changed again is not shown.
+        if (const auto found = Problems->find(row);
+            found != Problems->end() && found->second.Text == preview.Text)
+            return found->second;
+    }
+    return preview;
+}
+
+QVariant FileGridModel::NewNameData(std::size_t row, int role) const
+{
+    if (role == Qt::ToolTipRole) {
+        // Asked for only while the pointer rests on a cell: not worth a cache.
+        const talvik::RowPreview preview = NewNameOf(row);
+        if (preview.Kind != talvik::PreviewKind::Problem)
+            return {};
+        return DisplayText(talvik::ProblemText(preview));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ForegroundRole)
+        return {};
+    const auto column = static_cast<std::size_t>(NewNameColumn);
+    const talvik::CellRead* cell = Cache.Find(row, column);
+    if (!cell) {
+        talvik::RowPreview preview = NewNameOf(row);
+        talvik::CellRead read { std::move(preview.Text), talvik::ColourBlack };
+        if (preview.Kind == talvik::PreviewKind::Problem) {
+            read.Colour = talvik::ColourRed;
+            // An empty new name shows what is wrong with it.
+            if (read.Text.empty())
+                read.Text = "(" + talvik::ProblemText(preview) + ")";
+        } else if (preview.Kind != talvik::PreviewKind::NewName) {
+            read.Colour = talvik::ColourGrey;
+        }
+        Cache.Store(row, column, std::move(read));
+        cell = Cache.Find(row, column);
+    }
+    if (role == Qt::ForegroundRole)
+        return cell->Colour == talvik::ColourBlack ? QVariant() : QBrush(ColourOf(cell->Colour));
+    return DisplayText(cell->Text);
+}
+
+void FileGridModel::SetNameTemplate(const std::string& nameTemplate)
+{
+    if (nameTemplate == Template)
+        return;
+    Template = nameTemplate;
+    NewNamesChanged();
+    emit NamesChanged();
+}
+
+void FileGridModel::SetNameProblems(talvik::ListGeneration generation,
+    std::shared_ptr<const std::unordered_map<std::size_t, talvik::RowPreview>> problems)
+{
+    const bool before = Problems && !Problems->empty();
+    ProblemsGeneration = generation;
+    Problems = std::move(problems);
+    if (before || !Problems->empty())
+        NewNamesChanged();
+}
+
+void FileGridModel::NewNamesChanged()
+{
+    Cache.ForgetColumn(static_cast<std::size_t>(NewNameColumn));
+    if (Rows > 0)
+        emit dataChanged(index(0, NewNameColumn), index(Rows - 1, NewNameColumn));
+}
+
 QVariant FileGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || section < 0)
@@ -122,20 +198,24 @@ Qt::ItemFlags FileGridModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    // The number column is fixed: it names the row and carries its folder mark.
-    return index.column() == NumberColumn ? flags : flags | Qt::ItemIsEditable;
+    // The number column is fixed: it names the row and carries its folder mark. The new name is
+    // what the other cells make of the row.
+    if (index.column() == NumberColumn || index.column() == NewNameColumn)
+        return flags;
+    return flags | Qt::ItemIsEditable;
 }
 
 bool FileGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || index.column() == NumberColumn
+    if (role != Qt::EditRole || index.column() == NumberColumn || index.column() == NewNameColumn
         || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const auto column = static_cast<FileColumn>(index.column() - 1);
-    if (!List->SetCell(ShownGeneration, static_cast<std::size_t>(index.row()) + 1, column,
-            TextBytes(value.toString())))
+    const auto row = static_cast<std::size_t>(index.row()) + 1;
+    if (!List->SetCell(ShownGeneration, row, column, TextBytes(value.toString())))
         return false;
     ApplyWaitingChanges();
+    emit CellEdited(row, column);
     return true;
 }
 
@@ -181,6 +261,7 @@ void FileGridModel::ApplyChange(const ListChange& change)
         ShownGeneration = change.Generation;
         Rows = RowsOf(change.Count);
         endResetModel();
+        emit NamesChanged();
         return;
     }
     if (change.Generation != ShownGeneration)
@@ -193,6 +274,7 @@ void FileGridModel::ApplyChange(const ListChange& change)
             endInsertRows();
         }
         emit RowsListed(change.Count);
+        emit NamesChanged();
         return;
     }
     Cache.ForgetRows(change.FirstRow, change.LastRow);
@@ -200,4 +282,5 @@ void FileGridModel::ApplyChange(const ListChange& change)
     const int last = std::min(RowsOf(change.LastRow), Rows) - 1;
     if (first >= 0 && first <= last)
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit NamesChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/applying/NamePreview.h"
 #include "engine/store/FileList.h"
 #include "ui/grid/CellCache.h"
 
@@ -9,16 +10,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class ListChangeInbox;
 
-// The grid's view of the file list: six columns, one row per entry, each cell read from the
-// store when the view asks for it, so a million rows cost no more than the rows on screen; the
-// cells read are kept until the store says their row changed, so repainting waits for no lock.
-// Edits go to the store. The store's change notices reach the model through a ListChangeInbox; the
-// model applies them on the user-interface thread only, and drops those of an older generation
-// than the one it shows.
+// The grid's view of the file list: the list's six columns and "新文件名", the name each row's
+// entry will get, one row per entry, each cell read from the store when the view asks for it, so a
+// million rows cost no more than the rows on screen; the cells read are kept until the store says
+// their row changed, so repainting waits for no lock. Edits go to the store. The store's change
+// notices reach the model through a ListChangeInbox; the model applies them on the user-interface
+// thread only, and drops those of an older generation than the one it shows.
 class FileGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,6 +36,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // The column of the new names, after the list's own.
+    static constexpr int NewNameColumn = static_cast<int>(talvik::GridColumnCount);
+
+    // The template the new names are composed with.
+    void SetNameTemplate(const std::string& nameTemplate);
+    // The rows whose new names the last check of the whole list found a problem with; shown in
+    // red while the row's new name is still the one checked.
+    void SetNameProblems(talvik::ListGeneration generation,
+        std::shared_ptr<const std::unordered_map<std::size_t, talvik::RowPreview>> problems);
+
     // The generation of the list the model shows.
     talvik::ListGeneration Generation() const { return ShownGeneration; }
 
@@ -45,6 +58,10 @@ public:
 signals:
     // Rows were added to the list; count is the number of rows it now holds.
     void RowsListed(std::size_t count);
+    // The user changed a cell of a row (1 is the first row).
+    void CellEdited(std::size_t row, talvik::FileColumn column);
+    // Rows were listed, changed or replaced: their new names may be different.
+    void NamesChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -52,12 +69,19 @@ protected:
 private:
     void ApplyChange(const talvik::ListChange& change);
     void OnChangesWaiting();
+    QVariant NewNameData(std::size_t row, int role) const;
+    // The row's cell of the new name: from the row alone, or the problem the check found.
+    talvik::RowPreview NewNameOf(std::size_t row) const;
+    void NewNamesChanged();
 
     std::shared_ptr<talvik::FileList> List;
     std::shared_ptr<ListChangeInbox> Inbox;
     talvik::ListGeneration ShownGeneration;
     int Rows = 0;
     mutable CellCache Cache;
+    std::string Template;
+    talvik::ListGeneration ProblemsGeneration;
+    std::shared_ptr<const std::unordered_map<std::size_t, talvik::RowPreview>> Problems;
     // Notices are applied at most once a frame: rows found in quick succession then cost one
     // repaint of the grid, not one for every block of rows.
     QElapsedTimer SinceApplied;

@@ -79,10 +79,15 @@ void RenameController::ApplyNamesInPlace()
     if (Refused(Command::RenameInPlace))
         return;
     // The template as it is now: the settings window may change it while the apply runs.
-    StartApply([list = List, nameTemplate = Settings.Values().NameTemplate](
-                   const talvik::ApplyOptions& options) {
-        return talvik::ApplyNamesInPlace(*list, nameTemplate, options);
-    });
+    CheckThenApply(
+        Command::RenameInPlace,
+        [list = List, nameTemplate = Settings.Values().NameTemplate] {
+            return talvik::ProblemRowsInPlace(*list, nameTemplate);
+        },
+        [list = List, nameTemplate = Settings.Values().NameTemplate](
+            const talvik::ApplyOptions& options) {
+            return talvik::ApplyNamesInPlace(*list, nameTemplate, options);
+        });
 }
 
 void RenameController::ApplyNamesToCopy(bool includeSubfolders)
@@ -92,12 +97,41 @@ void RenameController::ApplyNamesToCopy(bool includeSubfolders)
     const QString chosen = Prompts::ChooseFolder({ Owner, QString::fromUtf8("选择另存文件夹") });
     if (chosen.isEmpty())
         return;
-    StartApply(
-        [list = List, chosenFolder = TextBytes(chosen), includeSubfolders,
+    const std::string chosenFolder = TextBytes(chosen);
+    CheckThenApply(
+        Command::SaveAs,
+        [list = List, chosenFolder, includeSubfolders,
+            nameTemplate = Settings.Values().NameTemplate] {
+            return talvik::ProblemRowsInCopy(*list, chosenFolder, includeSubfolders, nameTemplate);
+        },
+        [list = List, chosenFolder, includeSubfolders,
             nameTemplate = Settings.Values().NameTemplate](const talvik::ApplyOptions& options) {
             return talvik::ApplyNamesToCopy(
                 *list, chosenFolder, includeSubfolders, nameTemplate, options);
         });
+}
+
+void RenameController::CheckThenApply(Command command, CountProblems count, ApplyStep apply)
+{
+    if (List->Count() == 0)
+        return;
+    // Listing the folders of a large list takes longer than a frame lasts.
+    StartJob([this, command, count = std::move(count), apply = std::move(apply)](
+                 const talvik::ManualResetEvent&, PacedCount&) {
+        const std::size_t problems = count();
+        return [this, command, problems, apply] {
+            if (problems > 0
+                && !AskYesNo(Owner,
+                    QString::fromUtf8("%1 个条目的新名称有问题(已标红),这些条目不会重命名。"
+                                      "是否重命名其余条目?")
+                        .arg(problems)))
+                return;
+            // Something else may have started while the question was open.
+            if (Refused(command))
+                return;
+            StartApply(apply);
+        };
+    });
 }
 
 void RenameController::StartApply(ApplyStep apply)
@@ -124,6 +158,7 @@ void RenameController::OnApplyEnded(
     // An apply that renamed nothing leaves the one before it the last, on the disk as here.
     if (!result.Journal.empty())
         LastApply = AppliedJournal { result.Journal, generation };
+    emit Renamed();
     if (const QString text = ApplyOutcomeText(result); !text.isEmpty())
         ShowNotice(Owner, text, true);
     // Offers of unfinished applies that came while this one ran.
@@ -175,6 +210,7 @@ void RenameController::StartUndo(const std::string& apply)
         if (*report)
             *unshown = talvik::WriteUndoOutcomes(*list, rows, report->Value());
         return [this, report, unshown] {
+            emit Renamed();
             if (!*report) {
                 ShowNotice(Owner,
                     QString::fromUtf8("无法撤销上次的重命名:\n") + DisplayText(report->Error()),

@@ -56,6 +56,8 @@ public:
 signals:
     // What the status bar's last part shows: the count of rows done.
     void StatusText(const QString& text);
+    // An apply or an undo has ended: entries may have new names.
+    void Renamed();
 
 private:
     // A job gets the stop it looks at and where it counts its rows, and gives back what runs on
@@ -66,6 +68,11 @@ private:
     bool Refused(Command command);
 
     using ApplyStep = std::function<talvik::ApplyResult(const talvik::ApplyOptions& options)>;
+    // Counts the rows whose new names cannot be given, off the window's thread.
+    using CountProblems = std::function<std::size_t()>;
+    // Checks the new names first; when some cannot be given, asks once whether to rename the
+    // rest, and then applies, unless `command` may no longer run by then.
+    void CheckThenApply(Command command, CountProblems count, ApplyStep apply);
     void StartApply(ApplyStep apply);
     void OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGeneration generation);
     using UndoLookup = talvik::Result<std::optional<talvik::ApplyToUndo>>;

@@ -1,19 +1,30 @@
 #include "ui/jobs/TranslationController.h"
 
+#include "engine/translation/LocalConversion.h"
+#include "engine/translation/MemoryFile.h"
+#include "engine/translation/TranslationBlock.h"
+#include "ui/widgets/DisplayText.h"
 #include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
+
+#include <QStringList>
 
 #include <utility>
 
 namespace {
 
-void ShowRunMessage(QWidget* owner, const char* title, const char* text)
+void ShowRunMessage(QWidget* owner, const char* title, const QString& text)
 {
     Prompts::Prompt prompt;
     prompt.Owner = owner;
     prompt.Title = QString::fromUtf8(title);
-    prompt.Text = QString::fromUtf8(text);
+    prompt.Text = text;
     Prompts::Show(prompt);
+}
+
+void ShowRunMessage(QWidget* owner, const char* title, const char* text)
+{
+    ShowRunMessage(owner, title, QString::fromUtf8(text));
 }
 
 } // namespace
@@ -42,6 +53,8 @@ TranslationController::TranslationController(std::shared_ptr<talvik::FileList> l
     , ChooseLanguageCodes(std::move(chooseLanguageCodes))
     , Owner(owner)
     , Arbiter(arbiter)
+    , Memory(std::make_shared<talvik::SharedMemory>(
+          settings.MemoryFile().empty() ? talvik::DefaultMemoryPath() : settings.MemoryFile()))
 {
     const BackgroundTask::Post post = BackgroundTask::PostTo(this);
     Job = std::make_unique<talvik::TranslationJob>(
@@ -49,13 +62,15 @@ TranslationController::TranslationController(std::shared_ptr<talvik::FileList> l
             post([this, message] { emit Progress(message); });
         },
         std::move(timing), std::move(startWorker),
-        [this, post](talvik::JobEnd end) { post([this, end] { OnRunEnded(end); }); });
+        [this, post](
+            const talvik::JobOutcome& outcome) { post([this, outcome] { OnRunEnded(outcome); }); });
 }
 
 TranslationController::~TranslationController()
 {
     // The worker's calls are dropped once this is gone; the worker itself must end first.
     Job.reset();
+    CorrectionTask.reset();
 }
 
 void TranslationController::StartTranslation()
@@ -67,14 +82,26 @@ void TranslationController::StartTranslation()
     // A file edited by hand since the last load takes effect now.
     std::string fromText, toText;
     Store.Load(fromText, toText);
-    if (Store.Values().AppId.empty() || Store.Values().AppKey.empty()) {
+    talvik::AppSettings& values = Store.Values();
+    const talvik::AppSettings before = values;
+    ChooseLanguageCodes();
+    // A conversion on this machine needs no credentials; a service run does, and without them
+    // the lists' languages stay as they were.
+    const std::optional<talvik::LocalTarget> local = talvik::LocalTargetOf(values.ToLang);
+    if (!local && (values.AppId.empty() || values.AppKey.empty())) {
+        values.FromLang = before.FromLang;
+        values.ToLang = before.ToLang;
         ShowRunMessage(Owner, "错误", "翻译API未设置");
         return;
     }
-    ChooseLanguageCodes();
+    talvik::RunOrder order { ServiceAccessOf(Store), local, nullptr };
+    if (!local && values.UseMemory) {
+        order.Memory = Memory;
+        LastRun = RunLanguages { List->Generation(), values.FromLang, values.ToLang };
+    }
     // The run takes its own copy of the settings; a second press while it works starts no
     // second worker.
-    if (Job->Start(List, ServiceAccessOf(Store)) == talvik::JobStart::NoThread) {
+    if (Job->Start(List, std::move(order)) == talvik::JobStart::NoThread) {
         ShowRunMessage(Owner, "错误", "无法开始翻译:系统没有为翻译分配线程。");
         return;
     }
@@ -94,18 +121,77 @@ bool TranslationController::IsTranslating() const
     return Job->IsRunning();
 }
 
-void TranslationController::OnRunEnded(talvik::JobEnd end)
+void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
 {
     // A run started since this one ended owes the boxes; its own end will come.
     if (Job->IsRunning())
         return;
     // Taken before the first box: a run started while a box is open owes boxes of its own.
     const int owed = std::exchange(EndBoxesOwed, 0);
-    const char* text = "翻译完毕";
-    if (StopRequested)
-        text = "已停止翻译";
-    else if (end == talvik::JobEnd::ListReplaced)
-        text = "列表已更换,翻译未完成";
+    const char* title = "提示";
+    QString text = QString::fromUtf8("翻译完毕");
+    if (!outcome.Failure.empty()) {
+        title = "错误";
+        text = DisplayText(outcome.Failure);
+    } else if (StopRequested) {
+        text = QString::fromUtf8("已停止翻译");
+    } else if (outcome.End == talvik::JobEnd::ListReplaced) {
+        text = QString::fromUtf8("列表已更换,翻译未完成");
+    }
+    // What went wrong with the memory is said once, with the first box.
+    QStringList notes;
+    for (const std::string& note : Memory->TakeNotes())
+        notes.append(DisplayText(note));
+    const QString withNotes = notes.isEmpty()
+        ? text
+        : text + QString::fromUtf8("\n\n翻译记忆库:\n") + notes.join(QLatin1Char('\n'));
     for (int box = 0; box < owed; ++box)
-        ShowRunMessage(Owner, "提示", text);
+        ShowRunMessage(Owner, title, box == 0 ? withNotes : text);
+}
+
+void TranslationController::OnTranslationEdited(std::size_t row)
+{
+    const std::optional<talvik::FileEntry> entry = List->Read(row);
+    if (!entry || !Store.Values().UseMemory)
+        return;
+    // The name as a run sends it; a blank name is never sent, and has nothing to remember.
+    const talvik::BlockRow sent = talvik::TranslationBlock::Prepare(row, *entry);
+    if (!sent.Sent())
+        return;
+    RunLanguages languages;
+    if (LastRun && LastRun->Generation == List->Generation()) {
+        languages = *LastRun;
+    } else {
+        ChooseLanguageCodes();
+        languages = { List->Generation(), Store.Values().FromLang, Store.Values().ToLang };
+    }
+    if (talvik::LocalTargetOf(languages.To))
+        return;
+    PendingCorrections.push_back({ std::move(languages), sent.Line, entry->TranslatedName });
+    StoreNextCorrections();
+}
+
+void TranslationController::StoreNextCorrections()
+{
+    if (PendingCorrections.empty() || (CorrectionTask && !CorrectionTask->Returned()))
+        return;
+    CorrectionTask.reset();
+    CorrectionTask = std::make_unique<BackgroundTask>(this,
+        [this, memory = Memory, batch = std::exchange(PendingCorrections, {})](
+            const BackgroundTask::Post& post) {
+            if (talvik::TranslationMemory* opened = memory->Get()) {
+                for (const Correction& correction : batch) {
+                    const talvik::Result<void> stored = opened->StoreHand(correction.Languages.From,
+                        correction.Languages.To, correction.Source, correction.Translation);
+                    if (!stored)
+                        memory->Note(stored.Error());
+                }
+            }
+            post([this] { StoreNextCorrections(); });
+        });
+}
+
+bool TranslationController::CorrectionsStored() const
+{
+    return PendingCorrections.empty() && (!CorrectionTask || CorrectionTask->Returned());
 }

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "engine/store/FileList.h"
+#include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationJob.h"
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
@@ -12,6 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // What a translation run needs of the settings as they are now: its own copy, so settings saved
 // while it runs never change under it.
@@ -21,6 +25,11 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings);
 // works on the job's own worker thread; its progress and its end come back as posted calls, and
 // the window stays fully usable meanwhile. A second "翻译" during a run starts no second one, and
 // every "翻译" pressed during a run is answered by a box when it ends.
+//
+// A run asks the translation memory first and keeps what the service gives in it; a correction
+// the user types into a row's translation is kept there too, and wins over the service's text
+// next time. A target converted on this machine (Traditional ⇄ Simplified, romanisation) needs
+// no credentials and no memory.
 class TranslationController : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +48,14 @@ public:
 
     bool IsTranslating() const;
 
+    // The user typed a translation into the row: it is kept in the memory as theirs, for the
+    // languages the row was translated with (else those the lists show now), off the window's
+    // thread.
+    void OnTranslationEdited(std::size_t row);
+
+    // Every correction handed to the memory has been written (or has failed).
+    bool CorrectionsStored() const;
+
 signals:
     // A run was started ("正在翻译...").
     void Started();
@@ -46,7 +63,7 @@ signals:
     void Progress(const talvik::JobProgressMessage& progress);
 
 private:
-    void OnRunEnded(talvik::JobEnd end);
+    void OnRunEnded(const talvik::JobOutcome& outcome);
 
     std::shared_ptr<talvik::FileList> List;
     talvik::SettingsStore& Store;
@@ -56,5 +73,24 @@ private:
     bool StopRequested = false;
     // One box is owed to every "翻译" press of the run that is working.
     int EndBoxesOwed = 0;
+    std::shared_ptr<talvik::SharedMemory> Memory;
+    // The languages of the last run of the memory's kind, and the list it worked on: a correction
+    // of one of its rows is kept for them.
+    struct RunLanguages {
+        talvik::ListGeneration Generation;
+        std::string From;
+        std::string To;
+    };
+    std::optional<RunLanguages> LastRun;
+    // Corrections go to the memory one batch at a time, in the order they were typed, so that the
+    // last of two edits of a row is the one kept.
+    struct Correction {
+        RunLanguages Languages;
+        std::string Source;
+        std::string Translation;
+    };
+    void StoreNextCorrections();
+    std::vector<Correction> PendingCorrections;
+    std::unique_ptr<BackgroundTask> CorrectionTask;
     std::unique_ptr<talvik::TranslationJob> Job;
 };

@@ -137,5 +137,6 @@ void rg_shzhchk::OnConfirm()
     }
     std::string fromText, toText;
     Settings.Load(fromText, toText);
+    emit Saved();
     accept();
 }

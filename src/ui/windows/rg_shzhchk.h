@@ -32,6 +32,10 @@ public:
     // one of them is empty. The window stays open, with what was typed, unless the save worked.
     void OnConfirm();
 
+signals:
+    // The three values were saved.
+    void Saved();
+
 private:
     void CreateControls();
 

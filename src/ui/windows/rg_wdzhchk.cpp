@@ -5,10 +5,12 @@
 
 #include "app/DecimalText.h"
 #include "engine/journal/JournalFolder.h"
+#include "engine/translation/LocalConversion.h"
 #include "service/ServiceVocabularies.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
 #include "ui/jobs/ListingController.h"
+#include "ui/jobs/NameChecks.h"
 #include "ui/jobs/RenameController.h"
 #include "ui/jobs/TranslationController.h"
 #include "ui/menu/rg_zhchkcch.h"
@@ -47,7 +49,8 @@ const char* const StatusPartTexts[PartStatusBar::Parts]
 // the row are 22 pixels.
 constexpr int LanguageListHeight = 20;
 
-constexpr int GridColumnWidths[] = { 38, 78, -1, -1, 80, -1 }; // -1: the shared width D
+constexpr int GridColumnWidths[] = { 38, 78, -1, -1, 80, -1, -1 }; // -1: the shared width D
+constexpr int WideColumns = 4;
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int x, int y, int width, int height)
@@ -76,6 +79,8 @@ rg_wdzhchk::rg_wdzhchk(talvik::SettingsStore& settings, talvik::JobTiming timing
 rg_wdzhchk::~rg_wdzhchk()
 {
     // Ends the workers before the grid they write to is destroyed.
+    delete Checks;
+    Checks = nullptr;
     delete Renaming;
     Renaming = nullptr;
     delete Translation;
@@ -93,10 +98,24 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
     connect(Translation, &TranslationController::Started, this,
         [this] { SetStatusPart(4, QString::fromUtf8("正在翻译...")); });
     connect(Translation, &TranslationController::Progress, this, &rg_wdzhchk::PreviewMessage);
+    connect(GridModel, &FileGridModel::CellEdited, Translation,
+        [this](std::size_t row, talvik::FileColumn column) {
+            if (column == talvik::FileColumn::TranslatedName)
+                Translation->OnTranslationEdited(row);
+        });
     Renaming
         = new RenameController(List, Settings, talvik::DefaultJournalFolder(), this, Arbiter, this);
     connect(Renaming, &RenameController::StatusText, this,
         [this](const QString& text) { SetStatusPart(4, text); });
+
+    // The column of new names: each row from its cells at once, the whole list's checks a moment
+    // later, off this thread.
+    Checks = new NameChecks(List, this);
+    connect(GridModel, &FileGridModel::NamesChanged, Checks, [this] { Checks->NamesChanged(); });
+    connect(Checks, &NameChecks::Checked, GridModel, &FileGridModel::SetNameProblems);
+    connect(Renaming, &RenameController::Renamed, Checks, [this] { Checks->NamesChanged(true); });
+    connect(SettingsWindow, &rg_shzhchk::Saved, this, &rg_wdzhchk::ShowNameTemplate);
+    connect(Translation, &TranslationController::Started, this, &rg_wdzhchk::ShowNameTemplate);
     // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WindowShortcut);
@@ -152,8 +171,11 @@ void rg_wdzhchk::CreateControls()
     for (QComboBox* list : { SourceLanguageBox, TargetLanguageBox })
         connect(list, &QComboBox::activated, this, &rg_wdzhchk::OnLanguageChosen);
     connect(Grid, &FileGrid::RightButtonUp, this, &rg_wdzhchk::OnGridRightButtonUp);
-    connect(GridModel, &FileGridModel::RowsListed, this,
-        [this](std::size_t count) { SetStatusPart(4, QString::number(count)); });
+    connect(GridModel, &FileGridModel::RowsListed, this, [this](std::size_t count) {
+        SetStatusPart(4, QString::number(count));
+        FitNumberColumn();
+    });
+    connect(GridModel, &QAbstractItemModel::modelReset, this, &rg_wdzhchk::FitNumberColumn);
 }
 
 void rg_wdzhchk::CreateStatusBar()
@@ -168,7 +190,13 @@ void rg_wdzhchk::CreateStatusBar()
 void rg_wdzhchk::FillLanguageLists()
 {
     FillLanguageList(SourceLanguageBox, talvik::SourceLanguages);
-    FillLanguageList(TargetLanguageBox, talvik::TargetLanguages);
+    // The conversions made on this machine follow the service's languages, so that every stored
+    // position keeps its meaning.
+    std::vector<talvik::LanguageEntry> targets(
+        talvik::TargetLanguages.begin(), talvik::TargetLanguages.end());
+    for (const talvik::LocalTargetEntry& local : talvik::LocalTargets)
+        targets.push_back({ local.Caption, local.Code });
+    FillLanguageList(TargetLanguageBox, targets);
 }
 
 void rg_wdzhchk::resizeEvent(QResizeEvent* event)
@@ -183,12 +211,23 @@ void rg_wdzhchk::OnMainWindowResized()
     const int height = this->height();
     Grid->setGeometry(10, 45, std::max(width - 20, 0), std::max(height - 80, 0));
     const int gridWidth = Grid->width();
-    const int shared = std::max((gridWidth - 220) / 12 * 4, 0);
+    const int shared = std::max((gridWidth - 220) / (WideColumns * 4) * 4, 0);
     const int columns = Grid->model()->columnCount();
     for (int column = 0; column < columns && column < std::ssize(GridColumnWidths); ++column) {
         const int fixed = GridColumnWidths[column];
         Grid->setColumnWidth(column, fixed < 0 ? shared : fixed);
     }
+    FitNumberColumn();
+}
+
+void rg_wdzhchk::FitNumberColumn()
+{
+    // Wide enough for the largest row number, never narrower than the designed width.
+    const QString largest = QString::number(std::max(GridModel->rowCount(), 1));
+    const int needed = Grid->fontMetrics().horizontalAdvance(largest) + 10;
+    const int width = std::max(GridColumnWidths[0], needed);
+    if (Grid->columnWidth(0) != width)
+        Grid->setColumnWidth(0, width);
 }
 
 QString rg_wdzhchk::StatusPartText(int part) const
@@ -234,10 +273,17 @@ void rg_wdzhchk::OnMainWindowCreated()
     Settings.Load(fromText, toText);
     SelectStoredLanguage(SourceLanguageBox, fromText);
     SelectStoredLanguage(TargetLanguageBox, toText);
+    ShowNameTemplate();
 
     if (Settings.Values().AppId.empty() || Settings.Values().AppKey.empty())
         OpenSettings();
     Renaming->OfferInterruptedUndos();
+}
+
+void rg_wdzhchk::ShowNameTemplate()
+{
+    GridModel->SetNameTemplate(Settings.Values().NameTemplate);
+    Checks->SetNameTemplate(Settings.Values().NameTemplate);
 }
 
 void rg_wdzhchk::SelectStoredLanguage(QComboBox* list, const std::string& storedIndex)
@@ -347,7 +393,12 @@ void rg_wdzhchk::ResolveLanguageCodes()
 {
     talvik::AppSettings& values = Settings.Values();
     values.FromLang = talvik::SourceLanguageCode(ChosenPosition(SourceLanguageBox));
-    values.ToLang = talvik::TargetLanguageCode(ChosenPosition(TargetLanguageBox));
+    const int target = ChosenPosition(TargetLanguageBox);
+    const auto local = static_cast<std::size_t>(target) - talvik::TargetLanguages.size();
+    values.ToLang = target >= static_cast<int>(talvik::TargetLanguages.size())
+            && local < talvik::LocalTargets.size()
+        ? talvik::LocalTargets[local].Code
+        : talvik::TargetLanguageCode(target);
 }
 
 void rg_wdzhchk::OpenSettings()

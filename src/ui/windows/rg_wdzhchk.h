@@ -15,6 +15,7 @@ class FileDropTarget;
 class FileGrid;
 class FileGridModel;
 class ListingController;
+class NameChecks;
 class PartStatusBar;
 class QCheckBox;
 class QComboBox;
@@ -96,6 +97,10 @@ private:
     void CreateJobs(talvik::JobTiming timing);
     void FillLanguageLists();
     void SelectStoredLanguage(QComboBox* list, const std::string& storedIndex);
+    // The new names follow the template of the settings as they are now.
+    void ShowNameTemplate();
+    // The number column grows to show the largest row number.
+    void FitNumberColumn();
     void SetStatusPart(int part, const QString& text);
 
     talvik::SettingsStore& Settings;
@@ -123,4 +128,5 @@ private:
     ListingController* Listing = nullptr;
     TranslationController* Translation = nullptr;
     RenameController* Renaming = nullptr;
+    NameChecks* Checks = nullptr;
 };

@@ -1,0 +1,47 @@
+#include "engine/translation/SharedMemory.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace talvik {
+
+SharedMemory::SharedMemory(std::string path)
+    : Path(std::move(path))
+{
+}
+
+TranslationMemory* SharedMemory::Get()
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (Tried)
+        return Memory.get();
+    Tried = true;
+    if (Path.empty()) {
+        Notes.push_back("找不到保存翻译记忆库的文件夹 (没有主文件夹)");
+        return nullptr;
+    }
+    auto opened = TranslationMemory::Open(Path);
+    if (!opened) {
+        Notes.push_back(opened.Error());
+        return nullptr;
+    }
+    Memory = std::make_unique<TranslationMemory>(std::move(opened.Value()));
+    if (!Memory->SetAside().empty())
+        Notes.push_back(Memory->SetAside());
+    return Memory.get();
+}
+
+void SharedMemory::Note(const std::string& text)
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (std::find(Notes.begin(), Notes.end(), text) == Notes.end())
+        Notes.push_back(text);
+}
+
+std::vector<std::string> SharedMemory::TakeNotes()
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    return std::exchange(Notes, {});
+}
+
+} // namespace talvik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/translation/TranslationMemory.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace talvik {
+
+// The translation memory as the program shares it between its translation runs (on their worker)
+// and the user's corrections (from the window): opened on first use, on whichever thread asks
+// first, since opening reads the whole database; left closed for good when it cannot be had. What
+// went wrong with it (a damaged file set aside, a failed open, a failed write) is kept, each text
+// once, for the window to say.
+class SharedMemory {
+public:
+    explicit SharedMemory(std::string path);
+
+    // The memory, opened when first asked for; nothing when it cannot be had.
+    TranslationMemory* Get();
+
+    // Keeps a text of what went wrong, unless the same text is waiting already.
+    void Note(const std::string& text);
+
+    // The texts kept since the last call, oldest first.
+    std::vector<std::string> TakeNotes();
+
+private:
+    const std::string Path;
+    std::mutex Lock; // guards everything below
+    bool Tried = false;
+    std::unique_ptr<TranslationMemory> Memory;
+    std::vector<std::string> Notes;
+};
+
+} // namespace talvik
