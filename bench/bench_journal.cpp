@@ -26,12 +26,13 @@ constexpr int Folders = 100;
 constexpr int FilesPerFolder = 1000;
 constexpr int Rounds = 5;
 
-int RenameByPaths(const PlannedRename& rename)
+std::error_code RenameByPaths(const PlannedRename& rename)
 {
     const std::string from = rename.Folder + "/" + rename.From;
     const std::string to = rename.Folder + "/" + rename.To;
-    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0
-                                                                                          : errno;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    return std::error_code(errno, std::generic_category());
 }
 
 PlannedRename Reversed(const PlannedRename& rename)
@@ -95,11 +96,11 @@ int main()
             if ((turn + round) % 2 == 0) {
                 const auto start = BenchClock::now();
                 for (const PlannedRename& rename : plan)
-                    failures += RenameByPaths(rename) != 0;
+                    failures += static_cast<bool>(RenameByPaths(rename));
                 plain.push_back(talvik::test::MillisecondsSince(start));
                 const auto back = BenchClock::now();
                 for (auto rename = plan.rbegin(); rename != plan.rend(); ++rename)
-                    failures += RenameByPaths(Reversed(*rename)) != 0;
+                    failures += static_cast<bool>(RenameByPaths(Reversed(*rename)));
                 plainBack.push_back(talvik::test::MillisecondsSince(back));
                 continue;
             }

@@ -81,7 +81,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
             if (!journal)
                 _exit(2);
             const RunReport report = RunPlan(journal.Value(), [](const PlannedRename& rename) {
-                const int error = RenamePlanned(rename);
+                const std::error_code error = RenamePlanned(rename);
                 test::KilledChild::Step();
                 return error;
             });

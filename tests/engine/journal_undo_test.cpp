@@ -233,7 +233,7 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
         ASSERT_TRUE(journal);
         name = journal.Value().Name();
         for (std::size_t i = 0; i < 5; ++i) {
-            ASSERT_EQ(RenamePlanned(plan[i]), 0);
+            ASSERT_FALSE(RenamePlanned(plan[i]));
             if (i < 2) {
                 ASSERT_TRUE(journal.Value().Done(i));
             }
@@ -269,9 +269,9 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
         cutUndo = undo.Value().Name();
         // Rename 4 taken back and recorded, rename 3 taken back without a record, and rename 2
         // recorded as failed (it is left as it is).
-        ASSERT_EQ(RenamePlanned(entries[0].Rename), 0);
+        ASSERT_FALSE(RenamePlanned(entries[0].Rename));
         ASSERT_TRUE(undo.Value().Done(0));
-        ASSERT_EQ(RenamePlanned(entries[1].Rename), 0);
+        ASSERT_FALSE(RenamePlanned(entries[1].Rename));
         ASSERT_TRUE(undo.Value().Failed(2, EEXIST));
     }
     const auto found = test::Interrupted(state);
@@ -316,7 +316,7 @@ TEST_F(JournalUndo, AChainACutOffUndoLeftWithoutRecordsIsFinished)
             auto undo = RenameJournal::BeginUndo(journals, apply, entries);
             ASSERT_TRUE(undo);
             for (std::size_t i = 0; i < takenBack; ++i)
-                ASSERT_EQ(RenamePlanned(entries[i].Rename), 0);
+                ASSERT_FALSE(RenamePlanned(entries[i].Rename));
         }
         const UndoReport report = Undo(journals, apply);
         EXPECT_EQ(test::SnapshotTree(folder), before);
@@ -355,11 +355,11 @@ TEST_F(JournalUndo, ACutLastRecordIsNotTakenAsDone)
         apply = journal.Value().Name();
         // Rename 12 is recorded; rename 11 failed and is recorded so.
         for (std::size_t i = 0; i < 11; ++i) {
-            ASSERT_EQ(RenamePlanned(plan[i]), 0);
+            ASSERT_FALSE(RenamePlanned(plan[i]));
             ASSERT_TRUE(journal.Value().Done(i));
         }
         ASSERT_TRUE(journal.Value().Failed(11, EEXIST));
-        ASSERT_EQ(RenamePlanned(plan[12]), 0);
+        ASSERT_FALSE(RenamePlanned(plan[12]));
         ASSERT_TRUE(journal.Value().Done(12));
     }
     // Cut in the middle of its last line: "done\t12" reads as "done\t1".

@@ -187,7 +187,7 @@ TEST_F(UndoByIdentity, RenamesACutOffApplyDidNotRecordAreJudgedByIdentity)
         ASSERT_TRUE(journal) << journal.Error();
         apply = journal.Value().Name();
         // Rename 0 done without a record; 1 and 2 never reached, and something else took "n1".
-        ASSERT_EQ(RenamePlanned(plan[0]), 0);
+        ASSERT_FALSE(RenamePlanned(plan[0]));
     }
     temp.MakeFile("tree/n1", "in the way");
     const UndoReport report = Undo(apply);

@@ -34,7 +34,7 @@ protected:
         if (!journal)
             return {};
         for (std::size_t position = 0; position < done; ++position) {
-            EXPECT_EQ(RenamePlanned(plan[position]), 0);
+            EXPECT_FALSE(RenamePlanned(plan[position]));
             EXPECT_TRUE(journal.Value().Done(position));
         }
         return journal.Value().Name();

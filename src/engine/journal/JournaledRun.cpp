@@ -2,6 +2,7 @@
 
 #include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
+#include "platform/Result.h"
 
 #include <cerrno>
 
@@ -17,7 +18,7 @@ Result<void> RecordStep(RenameJournal& journal, std::size_t position, const Step
     case StepOutcome::Done:
         return journal.Done(position);
     case StepOutcome::Failed:
-        return journal.Failed(position, result.Error);
+        return journal.Failed(position, result.Error.value());
     case StepOutcome::Skipped:
     case StepOutcome::NotReached:
         break;
@@ -59,29 +60,28 @@ RunReport RunPlan(RenameJournal& journal, const RenameCall& rename, const RunPro
     return RunSteps(
         journal,
         [&](std::size_t position) {
-            const int error = rename(journal.Entry(position).Rename);
-            return error == 0 ? StepResult { StepOutcome::Done, 0 }
-                              : StepResult { StepOutcome::Failed, error };
+            const std::error_code error = rename(journal.Entry(position).Rename);
+            return StepResult { error ? StepOutcome::Failed : StepOutcome::Done, error };
         },
         progress);
 }
 
-int CheckPlanned(const PlannedRename& rename)
+std::error_code CheckPlanned(const PlannedRename& rename)
 {
     if (!IsEntryName(rename.From) || !IsEntryName(rename.To)
         || rename.Folder.find('\0') != std::string::npos)
-        return EINVAL;
+        return SystemError(EINVAL);
     if (rename.Folder.empty() || rename.Folder.front() != '/')
-        return ENOENT;
-    return 0;
+        return SystemError(ENOENT);
+    return {};
 }
 
-int RenamePlanned(const PlannedRename& rename)
+std::error_code RenamePlanned(const PlannedRename& rename)
 {
-    if (const int error = CheckPlanned(rename); error != 0)
+    if (const std::error_code error = CheckPlanned(rename))
         return error;
-    return RenameNoReplace(JoinPath(rename.Folder, rename.From), JoinPath(rename.Folder, rename.To))
-        .value();
+    return RenameNoReplace(
+        JoinPath(rename.Folder, rename.From), JoinPath(rename.Folder, rename.To));
 }
 
 } // namespace talvik

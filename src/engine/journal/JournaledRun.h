@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace talvik {
@@ -17,7 +18,7 @@ enum class StepOutcome { NotReached, Done, Failed, Skipped };
 
 struct StepResult {
     StepOutcome Outcome = StepOutcome::NotReached;
-    int Error = 0;
+    std::error_code Error; // for Failed
 };
 
 struct RunReport {
@@ -29,8 +30,8 @@ struct RunReport {
     bool Stopped = false;
 };
 
-// Renames one planned entry: 0, or the errno value of the failure.
-using RenameCall = std::function<int(const PlannedRename&)>;
+// Renames one planned entry: no error, or why it failed.
+using RenameCall = std::function<std::error_code(const PlannedRename&)>;
 // Does the step at a position of the plan and says what came of it.
 using PlanStep = std::function<StepResult(std::size_t position)>;
 // Told after each recorded step: how many are finished, of how many.
@@ -46,12 +47,12 @@ RunReport RunPlan(
 RunReport RunSteps(RenameJournal& journal, const PlanStep& step, const RunProgress& progress = {},
     const ManualResetEvent* stop = nullptr);
 
-// 0 when a planned rename names one entry of an absolute folder; else EINVAL for a name that is
-// not one entry's (empty, ".", "..", with "/" or NUL) or a folder that holds a NUL byte, ENOENT
+// No error when a planned rename names one entry of an absolute folder; else EINVAL for a name that
+// is not one entry's (empty, ".", "..", with "/" or NUL) or a folder that holds a NUL byte, ENOENT
 // for a folder that is not absolute.
-int CheckPlanned(const PlannedRename& rename);
+std::error_code CheckPlanned(const PlannedRename& rename);
 
 // Renames Folder/From to Folder/To by their paths, never replacing an entry, after CheckPlanned.
-int RenamePlanned(const PlannedRename& rename);
+std::error_code RenamePlanned(const PlannedRename& rename);
 
 } // namespace talvik

@@ -227,8 +227,8 @@ Result<UndoReport> UndoApply(const std::string& folder, const std::string& apply
     report.Stopped = run.Stopped;
 
     for (std::size_t at = 0; at < run.Steps.size(); ++at)
-        plans[applyPositions[at]]
-            = { UndoAction::Settled, OutcomeOf(run.Steps[at].Outcome), run.Steps[at].Error };
+        plans[applyPositions[at]] = { UndoAction::Settled, OutcomeOf(run.Steps[at].Outcome),
+            run.Steps[at].Error.value() };
     report.Entries.reserve(apply.Plan.size());
     for (std::size_t position = 0; position < apply.Plan.size(); ++position)
         report.Entries.push_back({ std::move(apply.Plan[position].Rename), plans[position].Outcome,

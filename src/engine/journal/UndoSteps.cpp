@@ -9,9 +9,14 @@ namespace talvik {
 
 namespace {
 
-StepResult Failed(int error)
+StepResult Failed(std::error_code error)
 {
     return { StepOutcome::Failed, error };
+}
+
+StepResult Failed(int error)
+{
+    return Failed(SystemError(error));
 }
 
 // Stamps of 0 are not known, and prove nothing either way.
@@ -58,8 +63,8 @@ Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
     error = ESTALE;
     if (!applied.Identity)
         return Whereabouts::Elsewhere;
-    if (const int invalid = CheckPlanned(applied.Rename); invalid != 0) {
-        error = invalid;
+    if (const std::error_code invalid = CheckPlanned(applied.Rename)) {
+        error = invalid.value();
         return Whereabouts::Elsewhere;
     }
     if (const std::error_code opened = OpenFolder(applied.Rename.Folder)) {
@@ -81,13 +86,13 @@ Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
 
 StepResult UndoSteps::RenameBack(const JournalEntry& applied, bool onlyIfApplied, bool mayGoByName)
 {
-    if (const int invalid = CheckPlanned(applied.Rename); invalid != 0)
+    if (const std::error_code invalid = CheckPlanned(applied.Rename))
         return Failed(invalid);
     if (!applied.Identity) {
         if (!mayGoByName || onlyIfApplied)
             return Failed(ESTALE);
         if (const std::error_code opened = OpenFolder(applied.Rename.Folder))
-            return Failed(opened.value());
+            return Failed(opened);
         return Rename(applied);
     }
     int error = 0;
@@ -96,7 +101,7 @@ StepResult UndoSteps::RenameBack(const JournalEntry& applied, bool onlyIfApplied
         return Rename(applied);
     case Whereabouts::UnderOldName:
         // Never done by the apply; or taken back by someone else since, which this undo did not do.
-        return onlyIfApplied ? StepResult { StepOutcome::Skipped, 0 } : Failed(ENOENT);
+        return onlyIfApplied ? StepResult { StepOutcome::Skipped, {} } : Failed(ENOENT);
     case Whereabouts::Elsewhere:
         break;
     }
@@ -107,10 +112,10 @@ StepResult UndoSteps::Rename(const JournalEntry& applied)
 {
     if (const std::error_code renamed
         = RenameNoReplaceAt(Folder.Get(), applied.Rename.To, applied.Rename.From))
-        return Failed(renamed.value());
+        return Failed(renamed);
     if (Unchanged)
         Names.Rename(applied.Rename.To, applied.Rename.From);
-    return { StepOutcome::Done, 0 };
+    return { StepOutcome::Done, {} };
 }
 
 } // namespace talvik
