@@ -109,11 +109,11 @@ int main()
             journaled.push_back(journal.Milliseconds);
             begins.push_back(journal.BeginMilliseconds);
             struct stat status { };
-            if (stat(talvik::JournalPath(state, journal.Name).c_str(), &status) == 0)
+            if (stat(talvik::ShelvedJournal { state, journal.Name }.Path().c_str(), &status) == 0)
                 journalBytes = status.st_size;
             // The undo puts the names back for the next round.
             const auto start = BenchClock::now();
-            const auto undone = talvik::UndoApply(state, journal.Name);
+            const auto undone = talvik::UndoApply({ state, journal.Name });
             undos.push_back(talvik::test::MillisecondsSince(start));
             if (!undone) {
                 std::fprintf(stderr, "%s\n", undone.Error().c_str());

@@ -97,7 +97,7 @@ TEST_F(ApplyJournal, CopyThenUndoNamesTheCopiesAsTheOriginals)
     EXPECT_EQ(CountStatus(list, "成功"), list.Count());
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 
-    const Result<UndoReport> undone = UndoApply(state, applied.Journal);
+    const Result<UndoReport> undone = UndoApply(applied.Journal);
     ASSERT_TRUE(undone) << undone.Error();
     EXPECT_EQ(test::SnapshotTree(temp / "out/top"), before);
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
@@ -136,7 +136,7 @@ TEST_F(ApplyJournal, AStopEndsTheApplyAndWhatWasDoneCanBeUndone)
     EXPECT_EQ(CountStatus(list, "成功"), 3u);
     // The stopped apply is not an interrupted one, and its three renames are undone.
     EXPECT_TRUE(test::Interrupted(state).empty());
-    ASSERT_TRUE(UndoApply(state, result.Journal));
+    ASSERT_TRUE(UndoApply(result.Journal));
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 }
 
@@ -176,7 +176,7 @@ TEST_P(KilledApply, IsFoundAndUndoneExactly)
         const std::vector<InterruptedJournal> found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Planned, Files);
-        const Result<UndoReport> undone = UndoApply(state, found[0].Apply);
+        const Result<UndoReport> undone = UndoApply(found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();
         ASSERT_EQ(test::SnapshotTree(temp / "tree"), before);
         EXPECT_TRUE(test::Interrupted(state).empty());

@@ -97,7 +97,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         // Records reach the file a hundred at a time; the rename in flight has none yet.
         EXPECT_GE(found[0].Done + RecordsPerWrite, killAfter);
 
-        auto undone = UndoApply(state, found[0].Apply);
+        auto undone = UndoApply(found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();
         EXPECT_EQ(undone.Value().JournalError, "");
         std::size_t failed = 0;
@@ -136,7 +136,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
         const test::TreeSnapshot applied = test::SnapshotTree(tree);
         const test::KilledChild child(Entries, killAfter, [&] {
             const auto undone = UndoApply(
-                state, apply, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
+                { state, apply }, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
             (void)undone;
         });
         ASSERT_TRUE(child.Killed);
@@ -144,16 +144,16 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
         const auto found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Undo);
-        EXPECT_EQ(found[0].Apply, apply);
+        EXPECT_EQ(found[0].Apply.Name, apply);
 
-        auto finished = UndoApply(state, apply);
+        auto finished = UndoApply({ state, apply });
         ASSERT_TRUE(finished) << finished.Error();
         for (const EntryUndo& entry : finished.Value().Entries)
             ASSERT_EQ(entry.Outcome, UndoOutcome::Undone);
         ASSERT_EQ(test::SnapshotTree(tree), before);
         EXPECT_NE(applied, before);
         EXPECT_TRUE(test::Interrupted(state).empty());
-        EXPECT_FALSE(UndoApply(state, apply));
+        EXPECT_FALSE(UndoApply({ state, apply }));
     }
 }
 
@@ -189,11 +189,11 @@ TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
 
         const test::KilledChild child(Count, killAfter, [&] {
             const auto undone = UndoApply(
-                state, apply, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
+                { state, apply }, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
             (void)undone;
         });
         ASSERT_TRUE(child.Killed);
-        auto finished = UndoApply(state, apply);
+        auto finished = UndoApply({ state, apply });
         ASSERT_TRUE(finished) << finished.Error();
         ASSERT_EQ(finished.Value().Entries.size(), Count);
         for (std::size_t i = 0; i < Count; ++i) {

@@ -26,7 +26,7 @@ using test::NumberedEntries;
 
 UndoReport Undo(const std::string& state, const std::string& apply)
 {
-    auto report = UndoApply(state, apply);
+    auto report = UndoApply({ state, apply });
     EXPECT_TRUE(report) << (report ? "" : report.Error());
     return report ? std::move(report.Value()) : UndoReport {};
 }
@@ -166,7 +166,7 @@ TEST_F(JournalUndo, AnApplyIsUndoneOnlyOnce)
     // Something new under the name the apply gave: a second undo would rename it.
     temp.MakeFile("tree/b", "new b");
     std::remove((temp / "tree/a").c_str());
-    const auto again = UndoApply(state, first);
+    const auto again = UndoApply({ state, first });
     ASSERT_FALSE(again);
     EXPECT_NE(again.Error().find("已经撤销过"), std::string::npos) << again.Error();
     const auto last = UndoLastApply(state);
@@ -242,7 +242,7 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
     }
     const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].Journal, name);
+    EXPECT_EQ(found[0].Journal.Name, name);
     EXPECT_EQ(found[0].Done, 2u);
 
     const UndoReport report = Undo(state, name);
@@ -276,8 +276,8 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     }
     const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u) << "the cut-off undo stands for its apply";
-    EXPECT_EQ(found[0].Journal, cutUndo);
-    EXPECT_EQ(found[0].Apply, apply);
+    EXPECT_EQ(found[0].Journal.Name, cutUndo);
+    EXPECT_EQ(found[0].Apply.Name, apply);
     EXPECT_EQ(found[0].Kind, JournalKind::Undo);
 
     const UndoReport report = Undo(state, apply);
@@ -291,7 +291,7 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
     expected["n2"] = "file:2";
     EXPECT_EQ(test::SnapshotTree(tree), expected);
     EXPECT_TRUE(test::Interrupted(state).empty());
-    EXPECT_FALSE(UndoApply(state, apply));
+    EXPECT_FALSE(UndoApply({ state, apply }));
 }
 
 // In a chain a name taken back is another entry's new name, so each rename a cut-off undo has no
@@ -329,7 +329,7 @@ TEST_F(JournalUndo, ADamagedRecordIsNotGuessedAtAndIsReported)
 {
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 4);
     const std::string apply = ApplyAndForget(state, plan);
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
     std::string text = temp.ReadFile(path.substr(temp.Path().size() + 1));
     text.replace(text.find("done\t1\n"), 7, "dxne\t1\n");
     WriteText(path, text);
@@ -363,12 +363,12 @@ TEST_F(JournalUndo, ACutLastRecordIsNotTakenAsDone)
         ASSERT_TRUE(journal.Value().Done(12));
     }
     // Cut in the middle of its last line: "done\t12" reads as "done\t1".
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
     ASSERT_EQ(
         truncate(path.c_str(),
             static_cast<off_t>(temp.ReadFile(path.substr(temp.Path().size() + 1)).size()) - 2),
         0);
-    const auto parsed = ReadJournal(state, apply);
+    const auto parsed = ReadJournal({ state, apply });
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed.Value().Records[12].Kind, RecordKind::None);
 
@@ -420,7 +420,7 @@ TEST_F(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
 {
     temp.MakeFile("tree/a", "a");
     const std::string apply = ApplyAndForget(state, { { 1, tree, "a", "b" } });
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
     std::string text = temp.ReadFile(path.substr(temp.Path().size() + 1));
     text.replace(0, text.find('\n'), "talvik-journal\t3");
     text.insert(text.find("done\t"), "digest\t0\tab12\n");
@@ -436,12 +436,12 @@ TEST_F(JournalUndo, RefusesWhatIsNoAppliesJournal)
 {
     temp.MakeFolder("state");
     EXPECT_FALSE(UndoLastApply(state));
-    EXPECT_FALSE(UndoApply(state, "../00000001-rename.txt"));
-    EXPECT_FALSE(UndoApply(state, "00000001-rename.txt"));
+    EXPECT_FALSE(UndoApply({ state, "../00000001-rename.txt" }));
+    EXPECT_FALSE(UndoApply({ state, "00000001-rename.txt" }));
     temp.MakeFile("tree/a");
     const std::string apply = ApplyAndForget(state, { { 1, temp / "tree", "a", "b" } });
     const UndoReport undo = Undo(state, apply);
-    EXPECT_FALSE(UndoApply(state, undo.Journal)) << "an undo is not undone";
+    EXPECT_FALSE(UndoApply({ state, undo.Journal })) << "an undo is not undone";
     // The newest apply's journal is the one undone, even when it cannot be read.
     WriteText(state + "/00000009-rename.txt", "not a journal\n");
     const auto unreadable = UndoLastApply(state);

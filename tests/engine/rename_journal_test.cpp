@@ -42,7 +42,7 @@ mode_t ModeOf(const std::string& path)
 
 ParsedJournal Read(const std::string& folder, const std::string& name)
 {
-    auto parsed = ReadJournal(folder, name);
+    auto parsed = ReadJournal({ folder, name });
     EXPECT_TRUE(parsed) << (parsed ? "" : parsed.Error());
     return parsed ? std::move(parsed.Value()) : ParsedJournal {};
 }
@@ -56,7 +56,7 @@ TEST(RenameJournal, BeginWritesTheWholePlanToAPrivateFileBeforeReturning)
     EXPECT_EQ(journal.Value().Name(), "00000001-rename.txt");
     EXPECT_EQ(ModeOf(state), 0700u);
     EXPECT_EQ(ModeOf(temp / "state"), 0700u);
-    EXPECT_EQ(ModeOf(JournalPath(state, journal.Value().Name())), 0600u);
+    EXPECT_EQ(ModeOf(ShelvedJournal { state, journal.Value().Name() }.Path()), 0600u);
     // Only the journal itself is left in the folder: the hidden file it was written as is gone.
     EXPECT_EQ(ListJournals(state).size(), 1u);
 
@@ -224,7 +224,7 @@ TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
     auto begun = RenameJournal::Begin(state, JournalKind::Rename, plan);
     ASSERT_TRUE(begun);
     struct stat status { };
-    ASSERT_EQ(stat(JournalPath(state, begun.Value().Name()).c_str(), &status), 0);
+    ASSERT_EQ(stat(ShelvedJournal { state, begun.Value().Name() }.Path().c_str(), &status), 0);
     std::size_t firstWrite = 0;
     std::string line;
     for (std::size_t id = 0; id < RecordsPerWrite; ++id) {
@@ -308,7 +308,7 @@ TEST(RenameJournal, KeepsTheJournalsOfTheLastTwentyApplies)
         applies.push_back(journal.Value().Name());
         ASSERT_TRUE(journal.Value().Finish());
         if (i == 1) {
-            auto undo = UndoApply(state, applies[1]);
+            auto undo = UndoApply({ state, applies[1] });
             ASSERT_TRUE(undo) << undo.Error();
             undoOfSecond = undo.Value().Journal;
         }
@@ -381,7 +381,7 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
     ASSERT_TRUE(running.Value().Failed(1, ENOENT));
     // Still being written: neither offered nor undone.
     EXPECT_TRUE(test::Interrupted(state).empty());
-    const auto refused = UndoApply(state, name);
+    const auto refused = UndoApply({ state, name });
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.Error().find("正在使用"), std::string::npos) << refused.Error();
 
@@ -391,18 +391,18 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
     }
     const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].Journal, name);
-    EXPECT_EQ(found[0].Apply, name);
+    EXPECT_EQ(found[0].Journal.Name, name);
+    EXPECT_EQ(found[0].Apply.Name, name);
     EXPECT_EQ(found[0].Kind, JournalKind::Copy);
     EXPECT_EQ(found[0].Planned, 3u);
     EXPECT_EQ(found[0].Done, 1u);
     EXPECT_FALSE(found[0].Started.empty());
 
     // Declined at start: not offered again, still the last apply to undo.
-    ASSERT_TRUE(KeepWithoutUndo(state, name));
+    ASSERT_TRUE(KeepWithoutUndo({ state, name }));
     EXPECT_TRUE(test::Interrupted(state).empty());
-    EXPECT_EQ(FindApplyToUndo(state).Value().value().Journal, name);
-    EXPECT_FALSE(KeepWithoutUndo(state, "../elsewhere.txt"));
+    EXPECT_EQ(FindApplyToUndo(state).Value().value().Journal.Name, name);
+    EXPECT_FALSE(KeepWithoutUndo({ state, "../elsewhere.txt" }));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ class UndoByIdentity : public testing::Test {
 protected:
     UndoReport Undo(const std::string& apply)
     {
-        auto report = UndoApply(state, apply);
+        auto report = UndoApply({ state, apply });
         EXPECT_TRUE(report) << report.Error();
         return report ? std::move(report.Value()) : UndoReport {};
     }
@@ -111,7 +111,7 @@ TEST(UndoThroughLinks, ALinkWhereAFolderWasIsNeverFollowed)
             ASSERT_EQ(symlink((temp / "decoy").c_str(), (tree + "/sub").c_str()), 0);
         }
 
-        auto report = UndoApply(state, apply);
+        auto report = UndoApply({ state, apply });
         ASSERT_TRUE(report) << report.Error();
         for (const EntryUndo& entry : report.Value().Entries) {
             EXPECT_EQ(entry.Outcome, UndoOutcome::Failed) << entry.Rename.From;
@@ -130,7 +130,7 @@ TEST_F(UndoByIdentity, AJournalEditedToNameAnotherFolderRenamesNothingThere)
     const std::string apply = ApplyAndForget(state, NumberedEntries(temp, 2));
     temp.MakeFile("elsewhere/n0", "elsewhere");
     temp.MakeFile("elsewhere/n1", "elsewhere");
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
     std::string text = temp.ReadFile(path.substr(temp.Path().size() + 1));
     for (std::size_t at; (at = text.find("\t" + tree + "\t")) != std::string::npos;)
         text.replace(at + 1, tree.size(), temp / "elsewhere");
@@ -149,7 +149,7 @@ TEST_F(UndoByIdentity, AFolderListedThroughALinkIsJournaledWithoutIt)
     ASSERT_EQ(symlink(tree.c_str(), (temp / "link").c_str()), 0);
     temp.MakeFile("tree/a", "a");
     const std::string apply = ApplyAndForget(state, { { 1, temp / "link", "a", "b" } });
-    const auto journal = ReadJournal(state, apply);
+    const auto journal = ReadJournal({ state, apply });
     ASSERT_TRUE(journal) << journal.Error();
     EXPECT_EQ(journal.Value().Plan[0].Rename.Folder, tree);
     EXPECT_EQ(Errors(Undo(apply)), (std::vector<int> { 0 }));
@@ -166,7 +166,7 @@ TEST_F(UndoByIdentity, ANulInAJournalsFolderIsRefusedAndNeverUsed)
     temp.MakeFolder("state");
     ASSERT_EQ(chmod(state.c_str(), 0700), 0);
     WriteText(state + "/00000001-rename.txt", escaped);
-    const auto parsed = ReadJournal(state, "00000001-rename.txt");
+    const auto parsed = ReadJournal({ state, "00000001-rename.txt" });
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed.Value().Plan.size(), 1u);
     EXPECT_EQ(parsed.Value().Plan[0].Rename.Folder, tree + "\0/elsewhere"s);
@@ -227,7 +227,7 @@ TEST_F(UndoByIdentity, AStoppedUndoIsOfferedToBeFinished)
     const std::string apply = ApplyAndForget(state, plan);
     ManualResetEvent stop;
     auto stopped = UndoApply(
-        state, apply,
+        { state, apply },
         [&stop](std::size_t finished, std::size_t) {
             if (finished == 2)
                 stop.Set();
@@ -247,7 +247,7 @@ TEST_F(UndoByIdentity, AStoppedUndoIsOfferedToBeFinished)
     const auto found = test::Interrupted(state);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Kind, JournalKind::Undo);
-    EXPECT_EQ(found[0].Apply, apply);
+    EXPECT_EQ(found[0].Apply.Name, apply);
     EXPECT_EQ(found[0].Done, 2u);
     const UndoReport finished = Undo(apply);
     EXPECT_EQ(Errors(finished), std::vector<int>(6, 0));
@@ -283,10 +283,10 @@ TEST_F(UndoByIdentity, LeftoversOfKilledWritersAreRemovedWhenJournalsArePruned)
 TEST_F(UndoByIdentity, AJournalOthersMayWriteIsRefused)
 {
     const std::string apply = ApplyAndForget(state, NumberedEntries(temp, 1));
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-    for (const auto& refused : { FindApplyToUndo(state).Error(), UndoApply(state, apply).Error(),
-             FindInterruptedJournals(state).Error() }) {
+    for (const auto& refused : { FindApplyToUndo(state).Error(),
+             UndoApply({ state, apply }).Error(), FindInterruptedJournals(state).Error() }) {
         EXPECT_NE(refused.find(path), std::string::npos) << refused;
         EXPECT_NE(refused.find("其他用户可以写入"), std::string::npos) << refused;
     }
@@ -310,10 +310,10 @@ TEST_F(UndoByIdentity, AnotherUsersStateFolderOrJournalIsRefused)
         GTEST_SKIP() << "needs root to give a folder and a journal to a second user";
     constexpr uid_t Other = 65534;
     const std::string apply = ApplyAndForget(state, NumberedEntries(temp, 1));
-    const std::string path = JournalPath(state, apply);
+    const std::string path = ShelvedJournal { state, apply }.Path();
 
     ASSERT_EQ(chown(path.c_str(), Other, Other), 0);
-    auto planted = UndoApply(state, apply);
+    auto planted = UndoApply({ state, apply });
     ASSERT_FALSE(planted);
     EXPECT_NE(planted.Error().find(path), std::string::npos) << planted.Error();
     EXPECT_NE(planted.Error().find("属于其他用户"), std::string::npos) << planted.Error();
@@ -323,7 +323,7 @@ TEST_F(UndoByIdentity, AnotherUsersStateFolderOrJournalIsRefused)
 
     ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
     ASSERT_EQ(chown(state.c_str(), Other, Other), 0);
-    for (const std::string& refused : { UndoApply(state, apply).Error(),
+    for (const std::string& refused : { UndoApply({ state, apply }).Error(),
              FindApplyToUndo(state).Error(), FindInterruptedJournals(state).Error(),
              RenameJournal::Begin(state, JournalKind::Rename, {}).Error() }) {
         EXPECT_NE(refused.find(state), std::string::npos) << refused;

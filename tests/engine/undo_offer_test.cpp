@@ -66,7 +66,7 @@ TEST_F(ApplyToUndoTest, TheNewestApplyWithTheRenamesItDid)
     const std::string newest = ApplyAndForget(State(), second);
     const auto found = Found();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->Journal, newest);
+    EXPECT_EQ(found->Journal.Name, newest);
     EXPECT_EQ(found->Done, 2u);
     EXPECT_TRUE(found->Finished);
     EXPECT_NE(first, newest);
@@ -85,13 +85,13 @@ TEST_F(ApplyToUndoTest, EachUndoReachesOneApplyFurtherBack)
 
     auto found = Found();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->Journal, second);
+    EXPECT_EQ(found->Journal.Name, second);
     ASSERT_TRUE(UndoLastApply(State()));
     EXPECT_EQ(Temp.ReadFile("tree/n0"), "0");
 
     found = Found();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->Journal, first);
+    EXPECT_EQ(found->Journal.Name, first);
     ASSERT_TRUE(UndoLastApply(State()));
     EXPECT_EQ(Temp.ReadFile("tree/o0"), "0");
 
@@ -131,7 +131,7 @@ TEST_F(ApplyToUndoTest, AnApplyARunningProgramIsWritingIsNotOffered)
     ASSERT_TRUE(running.Value().Done(0));
     const auto found = Found();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->Journal, first);
+    EXPECT_EQ(found->Journal.Name, first);
 }
 
 TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
@@ -145,7 +145,7 @@ TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
     }
     const auto found = Found();
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->Journal, apply);
+    EXPECT_EQ(found->Journal.Name, apply);
 }
 
 TEST_F(ApplyToUndoTest, AnApplyThatRenamedNothingIsNothingToUndo)
@@ -162,7 +162,7 @@ TEST_F(ApplyToUndoTest, ACutOffApplyIsOfferedEvenWithoutARecordOfARename)
         const std::string apply = CutOffApply(plan, done);
         const auto found = Found();
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->Journal, apply);
+        EXPECT_EQ(found->Journal.Name, apply);
         EXPECT_EQ(found->Done, done);
         EXPECT_FALSE(found->Finished);
     }

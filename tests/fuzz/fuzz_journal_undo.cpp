@@ -215,14 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!StaysInSandbox(journal, sandbox.Root))
         return 0;
     const std::string name = "00000001-rename.txt";
-    const int file = open(
-        talvik::JournalPath(sandbox.State, name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int file = open(talvik::ShelvedJournal { sandbox.State, name }.Path().c_str(),
+        O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Require(file >= 0);
     Require(write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
     close(file);
 
     const std::map<ino_t, Place> before = SnapshotTree(sandbox.Tree);
-    const auto undone = talvik::UndoApply(sandbox.State, name);
+    const auto undone = talvik::UndoApply({ sandbox.State, name });
     const std::map<ino_t, Place> after = SnapshotTree(sandbox.Tree);
     Require(before.size() == after.size());
     for (const auto& [inode, place] : before) {
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (undone) {
         for (const talvik::EntryUndo& entry : undone.Value().Entries)
             Require(entry.Outcome != talvik::UndoOutcome::Failed || entry.Error != 0);
-        [[maybe_unused]] const auto again = talvik::UndoApply(sandbox.State, name);
+        [[maybe_unused]] const auto again = talvik::UndoApply({ sandbox.State, name });
         const std::map<ino_t, Place> afterAgain = SnapshotTree(sandbox.Tree);
         for (const auto& [inode, place] : after) {
             const auto now = afterAgain.find(inode);

@@ -186,7 +186,7 @@ private slots:
         // The journal came to its end, with a record for every rename that was done.
         const auto journals = talvik::ListJournals(JournalFolderOf(Folders));
         QCOMPARE(journals.size(), 1u);
-        const auto journal = talvik::ReadJournal(JournalFolderOf(Folders), journals[0].Name);
+        const auto journal = talvik::ReadJournal({ JournalFolderOf(Folders), journals[0].Name });
         QVERIFY(journal);
         QVERIFY(journal.Value().Finished);
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* NoJournalFolder = "找不到保存重命名日志的文件夹";
 
-ApplyResult Ended(ApplyStatus status, std::string error = {}, std::string journal = {})
+ApplyResult Ended(ApplyStatus status, std::string error = {}, ShelvedJournal journal = {})
 {
     return { status, std::move(error), std::move(journal) };
 }
@@ -66,7 +66,8 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
             return Ended(ApplyStatus::JournalRefused, begun.Error());
         journal.emplace(std::move(begun).Value());
     }
-    const std::string journalName = journal ? journal->Name() : std::string();
+    const ShelvedJournal journalName
+        = journal ? ShelvedJournal { folder, journal->Name() } : ShelvedJournal();
     const auto stopped = [&] {
         if (journal)
             static_cast<void>(journal->Finish()); // the renames done so far stay undoable

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/journal/JournalFolder.h"
 #include "engine/store/FileList.h"
 #include "platform/ManualResetEvent.h"
 
@@ -42,8 +43,8 @@ enum class ApplyStatus {
 struct [[nodiscard]] ApplyResult {
     ApplyStatus Status = ApplyStatus::Applied;
     std::string Error;
-    // The journal of the apply's renames; empty when it renamed nothing.
-    std::string Journal;
+    // The journal of the apply's renames; without a name when it renamed nothing.
+    ShelvedJournal Journal;
 };
 
 // How an apply is run. Every apply journals its renames before the first one, so that it can be

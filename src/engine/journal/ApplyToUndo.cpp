@@ -19,7 +19,7 @@ std::set<std::string> UndoneApplies(
     for (const JournalFile& file : journals) {
         if (KindOfName(file.Name) != JournalKind::Undo)
             continue;
-        const JournalSummary summary = ReadJournalSummary(folder, file.Name);
+        const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
         if (summary.Kind == JournalKind::Undo && summary.EndsWithEnd)
             undone.insert(summary.Undoes);
     }
@@ -49,9 +49,9 @@ Result<std::optional<ApplyToUndo>> FindApplyToUndo(const std::string& folder)
     const std::set<std::string> undone = UndoneApplies(folder, journals);
     for (auto file = journals.rbegin(); file != journals.rend(); ++file) {
         if (!IsApplyName(file->Name) || undone.contains(file->Name)
-            || IsLockedElsewhere(JournalPath(folder, file->Name)))
+            || IsLockedElsewhere(ShelvedJournal { folder, file->Name }.Path()))
             continue;
-        const auto journal = ReadJournal(folder, file->Name);
+        const auto journal = ReadJournal({ folder, file->Name });
         if (!journal)
             return Result<Found>::Failure(journal.Error());
         const ParsedJournal& apply = journal.Value();
@@ -61,8 +61,8 @@ Result<std::optional<ApplyToUndo>> FindApplyToUndo(const std::string& folder)
         // A cut-off apply may have done renames it has no record of; the undo judges those itself.
         if (done == 0 && apply.Finished)
             continue;
-        return Found(
-            ApplyToUndo { file->Name, apply.Started, FoldersOf(apply), done, apply.Finished });
+        return Found(ApplyToUndo {
+            { folder, file->Name }, apply.Started, FoldersOf(apply), done, apply.Finished });
     }
     return Found();
 }
@@ -74,7 +74,7 @@ Result<UndoReport> UndoLastApply(const std::string& folder, const RunProgress& p
         return Result<UndoReport>::Failure(found.Error());
     if (!found.Value())
         return Result<UndoReport>::Failure("没有可以撤销的重命名");
-    return UndoApply(folder, found.Value()->Journal, progress);
+    return UndoApply(found.Value()->Journal, progress);
 }
 
 } // namespace talvik

@@ -12,7 +12,7 @@ namespace talvik {
 
 // The apply that an undo would take back now, for the question put before it.
 struct ApplyToUndo {
-    std::string Journal; // its journal's file name
+    ShelvedJournal Journal;
     std::string Started; // when it started, as its journal says (UTC, 2024-05-12T06:23:01Z)
     // The folders its list came from; for a journal that names none, the folders it renamed in.
     std::vector<std::string> Folders;

@@ -27,14 +27,16 @@ Result<std::vector<JournalState>> ReadStates(const std::string& folder)
 {
     std::vector<JournalState> states;
     for (const JournalFile& file : ListJournals(folder)) {
-        if (auto trusted = OpenTrustedJournal(JournalPath(folder, file.Name)); !trusted)
+        if (auto trusted = OpenTrustedJournal(ShelvedJournal { folder, file.Name }.Path());
+            !trusted)
             return Result<std::vector<JournalState>>::Failure(trusted.Error());
-        const JournalSummary summary = ReadJournalSummary(folder, file.Name);
+        const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
         JournalState state { file, std::nullopt, summary.Kind, summary.Undoes,
             summary.EndsWithEnd };
-        state.Running = !state.Finished && IsLockedElsewhere(JournalPath(folder, file.Name));
+        state.Running
+            = !state.Finished && IsLockedElsewhere(ShelvedJournal { folder, file.Name }.Path());
         if (!state.Finished && !state.Running) {
-            if (auto parsed = ReadJournal(folder, file.Name)) {
+            if (auto parsed = ReadJournal({ folder, file.Name })) {
                 state.Kind = parsed.Value().Kind;
                 state.Undoes = parsed.Value().Undoes;
                 state.Finished = parsed.Value().Finished;
@@ -86,9 +88,9 @@ Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::strin
         const bool standsForApply
             = undo == latestUndo.end() ? state.Kind != JournalKind::Undo : undo->second == name;
         if (!standsForApply || !applies.contains(apply) || undone.contains(apply)
-            || IsKeptWithoutUndo(folder, name))
+            || IsKeptWithoutUndo({ folder, name }))
             continue;
-        found.push_back({ name, apply, *state.Kind, state.Parsed->Started,
+        found.push_back({ { folder, name }, { folder, apply }, *state.Kind, state.Parsed->Started,
             state.Parsed->Plan.size(), CountDone(*state.Parsed) });
     }
     return found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournalFormat.h"
 #include "platform/Result.h"
 
@@ -11,8 +12,8 @@ namespace talvik {
 // An apply, or an undo of one, that never came to its end: the program was killed or the machine
 // went down while it renamed. Offered for undo at start.
 struct InterruptedJournal {
-    std::string Journal; // the journal that was cut off
-    std::string Apply; // the apply to undo: Journal itself, or the apply an undo was taking back
+    ShelvedJournal Journal; // the journal that was cut off
+    ShelvedJournal Apply; // the apply to undo: Journal itself, or the apply an undo was taking back
     JournalKind Kind = JournalKind::Rename; // Journal's kind
     std::string Started;
     std::size_t Planned = 0;

@@ -111,14 +111,14 @@ std::vector<JournalFile> ListJournals(const std::string& folder)
     return journals;
 }
 
-std::string JournalPath(const std::string& folder, const std::string& name)
+std::string ShelvedJournal::Path() const
 {
-    return JoinPath(folder, name);
+    return JoinPath(Folder, Name);
 }
 
-Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name)
+Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal)
 {
-    const std::string path = JournalPath(folder, name);
+    const std::string path = journal.Path();
     const Result<FileDescriptor> file = OpenTrustedJournal(path);
     if (!file)
         return Result<ParsedJournal>::Failure(file.Error());
@@ -134,11 +134,11 @@ Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& 
     return parsed;
 }
 
-JournalSummary ReadJournalSummary(const std::string& folder, const std::string& name)
+JournalSummary ReadJournalSummary(const ShelvedJournal& journal)
 {
     JournalSummary summary;
     // A journal that is not ours tells nothing: it could claim to have undone one of ours.
-    const Result<FileDescriptor> opened = OpenTrustedJournal(JournalPath(folder, name));
+    const Result<FileDescriptor> opened = OpenTrustedJournal(journal.Path());
     struct stat status { };
     if (!opened || fstat(opened.Value().Get(), &status) != 0)
         return summary;
@@ -190,10 +190,10 @@ void PruneJournals(const std::string& folder, std::size_t keep)
     for (const JournalFile& journal : journals) {
         bool old = journal.Sequence < oldestKept;
         if (!old && KindOfName(journal.Name) == JournalKind::Undo) {
-            const auto undone = SequenceOfName(ReadJournalSummary(folder, journal.Name).Undoes);
+            const auto undone = SequenceOfName(ReadJournalSummary({ folder, journal.Name }).Undoes);
             old = undone && *undone < oldestKept;
         }
-        const std::string path = JournalPath(folder, journal.Name);
+        const std::string path = ShelvedJournal { folder, journal.Name }.Path();
         if (!old || IsLockedElsewhere(path))
             continue;
         // A journal that cannot be removed now is tried again after the next apply.
@@ -202,11 +202,11 @@ void PruneJournals(const std::string& folder, std::size_t keep)
     }
 }
 
-Result<void> KeepWithoutUndo(const std::string& folder, const std::string& name)
+Result<void> KeepWithoutUndo(const ShelvedJournal& journal)
 {
-    if (!SequenceOfName(name))
-        return Result<void>::Failure("不是重命名日志的名字: " + name);
-    const std::string path = JournalPath(folder, name) + std::string(KeptMark);
+    if (!SequenceOfName(journal.Name))
+        return Result<void>::Failure("不是重命名日志的名字: " + journal.Name);
+    const std::string path = journal.Path() + std::string(KeptMark);
     const FileDescriptor mark(
         open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!mark.Valid())
@@ -214,10 +214,10 @@ Result<void> KeepWithoutUndo(const std::string& folder, const std::string& name)
     return {};
 }
 
-bool IsKeptWithoutUndo(const std::string& folder, const std::string& name)
+bool IsKeptWithoutUndo(const ShelvedJournal& journal)
 {
     struct stat status { };
-    return lstat((JournalPath(folder, name) + std::string(KeptMark)).c_str(), &status) == 0;
+    return lstat((journal.Path() + std::string(KeptMark)).c_str(), &status) == 0;
 }
 
 } // namespace talvik

@@ -38,10 +38,17 @@ std::optional<JournalKind> KindOfName(std::string_view name);
 // True for the journal of an apply ("重命名" or "另存为"), by its file name.
 bool IsApplyName(std::string_view name);
 
-std::string JournalPath(const std::string& folder, const std::string& name);
+// One journal on the shelf: the folder of journals and the journal's file name in it.
+struct ShelvedJournal {
+    std::string Folder;
+    std::string Name;
+
+    std::string Path() const;
+    bool operator==(const ShelvedJournal&) const = default;
+};
 
 // Reads and parses a whole journal.
-Result<ParsedJournal> ReadJournal(const std::string& folder, const std::string& name);
+Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal);
 
 // What a journal's first lines and its last line tell, read without the rest of the file.
 struct JournalSummary {
@@ -49,7 +56,7 @@ struct JournalSummary {
     std::string Undoes;
     bool EndsWithEnd = false;
 };
-JournalSummary ReadJournalSummary(const std::string& folder, const std::string& name);
+JournalSummary ReadJournalSummary(const ShelvedJournal& journal);
 
 // Keeps the journals of the newest `keep` applies and of the undos of those; removes the rest,
 // except journals still being written.
@@ -57,7 +64,7 @@ void PruneJournals(const std::string& folder, std::size_t keep);
 
 // Marks an interrupted journal as seen, so it is no longer offered at start. It stays, and its
 // apply can still be undone.
-Result<void> KeepWithoutUndo(const std::string& folder, const std::string& name);
-bool IsKeptWithoutUndo(const std::string& folder, const std::string& name);
+Result<void> KeepWithoutUndo(const ShelvedJournal& journal);
+bool IsKeptWithoutUndo(const ShelvedJournal& journal);
 
 } // namespace talvik

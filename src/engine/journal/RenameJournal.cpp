@@ -54,7 +54,7 @@ Result<FileDescriptor> WriteHead(const std::string& folder, const JournalHeader&
 {
     FileDescriptor file;
     const std::error_code created = CreateTemporaryBeside(
-        JournalPath(folder, "journal"),
+        ShelvedJournal { folder, "journal" }.Path(),
         [&file](const std::string& name) {
             file = FileDescriptor(
                 open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
@@ -62,8 +62,8 @@ Result<FileDescriptor> WriteHead(const std::string& folder, const JournalHeader&
         },
         temporary);
     if (created)
-        return Result<FileDescriptor>::Failure(
-            FileErrorText("无法创建重命名日志", JournalPath(folder, "journal"), created));
+        return Result<FileDescriptor>::Failure(FileErrorText(
+            "无法创建重命名日志", ShelvedJournal { folder, "journal" }.Path(), created));
     std::error_code error = TryLockExclusive(file.Get());
     off_t written = 0;
     if (!error)
@@ -92,11 +92,11 @@ Result<std::string> LinkUnderNextName(
     std::uint64_t sequence = NextSequence(folder);
     for (int attempt = 0; attempt < 1000; ++attempt, ++sequence) {
         const std::string name = JournalFileName(sequence, kind);
-        if (link(temporary.c_str(), JournalPath(folder, name).c_str()) == 0)
+        if (link(temporary.c_str(), ShelvedJournal { folder, name }.Path().c_str()) == 0)
             return name;
         if (errno != EEXIST)
             return Result<std::string>::Failure(
-                FileErrorText("无法创建重命名日志", JournalPath(folder, name), errno));
+                FileErrorText("无法创建重命名日志", ShelvedJournal { folder, name }.Path(), errno));
     }
     return Result<std::string>::Failure(FileErrorText("无法创建重命名日志", folder, EEXIST));
 }
@@ -140,7 +140,7 @@ Result<RenameJournal> RenameJournal::Create(
     if (!name)
         return Result<RenameJournal>::Failure(name.Error());
     if (const std::error_code error = SyncFolder(folder)) {
-        unlink(JournalPath(folder, name.Value()).c_str());
+        unlink(ShelvedJournal { folder, name.Value() }.Path().c_str());
         return Result<RenameJournal>::Failure(
             FileErrorText("无法写入重命名日志", folder, error.value()));
     }
@@ -154,7 +154,7 @@ Result<RenameJournal> RenameJournal::Create(
     }
 
     RenameJournal journal;
-    journal.Path = JournalPath(folder, name.Value());
+    journal.Path = ShelvedJournal { folder, name.Value() }.Path();
     journal.FileName = std::move(name.Value());
     journal.File = std::move(file.Value());
     journal.Recorded.assign(entries.size(), false);

@@ -145,10 +145,10 @@ Result<void> TakeInEarlierUndos(const std::string& folder, const std::string& ap
     for (const JournalFile& file : ListJournals(folder)) {
         if (file.Sequence <= applySequence)
             continue;
-        const JournalSummary summary = ReadJournalSummary(folder, file.Name);
+        const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
         if (summary.Kind != JournalKind::Undo || summary.Undoes != applyName)
             continue;
-        const auto undo = ReadJournal(folder, file.Name);
+        const auto undo = ReadJournal({ folder, file.Name });
         if (!undo) {
             problems.push_back(undo.Error());
             continue;
@@ -163,15 +163,17 @@ Result<void> TakeInEarlierUndos(const std::string& folder, const std::string& ap
 
 } // namespace
 
-Result<UndoReport> UndoApply(const std::string& folder, const std::string& applyName,
-    const RunProgress& progress, const ManualResetEvent* stop)
+Result<UndoReport> UndoApply(
+    const ShelvedJournal& journaled, const RunProgress& progress, const ManualResetEvent* stop)
 {
+    const std::string& folder = journaled.Folder;
+    const std::string& applyName = journaled.Name;
     const auto applySequence = SequenceOfName(applyName);
     if (!applySequence)
         return Result<UndoReport>::Failure("不是重命名日志的名字: " + applyName);
     if (auto trusted = CheckJournalFolder(folder); !trusted)
         return Result<UndoReport>::Failure(trusted.Error());
-    const std::string path = JournalPath(folder, applyName);
+    const std::string path = journaled.Path();
     // Holding the apply journal's lock keeps a second undo of it, here or in another instance of
     // the program, from running at the same time, and refuses an apply that is still running.
     const FileDescriptor lock(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -184,7 +186,7 @@ Result<UndoReport> UndoApply(const std::string& folder, const std::string& apply
     AppliedStamps stamps;
     if (EntryInfo journalFile; !QueryOpenEntry(lock.Get(), journalFile))
         stamps = { journalFile.Birth, journalFile.Modified };
-    auto read = ReadJournal(folder, applyName);
+    auto read = ReadJournal(journaled);
     if (!read)
         return Result<UndoReport>::Failure(read.Error());
     ParsedJournal& apply = read.Value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournaledRun.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/Result.h"
@@ -48,11 +49,11 @@ struct UndoReport {
     bool Stopped = false;
 };
 
-// Undoes the apply journaled in `applyName` (a file name in `folder`). Fails with a text, renaming
+// Undoes the apply journaled in `apply`. Fails with a text, renaming
 // nothing, when the journal folder or the journal is not this user's own, the journal cannot be
 // read, is no apply's, is in use, was undone already, or the undo's own journal cannot be written.
 // Once `stop` is set the undo ends after the entry it is renaming.
-Result<UndoReport> UndoApply(const std::string& folder, const std::string& applyName,
-    const RunProgress& progress = {}, const ManualResetEvent* stop = nullptr);
+Result<UndoReport> UndoApply(const ShelvedJournal& apply, const RunProgress& progress = {},
+    const ManualResetEvent* stop = nullptr);
 
 } // namespace talvik

@@ -156,7 +156,7 @@ void RenameController::OnApplyEnded(
     const talvik::ApplyResult& result, talvik::ListGeneration generation)
 {
     // An apply that renamed nothing leaves the one before it the last, on the disk as here.
-    if (!result.Journal.empty())
+    if (!result.Journal.Name.empty())
         LastApply = AppliedJournal { result.Journal, generation };
     emit Renamed();
     if (const QString text = ApplyOutcomeText(result); !text.isEmpty())
@@ -192,20 +192,20 @@ void RenameController::AskToUndo(const UndoLookup& found)
         StartUndo(found.Value()->Journal);
 }
 
-void RenameController::StartUndo(const std::string& apply)
+void RenameController::StartUndo(const talvik::ShelvedJournal& apply)
 {
     // Only the rows of the list this session's apply worked on belong to it.
     std::optional<talvik::ListGeneration> rows;
     if (LastApply && LastApply->Journal == apply)
         rows = LastApply->Generation;
     emit StatusText(QStringLiteral("0"));
-    StartJob([this, list = List, journals = Journals, apply, rows](
+    StartJob([this, list = List, apply, rows](
                  const talvik::ManualResetEvent& stop, PacedCount& progress) {
         // A close stops the undo after the entry it is renaming; its journal stays without an
         // end, so the next start offers to finish it.
         auto report = std::make_shared<talvik::Result<talvik::UndoReport>>(talvik::UndoApply(
-            journals, apply,
-            [&progress](std::size_t finished, std::size_t) { progress.Report(finished); }, &stop));
+            apply, [&progress](std::size_t finished, std::size_t) { progress.Report(finished); },
+            &stop));
         auto unshown = std::make_shared<std::vector<talvik::EntryUndo>>();
         if (*report)
             *unshown = talvik::WriteUndoOutcomes(*list, rows, report->Value());
@@ -260,7 +260,7 @@ void RenameController::OfferNextInterruptedUndo()
             return;
         }
         // Not offered again; Ctrl+Z can still take it back.
-        if (const auto kept = talvik::KeepWithoutUndo(Journals, journal.Journal); !kept)
+        if (const auto kept = talvik::KeepWithoutUndo(journal.Journal); !kept)
             ShowNotice(Owner, DisplayText(kept.Error()), true);
     }
 }

@@ -77,7 +77,7 @@ private:
     void OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGeneration generation);
     using UndoLookup = talvik::Result<std::optional<talvik::ApplyToUndo>>;
     void AskToUndo(const UndoLookup& found);
-    void StartUndo(const std::string& apply);
+    void StartUndo(const talvik::ShelvedJournal& apply);
     void OfferNextInterruptedUndo();
 
     std::shared_ptr<talvik::FileList> List;
@@ -96,7 +96,7 @@ private:
     // The last apply of this session that renamed anything: its journal, and the list it worked
     // on, whose rows an undo of it marks.
     struct AppliedJournal {
-        std::string Journal;
+        talvik::ShelvedJournal Journal;
         talvik::ListGeneration Generation;
     };
     std::optional<AppliedJournal> LastApply;
