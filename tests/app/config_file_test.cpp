@@ -2,6 +2,7 @@
 #include "app/DecimalText.h"
 #include "app/KeyProtection.h"
 #include "app/Utf16Bytes.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     void Save(const ConfigValues& values)
     {
         const Result<void> saved = SaveConfig(Place(), values);
-        ASSERT_TRUE(saved) << saved.Error();
+        ASSERT_RESULT(saved);
     }
 
     static void ExpectDefaults(const ConfigValues& values)
@@ -101,7 +102,7 @@ TEST_F(ConfigFileTest, KeyInTheClearStaysWhenItCannotBeProtected)
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
 
     const Result<void> saved = SaveConfig(place, { "", "", "", "", "2" });
-    ASSERT_TRUE(saved) << saved.Error();
+    ASSERT_RESULT(saved);
 
     EXPECT_EQ(FileText(), "[API]\r\nKEY=" + ServiceKey + "\r\n[CONFIG]\r\nTO=2\r\n");
 }
@@ -137,7 +138,7 @@ TEST_F(ConfigFileTest, LanguageSaveNeedsNoKeyFolder)
 {
     const ConfigLocation place { Temp / "cfg.ini", Temp.MakeFile("not-a-folder") + "/keys" };
     const Result<void> saved = SaveConfig(place, { "", "", "", "4", "" });
-    ASSERT_TRUE(saved) << saved.Error();
+    ASSERT_RESULT(saved);
     EXPECT_EQ(FileText(), "[CONFIG]\r\nFROM=4\r\n");
 }
 

@@ -2,6 +2,7 @@
 #include "app/ConfigLocation.h"
 #include "platform/FolderAccess.h"
 #include "support/EnvironmentVariable.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST(ConfigLocation, FirstSaveInTheUsersFolderMakesItForTheUserOnly)
     const ConfigLocation place = ChooseConfigLocation("/usr/bin", false, false, userFolder);
 
     const Result<void> saved = SaveConfig(place, { "app-id", "the-key", "", "", "" });
-    ASSERT_TRUE(saved) << saved.Error();
+    ASSERT_RESULT(saved);
     struct stat status { };
     for (const std::string& folder : { temp / "home", temp / "home/.config", userFolder }) {
         ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;

@@ -2,6 +2,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
 #include "platform/WriteAll.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(ConfigSaveLock, LockFileIsBesideTheFileActuallyWritten)
         temp / "keys" };
 
     const Result<void> saved = SaveConfig(place, { "new", "", "", "", "" });
-    ASSERT_TRUE(saved) << saved.Error();
+    ASSERT_RESULT(saved);
 
     EXPECT_TRUE(temp.Exists("dotfiles/talvik.ini.lock"));
     EXPECT_FALSE(temp.Exists("app/cfg.ini.lock"));

@@ -1,6 +1,7 @@
 #include "app/Base64.h"
 #include "app/CipherKeyFile.h"
 #include "app/KeyProtection.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ mode_t ModeOf(const std::string& path)
 std::string Protected(const std::string& plain, const std::string& folder)
 {
     const Result<std::string> stored = ProtectKey(plain, folder);
-    EXPECT_TRUE(stored) << stored.Error();
+    EXPECT_RESULT(stored);
     return stored ? stored.Value() : std::string();
 }
 
@@ -296,7 +297,7 @@ TEST(CipherKeyFile, CallersStartingTogetherShareOneKey)
     }
     EXPECT_EQ(keys[0].size(), CipherKeySize);
     const Result<std::optional<std::string>> reread = ReadCipherKey(folder);
-    ASSERT_TRUE(reread) << reread.Error();
+    ASSERT_RESULT(reread);
     EXPECT_EQ(reread.Value(), keys[0]);
 }
 

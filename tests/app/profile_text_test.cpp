@@ -1,5 +1,6 @@
 #include "app/ProfileText.h"
 #include "app/Utf16Bytes.h"
+#include "support/ResultChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_P(ProfileWriteTest, WritesInPlace)
     const WriteCase& c = GetParam();
     ProfileText profile = ProfileText::Parse(c.Before);
     const Result<void> written = profile.Write(c.Section, c.Key, c.Value);
-    ASSERT_TRUE(written) << written.Error();
+    ASSERT_RESULT(written);
     EXPECT_EQ(profile.Bytes(), c.After);
     EXPECT_EQ(ProfileText::Parse(profile.Bytes()).Find(c.Section, c.Key), c.Value);
 }

@@ -7,6 +7,7 @@
 #include "engine/store/Collection.h"
 #include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -79,7 +80,7 @@ TEST_F(ApplyJournal, InPlaceThenUndoAfterARestartGivesBackEveryName)
 
     // Nothing but the journal is left of the apply: a program started anew undoes it.
     const Result<UndoReport> undone = UndoLastApply(state);
-    ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_RESULT(undone);
     EXPECT_EQ(undone.Value().JournalError, "");
     for (const EntryUndo& entry : undone.Value().Entries)
         EXPECT_EQ(entry.Outcome, UndoOutcome::Undone) << entry.Rename.To;
@@ -98,7 +99,7 @@ TEST_F(ApplyJournal, CopyThenUndoNamesTheCopiesAsTheOriginals)
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 
     const Result<UndoReport> undone = UndoApply(applied.Journal);
-    ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_RESULT(undone);
     EXPECT_EQ(test::SnapshotTree(temp / "out/top"), before);
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 }
@@ -177,7 +178,7 @@ TEST_P(KilledApply, IsFoundAndUndoneExactly)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Planned, Files);
         const Result<UndoReport> undone = UndoApply(found[0].Apply);
-        ASSERT_TRUE(undone) << undone.Error();
+        ASSERT_RESULT(undone);
         ASSERT_EQ(test::SnapshotTree(temp / "tree"), before);
         EXPECT_TRUE(test::Interrupted(state).empty());
     }

@@ -4,6 +4,7 @@
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -98,7 +99,7 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         EXPECT_GE(found[0].Done + RecordsPerWrite, killAfter);
 
         auto undone = UndoApply(found[0].Apply);
-        ASSERT_TRUE(undone) << undone.Error();
+        ASSERT_RESULT(undone);
         EXPECT_EQ(undone.Value().JournalError, "");
         std::size_t failed = 0;
         std::size_t takenBack = 0;
@@ -147,7 +148,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
         EXPECT_EQ(found[0].Apply.Name, apply);
 
         auto finished = UndoApply({ state, apply });
-        ASSERT_TRUE(finished) << finished.Error();
+        ASSERT_RESULT(finished);
         for (const EntryUndo& entry : finished.Value().Entries)
             ASSERT_EQ(entry.Outcome, UndoOutcome::Undone);
         ASSERT_EQ(test::SnapshotTree(tree), before);
@@ -194,7 +195,7 @@ TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
         });
         ASSERT_TRUE(child.Killed);
         auto finished = UndoApply({ state, apply });
-        ASSERT_TRUE(finished) << finished.Error();
+        ASSERT_RESULT(finished);
         ASSERT_EQ(finished.Value().Entries.size(), Count);
         for (std::size_t i = 0; i < Count; ++i) {
             const EntryUndo& entry = finished.Value().Entries[i];

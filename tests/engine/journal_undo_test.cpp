@@ -5,6 +5,7 @@
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -27,7 +28,7 @@ using test::NumberedEntries;
 UndoReport Undo(const std::string& state, const std::string& apply)
 {
     auto report = UndoApply({ state, apply });
-    EXPECT_TRUE(report) << (report ? "" : report.Error());
+    EXPECT_RESULT(report);
     return report ? std::move(report.Value()) : UndoReport {};
 }
 
@@ -98,7 +99,7 @@ TEST_P(JournalUndoOfKind, GivesBackEveryNameByteForByteFromTheJournalAlone)
 
     // A new start: nothing but the state folder is known.
     auto undone = UndoLastApply(state);
-    ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_RESULT(undone);
     EXPECT_EQ(test::SnapshotTree(tree), before);
     const UndoReport& report = undone.Value();
     EXPECT_TRUE(report.Problems.empty());

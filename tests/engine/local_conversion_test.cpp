@@ -1,6 +1,7 @@
 #include "engine/translation/IcuTransliterator.h"
 #include "engine/translation/LocalConversion.h"
 #include "platform/TextEncoding.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 LocalConverter MakeConverter(LocalTarget target)
 {
     auto made = LocalConverter::Make(target);
-    EXPECT_TRUE(made) << made.Error();
+    EXPECT_RESULT(made);
     return std::move(made).Value();
 }
 
@@ -132,7 +133,7 @@ TEST(LocalConversion, MissingOpenccDataNamesThePackage)
     }
     // Romanisation does not need OpenCC.
     auto latin = LocalConverter::Make(LocalTarget::Latin, empty.Path());
-    ASSERT_TRUE(latin) << latin.Error();
+    ASSERT_RESULT(latin);
     EXPECT_EQ(latin.Value().Convert("头发"), "tou fa");
 }
 
@@ -159,7 +160,7 @@ TEST(LocalConversion, ReadsOpenccDataFromTheFolderGiven)
         R"( "file": "Own.txt"}}, "conversion_chain": [{"dict": {"type": "text",)"
         R"( "file": "Own.txt"}}]})");
     auto made = LocalConverter::Make(LocalTarget::Simplified, data.Path());
-    ASSERT_TRUE(made) << made.Error();
+    ASSERT_RESULT(made);
     EXPECT_EQ(made.Value().Convert("測試 頭髮"), "考试 頭髮");
     EXPECT_EQ(MakeConverter(LocalTarget::Simplified).Convert("測試 頭髮"), "测试 头发");
 }

@@ -9,6 +9,7 @@
 #include "support/EnvironmentVariable.h"
 #include "support/FileSizeLimit.h"
 #include "support/JournaledPlan.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ mode_t ModeOf(const std::string& path)
 ParsedJournal Read(const std::string& folder, const std::string& name)
 {
     auto parsed = ReadJournal({ folder, name });
-    EXPECT_TRUE(parsed) << (parsed ? "" : parsed.Error());
+    EXPECT_RESULT(parsed);
     return parsed ? std::move(parsed.Value()) : ParsedJournal {};
 }
 
@@ -52,7 +53,7 @@ TEST(RenameJournal, BeginWritesTheWholePlanToAPrivateFileBeforeReturning)
     test::TempFolder temp;
     const std::string state = temp / "state/talvik";
     auto journal = RenameJournal::Begin(state, JournalKind::Rename, SamplePlan("/data"));
-    ASSERT_TRUE(journal) << journal.Error();
+    ASSERT_RESULT(journal);
     EXPECT_EQ(journal.Value().Name(), "00000001-rename.txt");
     EXPECT_EQ(ModeOf(state), 0700u);
     EXPECT_EQ(ModeOf(temp / "state"), 0700u);
@@ -277,7 +278,7 @@ TEST(RenameJournal, RecordsStillFitWhenTheDiskFillsUpWhileRenaming)
     }
     {
         auto begun = RenameJournal::Begin(state, JournalKind::Rename, plan);
-        ASSERT_TRUE(begun) << begun.Error();
+        ASSERT_RESULT(begun);
         const std::string filler = temp.MakeFile("small/filler");
         // Write until the disk is full.
         std::string block(4096, 'x');
@@ -309,7 +310,7 @@ TEST(RenameJournal, KeepsTheJournalsOfTheLastTwentyApplies)
         ASSERT_TRUE(journal.Value().Finish());
         if (i == 1) {
             auto undo = UndoApply({ state, applies[1] });
-            ASSERT_TRUE(undo) << undo.Error();
+            ASSERT_RESULT(undo);
             undoOfSecond = undo.Value().Journal;
         }
     }

@@ -1,6 +1,7 @@
 // The fast romanisation against ICU's own "Any-Latin; Latin-ASCII", called directly.
 #include "engine/translation/IcuTransliterator.h"
 #include "engine/translation/Romanisation.h"
+#include "support/ResultChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ public:
     IcuLatin()
     {
         auto opened = OpenTransliterator("Any-Latin; Latin-ASCII");
-        EXPECT_TRUE(opened) << opened.Error();
+        EXPECT_RESULT(opened);
         if (opened)
             Transliterator = std::move(opened).Value();
     }
@@ -37,7 +38,7 @@ private:
 Romanisation MakeRomanisation()
 {
     auto made = Romanisation::Make();
-    EXPECT_TRUE(made) << made.Error();
+    EXPECT_RESULT(made);
     return std::move(made).Value();
 }
 

@@ -3,6 +3,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"
+#include "support/ResultChecks.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -35,9 +36,9 @@ protected:
     void MakeGoodMemory()
     {
         auto memory = TranslationMemory::Open(path);
-        ASSERT_TRUE(memory) << memory.Error();
+        ASSERT_RESULT(memory);
         const Result<void> stored = memory.Value().StoreService("auto", "en", Kept);
-        ASSERT_TRUE(stored) << stored.Error();
+        ASSERT_RESULT(stored);
     }
 
     // The names in the memory's folder that begin with `prefix`, sorted.
@@ -135,7 +136,7 @@ TEST_P(MemoryDamageCases, IsSetAsideWithItsBytesAndANewOneMade)
     const std::string bytes = temp.ReadFile("data/talvik/memory.sqlite");
 
     auto opened = TranslationMemory::Open(path);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     std::string aside;
     ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
@@ -150,7 +151,7 @@ TEST_P(MemoryDamageCases, IsSetAsideWithItsBytesAndANewOneMade)
 
     // Said once: the next start finds the new memory sound.
     auto again = TranslationMemory::Open(path);
-    ASSERT_TRUE(again) << again.Error();
+    ASSERT_RESULT(again);
     EXPECT_EQ(again.Value().SetAside(), "");
     EXPECT_EQ(SetAsideName(), aside);
 }
@@ -195,7 +196,7 @@ TEST_F(MemoryDamage, ItsLogGoesAsideWithIt)
     WriteBytes(path + "-wal", log);
 
     auto opened = TranslationMemory::Open(path);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     EXPECT_NE(opened.Value().SetAside().find("7"), std::string::npos) << opened.Value().SetAside();
     std::string aside;
     ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
@@ -216,7 +217,7 @@ TEST_F(MemoryDamage, AProgramStillUsingItKeepsItsFilesTogether)
     test::RawSqlite newer(path);
     ASSERT_TRUE(newer.Execute("UPDATE version SET number = 2"));
     auto opened = TranslationMemory::Open(path);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     std::string aside;
     ASSERT_NO_FATAL_FAILURE(aside = SetAsideName());
     EXPECT_TRUE(temp.Exists("data/talvik/" + aside + "-wal"));
@@ -250,14 +251,14 @@ TEST_F(MemoryDamage, OneMovedOrReplacedMeanwhileIsLeftToWhoeverDidIt)
     temp.MakeFile("data/talvik/memory.sqlite", "new");
     temp.MakeFile("data/talvik/memory.sqlite-wal", "new log");
     auto aside = SetAsideDamaged(path, damaged);
-    ASSERT_TRUE(aside) << aside.Error();
+    ASSERT_RESULT(aside);
     EXPECT_EQ(aside.Value(), "");
     EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite"), "new");
     EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite-wal"), "new log");
 
     ASSERT_EQ(unlink(path.c_str()), 0);
     aside = SetAsideDamaged(path, damaged);
-    ASSERT_TRUE(aside) << aside.Error();
+    ASSERT_RESULT(aside);
     EXPECT_EQ(aside.Value(), "");
     EXPECT_EQ(temp.ReadFile("data/talvik/memory.sqlite-wal"), "new log");
 }
@@ -268,7 +269,7 @@ TEST_F(MemoryDamage, TwoSetAsideInOneSecondKeepBoth)
     for (int round = 0; round < 3; ++round) {
         WriteBytes(path, "damaged " + std::to_string(round));
         auto opened = TranslationMemory::Open(path);
-        ASSERT_TRUE(opened) << opened.Error();
+        ASSERT_RESULT(opened);
         EXPECT_NE(opened.Value().SetAside(), "");
     }
     std::vector<std::string> contents;
@@ -352,7 +353,7 @@ TEST_P(MemoryReadOnly, StoringFailsWithATextAndNothingIsLost)
     }
     EXPECT_TRUE(NamesStartingWith("memory.sqlite.damaged-").empty());
     auto reopened = TranslationMemory::Open(path);
-    ASSERT_TRUE(reopened) << reopened.Error();
+    ASSERT_RESULT(reopened);
     EXPECT_EQ(reopened.Value().SetAside(), "");
     EXPECT_EQ(CountRemembered(reopened.Value(), "auto", "en", Kept), long(Kept.size()));
     EXPECT_EQ(reopened.Value()
@@ -406,7 +407,7 @@ TEST_F(MemoryDamage, AFileTooLargeToGrowFailsTheStoreAndLosesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
     auto opened = TranslationMemory::Open(path);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     const MemoryEntries tooMany = test::NumberedEntries("too many", 0, 20000);
     {
@@ -431,7 +432,7 @@ TEST_F(MemoryDamage, AFullDiskFailsTheStoreAndLosesNothing)
         GTEST_SKIP() << small.Reason();
     const std::string smallPath = disk + "/talvik/memory.sqlite";
     auto opened = TranslationMemory::Open(smallPath);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     const MemoryEntries first = test::NumberedEntries("first", 0, 100);
     ASSERT_TRUE(memory.StoreService("auto", "en", first));
@@ -451,7 +452,7 @@ TEST_F(MemoryDamage, AStoreWaitsForAnotherWriterOnlyBriefly)
 {
     ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
     auto opened = TranslationMemory::Open(path);
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     test::RawSqlite other(path);
     ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE"));

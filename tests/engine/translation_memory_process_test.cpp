@@ -2,6 +2,7 @@
 #include "support/KilledChild.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(MemoryProcesses, TwoStoringAtOnceKeepEverythingBothStored)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
         auto memory = TranslationMemory::Open(path);
-        ASSERT_TRUE(memory) << memory.Error();
+        ASSERT_RESULT(memory);
         EXPECT_EQ(memory.Value().SetAside(), "");
         for (const MemoryEntries& set : sets)
             EXPECT_EQ(CountRemembered(memory.Value(), "auto", "en", set), long(set.size()));
@@ -114,10 +115,10 @@ TEST_P(MemoryKilled, KeepsEveryCommitMadeBeforeTheKill)
             EXPECT_EQ(raw.Rows("PRAGMA integrity_check"), std::vector<std::string> { "ok" });
         }
         auto memory = TranslationMemory::Open(path);
-        ASSERT_TRUE(memory) << memory.Error();
+        ASSERT_RESULT(memory);
         EXPECT_EQ(memory.Value().SetAside(), "");
         const auto found = memory.Value().Lookup("auto", "en", test::SourcesOf(entries));
-        ASSERT_TRUE(found) << found.Error();
+        ASSERT_RESULT(found);
         // Blocks were committed in order and whole: what is there is the first `kept` entries,
         // each with its own translation, and at least every block the parent saw committed.
         std::size_t kept = 0;

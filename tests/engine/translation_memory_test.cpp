@@ -3,6 +3,7 @@
 #include "support/EnvironmentVariable.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         const std::vector<std::string>& texts)
     {
         auto found = memory.Lookup(from, to, texts);
-        EXPECT_TRUE(found) << found.Error();
+        EXPECT_RESULT(found);
         return found ? std::move(found).Value() : Found(texts.size());
     }
 
@@ -52,13 +53,13 @@ protected:
         const MemoryEntries& entries)
     {
         const Result<void> stored = memory.StoreService(from, to, entries);
-        EXPECT_TRUE(stored) << stored.Error();
+        EXPECT_RESULT(stored);
     }
 
     void StoreHand(TranslationMemory& memory, std::string_view source, std::string_view text)
     {
         const Result<void> stored = memory.StoreHand("auto", "en", source, text);
-        EXPECT_TRUE(stored) << stored.Error();
+        EXPECT_RESULT(stored);
     }
 
     test::TempFolder temp;
@@ -326,7 +327,7 @@ TEST_F(MemoryLastUse, IsRenewedTogetherWhenTheRunSavesIt)
     // The lookups wrote nothing.
     EXPECT_EQ(raw->Value("SELECT count(*) FROM entry WHERE last_used > 1000"), "1");
     const Result<void> saved = memory.SaveLastUse();
-    ASSERT_TRUE(saved) << saved.Error();
+    ASSERT_RESULT(saved);
     ExpectRenewed();
     // Saved once: a second save has nothing to write.
     ASSERT_TRUE(raw->Execute(

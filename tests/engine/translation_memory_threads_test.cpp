@@ -1,5 +1,6 @@
 #include "engine/translation/TranslationMemory.h"
 #include "support/MemoryEntries.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ std::vector<std::string> EditByHand(TranslationMemory& memory, const MemoryEntri
 void ExpectHandWins(TranslationMemory& memory, const MemoryEntries& entries)
 {
     const auto found = memory.Lookup("auto", "en", test::SourcesOf(entries));
-    ASSERT_TRUE(found) << found.Error();
+    ASSERT_RESULT(found);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string expected
             = i % EditEvery == 0 ? HandText(entries[i].first) : entries[i].second;
@@ -74,7 +75,7 @@ TEST(MemoryThreads, OneMemoryServesTheWorkerAndTheWindowAtOnce)
 {
     test::TempFolder temp;
     auto opened = TranslationMemory::Open(temp / "talvik/memory.sqlite");
-    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     const MemoryEntries entries = test::NumberedEntries("name", 0, Blocks * BlockSize);
 
@@ -94,8 +95,8 @@ TEST(MemoryThreads, TwoMemoriesOnOneDatabaseWriteAtOnce)
     const std::string path = temp / "talvik/memory.sqlite";
     auto first = TranslationMemory::Open(path);
     auto second = TranslationMemory::Open(path);
-    ASSERT_TRUE(first) << first.Error();
-    ASSERT_TRUE(second) << second.Error();
+    ASSERT_RESULT(first);
+    ASSERT_RESULT(second);
     const MemoryEntries entries = test::NumberedEntries("name", 0, Blocks * BlockSize);
 
     std::vector<std::string> workerFailures;

@@ -4,6 +4,7 @@
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -42,7 +43,7 @@ protected:
     UndoReport Undo(const std::string& apply)
     {
         auto report = UndoApply({ state, apply });
-        EXPECT_TRUE(report) << report.Error();
+        EXPECT_RESULT(report);
         return report ? std::move(report.Value()) : UndoReport {};
     }
 
@@ -112,7 +113,7 @@ TEST(UndoThroughLinks, ALinkWhereAFolderWasIsNeverFollowed)
         }
 
         auto report = UndoApply({ state, apply });
-        ASSERT_TRUE(report) << report.Error();
+        ASSERT_RESULT(report);
         for (const EntryUndo& entry : report.Value().Entries) {
             EXPECT_EQ(entry.Outcome, UndoOutcome::Failed) << entry.Rename.From;
             EXPECT_NE(entry.Error, 0) << entry.Rename.From;
@@ -150,7 +151,7 @@ TEST_F(UndoByIdentity, AFolderListedThroughALinkIsJournaledWithoutIt)
     temp.MakeFile("tree/a", "a");
     const std::string apply = ApplyAndForget(state, { { 1, temp / "link", "a", "b" } });
     const auto journal = ReadJournal({ state, apply });
-    ASSERT_TRUE(journal) << journal.Error();
+    ASSERT_RESULT(journal);
     EXPECT_EQ(journal.Value().Plan[0].Rename.Folder, tree);
     EXPECT_EQ(Errors(Undo(apply)), (std::vector<int> { 0 }));
     EXPECT_EQ(temp.ReadFile("tree/a"), "a");
@@ -184,7 +185,7 @@ TEST_F(UndoByIdentity, RenamesACutOffApplyDidNotRecordAreJudgedByIdentity)
     std::string apply;
     {
         auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
-        ASSERT_TRUE(journal) << journal.Error();
+        ASSERT_RESULT(journal);
         apply = journal.Value().Name();
         // Rename 0 done without a record; 1 and 2 never reached, and something else took "n1".
         ASSERT_FALSE(RenamePlanned(plan[0]));
@@ -233,7 +234,7 @@ TEST_F(UndoByIdentity, AStoppedUndoIsOfferedToBeFinished)
                 stop.Set();
         },
         &stop);
-    ASSERT_TRUE(stopped) << stopped.Error();
+    ASSERT_RESULT(stopped);
     EXPECT_TRUE(stopped.Value().Stopped);
     std::size_t undone = 0;
     std::size_t notReached = 0;

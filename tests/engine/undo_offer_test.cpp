@@ -5,6 +5,7 @@
 #include "engine/journal/UndoApply.h"
 #include "engine/journal/UndoMarks.h"
 #include "support/JournaledPlan.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     std::string CutOffApply(const std::vector<PlannedRename>& plan, std::size_t done)
     {
         auto journal = RenameJournal::Begin(State(), JournalKind::Rename, plan);
-        EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
+        EXPECT_RESULT(journal);
         if (!journal)
             return {};
         for (std::size_t position = 0; position < done; ++position) {
@@ -43,7 +44,7 @@ protected:
     std::optional<ApplyToUndo> Found()
     {
         auto found = FindApplyToUndo(State());
-        EXPECT_TRUE(found) << (found ? "" : found.Error());
+        EXPECT_RESULT(found);
         return found ? found.Value() : std::nullopt;
     }
 
@@ -107,7 +108,7 @@ TEST_F(ApplyToUndoTest, TheOfferNamesWhenAndWhere)
     std::vector<PlannedRename> plan = NumberedEntries(Temp, 2);
     auto journal = RenameJournal::Begin(
         State(), JournalKind::Rename, plan, { Temp / "tree", Temp / "dropped" });
-    ASSERT_TRUE(journal) << journal.Error();
+    ASSERT_RESULT(journal);
     ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
     auto found = Found();
     ASSERT_TRUE(found);
@@ -127,7 +128,7 @@ TEST_F(ApplyToUndoTest, AnApplyARunningProgramIsWritingIsNotOffered)
     const std::string first = ApplyAndForget(State(), NumberedEntries(Temp, 1));
     auto running
         = RenameJournal::Begin(State(), JournalKind::Rename, { { 1, Temp / "tree", "n0", "m0" } });
-    ASSERT_TRUE(running) << running.Error();
+    ASSERT_RESULT(running);
     ASSERT_TRUE(running.Value().Done(0));
     const auto found = Found();
     ASSERT_TRUE(found);
@@ -141,7 +142,7 @@ TEST_F(ApplyToUndoTest, AnUndoThatWasCutOffLeavesTheApplyOffered)
     {
         auto undo = RenameJournal::BeginUndo(State(), apply,
             { { 1, { 2, plan[1].Folder, plan[1].To, plan[1].From }, std::nullopt } });
-        ASSERT_TRUE(undo) << undo.Error();
+        ASSERT_RESULT(undo);
     }
     const auto found = Found();
     ASSERT_TRUE(found);

@@ -3,6 +3,7 @@
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ inline std::string ApplyAndForget(const std::string& state, const std::vector<Pl
     JournalKind kind = JournalKind::Rename)
 {
     auto journal = RenameJournal::Begin(state, kind, plan);
-    EXPECT_TRUE(journal) << (journal ? "" : journal.Error());
+    EXPECT_RESULT(journal);
     if (!journal)
         return {};
     EXPECT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
@@ -41,7 +42,7 @@ inline std::string ApplyAndForget(const std::string& state, const std::vector<Pl
 inline std::vector<InterruptedJournal> Interrupted(const std::string& state)
 {
     auto found = FindInterruptedJournals(state);
-    EXPECT_TRUE(found) << found.Error();
+    EXPECT_RESULT(found);
     return found ? std::move(found.Value()) : std::vector<InterruptedJournal>();
 }
 

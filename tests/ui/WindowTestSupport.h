@@ -20,6 +20,10 @@
 #include <string>
 #include <type_traits>
 
+// Checks that a talvik::Result held in a variable holds a value, printing its error text when it
+// does not.
+#define QVERIFY_RESULT(result) QVERIFY2(result, (result) ? "" : (result).Error().c_str())
+
 namespace talvik::test {
 
 // Answers everything the program asks of the person at the desk, and keeps what it was asked.

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/NumberedEntries.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
 #include "ui/windows/rg_qdl.h"
@@ -23,23 +24,6 @@ using talvik::ListChange;
 using talvik::ListChangeKind;
 using talvik::ListGeneration;
 using talvik::RowUpdate;
-
-namespace {
-
-std::vector<FileEntry> Rows(int count)
-{
-    std::vector<FileEntry> entries;
-    for (int i = 1; i <= count; ++i) {
-        FileEntry& entry = entries.emplace_back();
-        entry.Status = talvik::StatusNotTranslated;
-        entry.Directory = "/data";
-        entry.OldName = "name " + std::to_string(i);
-        entry.Extension = "txt";
-    }
-    return entries;
-}
-
-} // namespace
 
 // The grid and its model over the file list: notices from other threads merged into few
 // signals and applied on the user-interface thread, notices of a replaced list dropped, cells
@@ -65,7 +49,7 @@ private slots:
 
     void AWorkersBlockOfRowsIsOneUpdate()
     {
-        List->Replace(Rows(300));
+        List->Replace(talvik::test::NumberedEntries(300));
         QTRY_COMPARE(Model->rowCount(), 300);
         QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
         const ListGeneration generation = List->Generation();
@@ -115,10 +99,10 @@ private slots:
 
     void NoticesOfAReplacedListAreDropped()
     {
-        List->Replace(Rows(5));
+        List->Replace(talvik::test::NumberedEntries(5));
         QTRY_COMPARE(Model->rowCount(), 5);
         const ListGeneration old = Model->Generation();
-        List->Replace(Rows(3));
+        List->Replace(talvik::test::NumberedEntries(3));
         QTRY_COMPARE(Model->rowCount(), 3);
 
         QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
@@ -138,7 +122,7 @@ private slots:
 
     void CellsShowTheStoreWithItsColours()
     {
-        std::vector<FileEntry> entries = Rows(3);
+        std::vector<FileEntry> entries = talvik::test::NumberedEntries(3);
         entries[0].IsFolder = true;
         entries[1].Status = "签名错误";
         entries[1].StatusColour = talvik::ColourRed;
@@ -169,7 +153,7 @@ private slots:
 
     void AnEditChangesOnlyItsCell()
     {
-        std::vector<FileEntry> entries = Rows(1);
+        std::vector<FileEntry> entries = talvik::test::NumberedEntries(1);
         entries[0].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
         entries[0].Extension = std::string("\xff", 1);
         List->Replace(entries);
@@ -192,7 +176,7 @@ private slots:
 
     void EnterMovesDownAndOnToTheNextColumn()
     {
-        List->Replace(Rows(3));
+        List->Replace(talvik::test::NumberedEntries(3));
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);
@@ -207,7 +191,7 @@ private slots:
 
     void TypingReplacesTheCellAndEnterStoresIt()
     {
-        List->Replace(Rows(3));
+        List->Replace(talvik::test::NumberedEntries(3));
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);
@@ -248,7 +232,7 @@ private slots:
     // a cell reached by the keyboard comes out whole from under it.
     void TheNumberColumnStaysWhenTheGridScrollsSideways()
     {
-        List->Replace(Rows(60));
+        List->Replace(talvik::test::NumberedEntries(60));
         FileGrid grid(Model.get());
         grid.resize(400, 300);
         grid.show();
@@ -287,7 +271,7 @@ private slots:
     // the selection as it was.
     void TheRightButtonOnTheNumberColumnIsReported()
     {
-        List->Replace(Rows(3));
+        List->Replace(talvik::test::NumberedEntries(3));
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/NumberedEntries.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
 #include "ui/menu/MenuDefinition.h"
@@ -46,19 +47,6 @@ protected:
 private:
     std::string Definition;
 };
-
-std::vector<talvik::FileEntry> Entries(int count)
-{
-    std::vector<talvik::FileEntry> entries;
-    for (int i = 1; i <= count; ++i) {
-        talvik::FileEntry& entry = entries.emplace_back();
-        entry.Status = talvik::StatusNotTranslated;
-        entry.Directory = "/data";
-        entry.OldName = "name " + std::to_string(i);
-        entry.Extension = "txt";
-    }
-    return entries;
-}
 
 // What an open popup menu looked like when it was found.
 struct SeenMenu {
@@ -365,7 +353,7 @@ private:
         QVERIFY(Window->CreateMainWindow());
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
         if (rows > 0)
-            Window->FileStore()->Replace(Entries(rows));
+            Window->FileStore()->Replace(talvik::test::NumberedEntries(rows));
         QTRY_COMPARE(Grid()->model()->rowCount(), rows);
     }
 

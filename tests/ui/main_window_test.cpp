@@ -2,6 +2,7 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/NumberedEntries.h"
 #include "support/StandInService.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
@@ -56,19 +57,6 @@ public:
     }
     QList<int> Rows;
 };
-
-std::vector<talvik::FileEntry> NumberedEntries(int count)
-{
-    std::vector<talvik::FileEntry> entries;
-    for (int i = 1; i <= count; ++i) {
-        talvik::FileEntry& entry = entries.emplace_back();
-        entry.Status = talvik::StatusNotTranslated;
-        entry.Directory = "/data";
-        entry.OldName = "file " + std::to_string(i);
-        entry.Extension = "txt";
-    }
-    return entries;
-}
 
 } // namespace
 
@@ -689,7 +677,7 @@ private:
     // them.
     void ReplaceList(int rows)
     {
-        Window->FileStore()->Replace(NumberedEntries(rows));
+        Window->FileStore()->Replace(talvik::test::NumberedEntries(rows, "file "));
         WaitForRows(rows);
     }
 

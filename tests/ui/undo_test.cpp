@@ -333,7 +333,7 @@ private slots:
                 { { 2, { 1, folder, "甲.txt", "a.txt" }, std::nullopt },
                     { 1, { 2, folder, "乙.txt", "b.txt" }, std::nullopt },
                     { 0, { 3, folder, "丙.txt", "c.txt" }, std::nullopt } });
-            QVERIFY2(undo, undo ? "" : undo.Error().c_str());
+            QVERIFY_RESULT(undo);
             QCOMPARE(std::rename((folder + "/甲.txt").c_str(), (folder + "/a.txt").c_str()), 0);
             QVERIFY(undo.Value().Done(0));
         }
@@ -465,7 +465,7 @@ private:
             { 2, folder, "b.txt", "乙.txt" }, { 1, folder, "a.txt", "甲.txt" } };
         auto journal = talvik::RenameJournal::Begin(
             JournalFolderOf(Folders), talvik::JournalKind::Rename, plan);
-        QVERIFY2(journal, journal ? "" : journal.Error().c_str());
+        QVERIFY_RESULT(journal);
         for (const std::size_t position : { 0u, 1u }) {
             const talvik::PlannedRename& rename = plan[position];
             QCOMPARE(std::rename(
