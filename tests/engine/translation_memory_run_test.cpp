@@ -420,12 +420,15 @@ TEST_F(MemoryRunTest, TheUsersOwnTranslationWinsOverTheServices)
             "手写 alpha", "服务 beta", "手写 gamma", StandInService::TranslationOf("delta") }));
 }
 
-// What stands in the way of writing the memory while it can still be read.
+// What stands in the way of writing the memory.
 enum class Obstacle {
     // Another program holds the write lock for the whole run.
     Busy,
     // The file may be read but not written.
     ReadOnlyFile,
+    // The folder may be read but not written: the memory's log cannot be made, so it cannot be
+    // opened at all.
+    ReadOnlyFolder,
     // The file system holding it has no room left.
     FullDisk,
 };
@@ -437,6 +440,8 @@ std::ostream& operator<<(std::ostream& out, Obstacle obstacle)
         return out << "Busy";
     case Obstacle::ReadOnlyFile:
         return out << "ReadOnlyFile";
+    case Obstacle::ReadOnlyFolder:
+        return out << "ReadOnlyFolder";
     case Obstacle::FullDisk:
         return out << "FullDisk";
     }
@@ -481,14 +486,18 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
         other = std::make_unique<RawSqlite>(MemoryPath);
         ASSERT_TRUE(other->Execute("BEGIN IMMEDIATE")) << other->Error();
         break;
-    case Obstacle::ReadOnlyFile: {
+    case Obstacle::ReadOnlyFile:
+    case Obstacle::ReadOnlyFolder: {
         const std::string folder = Temp.Path() + "/talvik";
         if (geteuid() == 0) {
             ASSERT_EQ(chmod(Temp.Path().c_str(), 0755), 0);
             for (const std::string& path : { folder, MemoryPath })
                 ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
         }
-        ASSERT_EQ(chmod(MemoryPath.c_str(), 0400), 0);
+        if (GetParam() == Obstacle::ReadOnlyFile)
+            ASSERT_EQ(chmod(MemoryPath.c_str(), 0400), 0);
+        else
+            ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
         // The worker opens it, as the plain user the program runs as.
         startWorker = &StartAsNobody;
         break;
@@ -503,9 +512,18 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
     const JobOutcome outcome = Run(*job, WithMemory());
     EXPECT_EQ(outcome.End, JobEnd::Finished);
     EXPECT_EQ(outcome.Failure, "");
-    EXPECT_EQ(SentLines(), OddNumbered(names));
-    EXPECT_THAT(Rows(), ElementsAreArray(HalfRemembered(names)));
-    // Two blocks could not be kept; the window says so once.
+    if (GetParam() == Obstacle::ReadOnlyFolder) {
+        // The service is asked for every name instead.
+        EXPECT_EQ(SentLines(), names);
+        std::vector<RowState> rows;
+        for (const std::string& name : names)
+            rows.push_back(FromService(name));
+        EXPECT_THAT(Rows(), ElementsAreArray(rows));
+    } else {
+        EXPECT_EQ(SentLines(), OddNumbered(names));
+        EXPECT_THAT(Rows(), ElementsAreArray(HalfRemembered(names)));
+    }
+    // What went wrong (an open, or two blocks that could not be kept) is said once.
     const Strings notes = Memory->TakeNotes();
     ASSERT_EQ(notes.size(), 1u) << ::testing::PrintToString(notes);
     EXPECT_THAT(notes[0], HasSubstr(MemoryPath));
@@ -514,7 +532,8 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableMemoryTest,
-    ::testing::Values(Obstacle::Busy, Obstacle::ReadOnlyFile, Obstacle::FullDisk),
+    ::testing::Values(
+        Obstacle::Busy, Obstacle::ReadOnlyFile, Obstacle::ReadOnlyFolder, Obstacle::FullDisk),
     ::testing::PrintToStringParamName());
 
 // A local target and the names it converts.
