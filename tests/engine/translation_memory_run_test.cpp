@@ -494,10 +494,8 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
             for (const std::string& path : { folder, MemoryPath })
                 ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
         }
-        if (GetParam() == Obstacle::ReadOnlyFile)
-            ASSERT_EQ(chmod(MemoryPath.c_str(), 0400), 0);
-        else
-            ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+        const std::string& closed = GetParam() == Obstacle::ReadOnlyFile ? MemoryPath : folder;
+        ASSERT_EQ(chmod(closed.c_str(), GetParam() == Obstacle::ReadOnlyFile ? 0400 : 0500), 0);
         // The worker opens it, as the plain user the program runs as.
         startWorker = &StartAsNobody;
         break;
@@ -527,8 +525,9 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
     const Strings notes = Memory->TakeNotes();
     ASSERT_EQ(notes.size(), 1u) << ::testing::PrintToString(notes);
     EXPECT_THAT(notes[0], HasSubstr(MemoryPath));
-    if (other)
+    if (other) {
         EXPECT_TRUE(other->Execute("COMMIT"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableMemoryTest,
