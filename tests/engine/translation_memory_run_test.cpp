@@ -460,6 +460,23 @@ bool FillUp(const std::string& folder)
     return true;
 }
 
+// Gives an entry back its mode when the test ends, so that a plain user can remove it too.
+class ModeBack {
+public:
+    ModeBack(std::string path, mode_t mode)
+        : Path(std::move(path))
+        , Mode(mode)
+    {
+    }
+    ~ModeBack() { chmod(Path.c_str(), Mode); }
+    ModeBack(const ModeBack&) = delete;
+    ModeBack& operator=(const ModeBack&) = delete;
+
+private:
+    std::string Path;
+    mode_t Mode;
+};
+
 class UnwritableMemoryTest : public MemoryRunTest,
                              public ::testing::WithParamInterface<Obstacle> { };
 
@@ -477,8 +494,10 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
     ASSERT_NO_FATAL_FAILURE(Seed(EveryOtherSeeded(names)));
     List->Replace(Entries(names));
 
-    // The memory is opened before the obstacle comes, as it is by an earlier run of the window.
+    // A busy or full memory is opened before the obstacle comes, as by an earlier run of the
+    // window; a read-only one is opened by the worker.
     std::unique_ptr<RawSqlite> other;
+    std::optional<ModeBack> modeBack;
     WorkerStarter startWorker;
     switch (GetParam()) {
     case Obstacle::Busy:
@@ -494,8 +513,9 @@ TEST_P(UnwritableMemoryTest, EveryNameIsStillTranslatedAndTheFailureNoted)
             for (const std::string& path : { folder, MemoryPath })
                 ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
         }
-        const std::string& closed = GetParam() == Obstacle::ReadOnlyFile ? MemoryPath : folder;
-        ASSERT_EQ(chmod(closed.c_str(), GetParam() == Obstacle::ReadOnlyFile ? 0400 : 0500), 0);
+        const bool file = GetParam() == Obstacle::ReadOnlyFile;
+        modeBack.emplace(file ? MemoryPath : folder, file ? 0600 : 0700);
+        ASSERT_EQ(chmod(file ? MemoryPath.c_str() : folder.c_str(), file ? 0400 : 0500), 0);
         // The worker opens it, as the plain user the program runs as.
         startWorker = &StartAsNobody;
         break;
