@@ -1,4 +1,4 @@
-// The translation job against the local stand-in service, three ways.
+// The translation job against the local stand-in service, four ways.
 //
 // Throughput: a whole run over 10,000 names with every wait cut to nothing, beside plain
 // libcurl GETs of the very same 100 block addresses in the same run, and beside the program's
@@ -10,13 +10,20 @@
 // pause of 1000 ms and the service answering after 30 ms, against what the rate itself costs:
 // nine pauses of a second and the ten requests' own time.
 //
+// Memory rerun: 10,000 names all in the translation memory, through the job against the stand-in
+// at the entry plan's pace, against the same names without the memory. The run without it takes
+// 100 requests a second apart, about 100 s; it is timed over its first 10 blocks and scaled to
+// 100, which leaves out 9 of its 99 pauses and so makes the ratio larger, not smaller.
+//
 // Stop: the time from a stop to the end of the run, with the worker in a request the service
 // holds, in a body that stops half-way, in a pause and in a wait before a retry; stopped by
 // "停止" (StopTranslation) and by destroying the job.
 #include "engine/store/FileList.h"
 #include "engine/translation/JobPacing.h"
+#include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
+#include "engine/translation/TranslationMemory.h"
 #include "platform/ManualResetEvent.h"
 #include "service/Network.h"
 #include "service/TranslateText.h"
@@ -24,6 +31,7 @@
 #include "support/BenchClock.h"
 #include "support/PlainGet.h"
 #include "support/StandInService.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +60,9 @@ constexpr std::size_t PaceNames = 1000;
 constexpr int PaceRounds = 3;
 constexpr auto ServiceDelay = 30ms;
 constexpr int StopRounds = 5;
+constexpr std::size_t RerunNames = 10000;
+constexpr std::size_t RerunBaselineNames = 1000;
+constexpr int RerunRounds = 5;
 
 // Short Latin, CJK and mixed names, numbered; short enough that a block of 100 stays within
 // the stand-in's limit on the request line.
@@ -291,6 +303,107 @@ bool MeasurePace()
     return true;
 }
 
+std::size_t RowsWithStatus(const talvik::FileList& list, const char* status)
+{
+    std::size_t rows = 0;
+    for (std::size_t row = 1; row <= list.Count(); ++row) {
+        const auto entry = list.Read(row);
+        if (entry && entry->Status == status && !entry->TranslatedName.empty())
+            ++rows;
+    }
+    return rows;
+}
+
+// Puts every name into the memory with the stand-in's translation, as an earlier run would have.
+bool FillMemory(const std::string& path, const std::vector<std::string>& names)
+{
+    auto memory = talvik::TranslationMemory::Open(path);
+    if (!memory) {
+        std::fprintf(stderr, "the memory could not be opened: %s\n", memory.Error().c_str());
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : names)
+        entries.emplace_back(name, StandInService::TranslationOf(name));
+    const talvik::Result<void> stored = memory.Value().StoreService("auto", "zh", entries);
+    if (!stored) {
+        std::fprintf(stderr, "the memory could not be filled: %s\n", stored.Error().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MeasureMemoryRerun()
+{
+    StandInService service;
+    talvik::ServiceAccess access = service.Access("auto", "zh");
+    access.RequestsPerSecond = 1;
+    access.CharactersPerRequest = 1000;
+    const std::vector<std::string> names = MakeShortNames(RerunNames);
+    talvik::test::TempFolder temp;
+    const std::string path = temp / "talvik/memory.sqlite";
+    if (!FillMemory(path, names))
+        return false;
+
+    // The program's own timing: nothing shortened.
+    talvik::TranslationJob job;
+    auto list = std::make_shared<talvik::FileList>();
+    std::vector<double> walls;
+    for (int round = 0; round < RerunRounds; ++round) {
+        // A memory not yet opened, as the window's first run finds it: opening reads the whole
+        // file once, and that is timed with the run.
+        const auto memory = std::make_shared<talvik::SharedMemory>(path);
+        list->Replace(MakeEntries(names));
+        const std::size_t requestsBefore = service.RequestCount();
+        const auto start = BenchClock::now();
+        if (job.Start(list, talvik::RunOrder { access, std::nullopt, memory })
+                != talvik::JobStart::Started
+            || !job.WaitUntilDone(600s)) {
+            std::fprintf(stderr, "rerun round %d: the run did not start or end\n", round);
+            return false;
+        }
+        walls.push_back(MillisecondsSince(start));
+        const std::size_t remembered = RowsWithStatus(*list, talvik::StatusRemembered);
+        if (remembered != RerunNames || service.RequestCount() != requestsBefore
+            || !memory->TakeNotes().empty()) {
+            std::fprintf(stderr, "rerun round %d: %zu rows from the memory, %zu requests\n", round,
+                remembered, service.RequestCount() - requestsBefore);
+            return false;
+        }
+    }
+
+    // The same names without the memory: the first blocks, at the plan's pace.
+    const std::vector<std::string> firstNames(
+        names.begin(), names.begin() + static_cast<std::ptrdiff_t>(RerunBaselineNames));
+    list->Replace(MakeEntries(firstNames));
+    const std::size_t requestsBefore = service.RequestCount();
+    const auto start = BenchClock::now();
+    if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
+        std::fprintf(stderr, "rerun baseline: the run did not start or end\n");
+        return false;
+    }
+    const double baseline = MillisecondsSince(start);
+    const std::size_t requests = service.RequestCount() - requestsBefore;
+    if (RowsWithStatus(*list, talvik::StatusTranslated) != RerunBaselineNames
+        || requests != RerunBaselineNames / talvik::JobBlockRows) {
+        std::fprintf(
+            stderr, "rerun baseline: not every row was translated (%zu requests)\n", requests);
+        return false;
+    }
+    const double scaled = baseline * static_cast<double>(RerunNames / RerunBaselineNames);
+
+    std::printf("rerun_names %zu\n", RerunNames);
+    std::printf("rerun_rounds %d\n", RerunRounds);
+    std::printf("rerun_memory_median_ms %.1f\n", Median(walls));
+    std::printf("rerun_memory_max_ms %.1f\n", *std::max_element(walls.begin(), walls.end()));
+    std::printf("rerun_service_%zu_blocks_ms %.1f\n", requests, baseline);
+    std::printf(
+        "rerun_service_scaled_to_%zu_blocks_ms %.1f\n", RerunNames / talvik::JobBlockRows, scaled);
+    // Without the memory: 10 blocks timed, scaled to 100 (9 of the 99 pauses left out).
+    std::printf("RATIO memory_rerun_vs_service %.4f target 0.01\n", Median(walls) / scaled);
+    return true;
+}
+
 // Where the worker is when the stop comes.
 enum class StopScene { HeldRequest, StalledBody, Pause, RetryWait };
 
@@ -405,5 +518,5 @@ int main()
         std::fprintf(stderr, "the HTTP library could not be set up\n");
         return 1;
     }
-    return MeasureThroughput() && MeasurePace() && MeasureStop() ? 0 : 1;
+    return MeasureThroughput() && MeasurePace() && MeasureMemoryRerun() && MeasureStop() ? 0 : 1;
 }

@@ -37,6 +37,8 @@ private:
     // Reads the rows of a chunk; nothing when the run goes on, else how it ended.
     std::optional<RunEnd> ReadChunk(
         std::size_t first, std::size_t last, std::vector<BlockRow>& rows);
+    // Writes the rows the memory answered and forgets them; false when the list is gone.
+    bool WriteAnswered(std::vector<RowUpdate>& answered);
     // The memory's answers for the chunk's names; none for a name it does not know.
     std::vector<std::optional<std::string>> Remembered(const std::vector<BlockRow>& rows);
     // Sends the block and writes its rows; nothing when the run goes on, else how it ended.
@@ -78,7 +80,11 @@ RunEnd RowsPass::Run()
                 continue;
             }
             BlockRow& next = rows[at];
+            // The memory's answers show before the block's request and pause, and stay shown
+            // when a stop comes in them: the progress after the block counts them.
             if (!Block.Fits(next)) {
+                if (!WriteAnswered(answered))
+                    return RunEnd::ListGone;
                 if (const std::optional<RunEnd> end = SendBlock(next.Row - 1, false))
                     return *end;
             }
@@ -86,16 +92,19 @@ RunEnd RowsPass::Run()
                 return RunEnd::ListGone;
             Block.Add(std::move(next));
             if (Block.Size() == JobBlockRows) {
+                if (!WriteAnswered(answered))
+                    return RunEnd::ListGone;
                 if (const std::optional<RunEnd> end
                     = SendBlock(rows[at].Row, rows[at].Row == count))
                     return *end;
             }
         }
-        if (!answered.empty() && !List.WriteRows(Generation, answered))
+        const bool answeredLast = !answered.empty();
+        if (!WriteAnswered(answered))
             return RunEnd::ListGone;
-        // Rows answered by the memory move the progress on, unless a block still waits for the
-        // service: progress counts only rows that have their results.
-        if (!answered.empty() && Block.Size() == 0)
+        // Rows answered by the memory after the last block move the progress on, unless a block
+        // still waits for the service: progress counts only rows that have their results.
+        if (answeredLast && Block.Size() == 0)
             ReportProgress(last);
     }
     if (Block.Size() != 0) {
@@ -149,6 +158,13 @@ std::vector<std::optional<std::string>> RowsPass::Remembered(const std::vector<B
     for (std::size_t at = 0; at < asked.size(); ++at)
         remembered[asked[at]] = std::move(found.Value()[at]);
     return remembered;
+}
+
+bool RowsPass::WriteAnswered(std::vector<RowUpdate>& answered)
+{
+    const bool written = answered.empty() || List.WriteRows(Generation, answered);
+    answered.clear();
+    return written;
 }
 
 std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)

@@ -1,0 +1,284 @@
+#include "WindowDriver.h"
+#include "WindowTestSupport.h"
+#include "engine/translation/TranslationMemory.h"
+#include "support/StandInService.h"
+#include "support/TempFolder.h"
+#include "ui/jobs/TranslationController.h"
+#include "ui/windows/rg_shzhchk.h"
+#include "ui/windows/rg_wdzhchk.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using talvik::test::AnsweredPrompts;
+using talvik::test::ShortPauses;
+using talvik::test::StandInService;
+using talvik::test::TempFolder;
+using talvik::test::TestConfig;
+using talvik::test::WindowDriver;
+
+namespace {
+
+const QString Done = QString::fromUtf8("翻译完毕");
+const QString Translated = QString::fromUtf8("已翻译");
+const QString Remembered = QString::fromUtf8("已翻译(记忆)");
+const QColor Black(0, 0, 0);
+
+// Closes every settings window that comes up over the main window, and counts them. The settings
+// window runs its own event loop, in which the watch's timer still fires.
+class SettingsWindowWatch {
+public:
+    SettingsWindowWatch()
+    {
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (auto* settings = qobject_cast<rg_shzhchk*>(QApplication::activeModalWidget())) {
+                ++Opened;
+                settings->close();
+            }
+        });
+        Timer.start();
+    }
+
+    int Opened = 0;
+
+private:
+    QTimer Timer;
+};
+
+// The files of a list whose names the tests translate; each holds its own name.
+void MakeList(const TempFolder& tree, std::initializer_list<const char*> files)
+{
+    for (const char* file : files)
+        tree.MakeFile(std::string("list/") + file, file);
+}
+
+} // namespace
+
+// The translation memory and the targets converted on this machine, through the real window: a
+// local target with no configuration at all, a correction typed into a cell that the next run of
+// the same names brings back, and a memory switched off in cfg.ini.
+class MemoryAndLocalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Service = std::make_unique<StandInService>();
+        Config = std::make_unique<TestConfig>(Service->Endpoint());
+        Answers = std::make_unique<AnsweredPrompts>();
+    }
+
+    void cleanup()
+    {
+        Driver.reset();
+        Window.reset();
+        Answers.reset();
+        Config.reset();
+        Service.reset();
+    }
+
+    void ALocalTargetNeedsNoConfigurationAtAll_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        // Chosen in the list, which saves the position into a new cfg.ini of its own.
+        QTest::newRow("chosen with the keyboard") << true;
+        // Selected without saving: no cfg.ini is ever written.
+        QTest::newRow("never saved") << false;
+    }
+
+    void ALocalTargetNeedsNoConfigurationAtAll()
+    {
+        QFETCH(bool, byKeyboard);
+        TempFolder tree;
+        MakeList(tree, { "頭髮.txt", "臺灣風景.jpg", "無間道 (2002).mkv" });
+        QVERIFY(!QFile::exists(QString::fromStdString(Config->Path())));
+        SettingsWindowWatch settings;
+        // The program's own timing: a local run has no pauses to shorten.
+        CreateWindow();
+        // Without credentials the settings window comes up once at the start, as always.
+        QCOMPARE(settings.Opened, 1);
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+
+        auto* target = Window->findChild<QComboBox*>("TargetLanguageBox");
+        if (byKeyboard) {
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_End);
+            QTest::keyClick(target, Qt::Key_Up);
+            QTest::keyClick(target, Qt::Key_Up);
+        } else {
+            target->setCurrentIndex(28);
+        }
+        QCOMPARE(target->currentIndex(), 28);
+        QCOMPARE(target->currentText(), QString::fromUtf8("简体(本地)"));
+
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QCOMPARE(settings.Opened, 1);
+        QCOMPARE(Service->RequestCount(), 0u);
+        const QList<std::pair<const char*, const char*>> converted {
+            { "頭髮.txt", "头发" },
+            { "臺灣風景.jpg", "台湾风景" },
+            { "無間道 (2002).mkv", "无间道 (2002)" },
+        };
+        for (const auto& [name, translation] : converted) {
+            const int row = Driver->RowOf(QString::fromUtf8(name));
+            QVERIFY2(row >= 0, name);
+            QTRY_COMPARE(Driver->RowTexts(row)[1], Translated);
+            QCOMPARE(Driver->RowTexts(row)[5], QString::fromUtf8(translation));
+            QCOMPARE(Driver->StatusColour(row), Black);
+        }
+        QCOMPARE(Window->StatusPartText(4), QString("3"));
+
+        // Nothing asked for credentials, and nothing was kept: a local run uses no memory.
+        if (byKeyboard) {
+            QVERIFY(Config->Text().find("TO=28\r\n") != std::string::npos);
+            QVERIFY(Config->Text().find("[API]") == std::string::npos);
+        } else {
+            QVERIFY(!QFile::exists(QString::fromStdString(Config->Path())));
+        }
+        QVERIFY(!Config->Folder.Exists("memory.sqlite"));
+    }
+
+    void ACorrectionComesBackForTheSameNames()
+    {
+        TempFolder tree;
+        MakeList(tree, { "report.txt", "photo.jpg", "notes.md" });
+        Config->Write(Credentials());
+        CreateWindow(ShortPauses());
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QCOMPARE(SentNames(), (QStringList { "notes", "photo", "report" }));
+
+        // The name corrected in the cell's own editor.
+        const int photo = Driver->RowOf("photo.jpg");
+        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
+        QLineEdit* editor = Driver->OpenEditor(photo, 5);
+        QVERIFY(editor);
+        editor->selectAll();
+        talvik::test::TypeText(editor, QString::fromUtf8("猫的照片"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("猫的照片"));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(InMemory({ "photo", "report" }),
+            (QStringList { QString::fromUtf8("猫的照片"), QString::fromUtf8("译:report") }));
+
+        // The same folder listed afresh: every name comes from the memory, the corrected one as
+        // the user typed it, and nothing is sent.
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QCOMPARE(Driver->RowTexts(Driver->RowOf("photo.jpg"))[1], QString::fromUtf8("未翻译"));
+        const std::size_t requests = Service->RequestCount();
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QCOMPARE(Service->RequestCount(), requests);
+        const QList<std::pair<const char*, QString>> rows {
+            { "photo.jpg", QString::fromUtf8("猫的照片") },
+            { "report.txt", QString::fromUtf8("译:report") },
+            { "notes.md", QString::fromUtf8("译:notes") },
+        };
+        for (const auto& [name, translation] : rows) {
+            const int row = Driver->RowOf(QString::fromUtf8(name));
+            QTRY_COMPARE(Driver->RowTexts(row)[1], Remembered);
+            QCOMPARE(Driver->RowTexts(row)[5], translation);
+            QCOMPARE(Driver->StatusColour(row), Black);
+        }
+    }
+
+    void WithTheMemoryOffNothingIsKeptAndEveryNameIsSent()
+    {
+        TempFolder tree;
+        MakeList(tree, { "report.txt", "photo.jpg", "notes.md" });
+        // What the memory would answer if it were asked.
+        const QStringList seeded = QString::fromUtf8("记:notes 记:photo 记:report").split(' ');
+        {
+            auto memory = talvik::TranslationMemory::Open(MemoryPath());
+            QVERIFY(memory);
+            QVERIFY(memory.Value().StoreService("auto", "zh",
+                std::vector<std::pair<std::string, std::string>> {
+                    { "notes", "记:notes" }, { "photo", "记:photo" }, { "report", "记:report" } }));
+        }
+        Config->Write(Credentials() + "[CONFIG]\r\nMEMORY=0\r\n");
+        CreateWindow(ShortPauses());
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        const int photo = Driver->RowOf("photo.jpg");
+        QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
+        QCOMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
+        QVERIFY(Driver->SetTranslation(photo, QString::fromUtf8("猫的照片")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+
+        // A second run sends every name again.
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QCOMPARE(
+            SentNames(), (QStringList { "notes", "photo", "report", "notes", "photo", "report" }));
+        for (int row = 0; row < 3; ++row)
+            QTRY_COMPARE(Driver->RowTexts(row)[1], Translated);
+        QCOMPARE(InMemory({ "notes", "photo", "report" }), seeded);
+    }
+
+private:
+    std::string Credentials() const
+    {
+        return "[API]\r\nID=" + Service->AppId() + "\r\nKEY=" + Service->AppKey() + "\r\n";
+    }
+
+    void CreateWindow(talvik::JobTiming timing = {})
+    {
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), std::move(timing));
+        Driver = std::make_unique<WindowDriver>(*Window);
+        QVERIFY(Window->CreateMainWindow());
+    }
+
+    std::string MemoryPath() const { return Config->Folder / "memory.sqlite"; }
+
+    // What the test's memory file holds for the names, from "自动检测" to "中文", read through a
+    // connection of its own; "-" for a name it does not know.
+    QStringList InMemory(const std::vector<std::string>& names) const
+    {
+        auto memory = talvik::TranslationMemory::Open(MemoryPath());
+        if (!memory)
+            return { QString::fromStdString("cannot open: " + memory.Error()) };
+        auto found = memory.Value().Lookup("auto", "zh", names);
+        if (!found)
+            return { QString::fromStdString("cannot look up: " + found.Error()) };
+        QStringList texts;
+        for (const std::optional<std::string>& text : found.Value())
+            texts.append(text ? QString::fromStdString(*text) : QStringLiteral("-"));
+        return texts;
+    }
+
+    // Every name the stand-in was sent, request after request, in the order of each request.
+    QStringList SentNames() const
+    {
+        QStringList names;
+        for (const talvik::test::RecordedRequest& request : Service->Requests())
+            for (const QString& line : QString::fromStdString(request.Param("q"))
+                                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                names.append(line);
+        return names;
+    }
+
+    std::unique_ptr<StandInService> Service;
+    std::unique_ptr<TestConfig> Config;
+    std::unique_ptr<AnsweredPrompts> Answers;
+    std::unique_ptr<rg_wdzhchk> Window;
+    std::unique_ptr<WindowDriver> Driver;
+};
+
+int main(int argc, char** argv)
+{
+    return talvik::test::RunWindowTest<MemoryAndLocalTest>(argc, argv);
+}
+
+#include "memory_and_local_test.moc"
