@@ -155,20 +155,20 @@ private slots:
         for (const char* name : { "a.txt", "b.md", "c" })
             tree.MakeFile("list/" + std::string(name), name);
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
-        QVERIFY(Driver->SetTranslation(Driver->RowOf("a.txt"), QString::fromUtf8("甲")));
-        QVERIFY(Driver->SetTranslation(Driver->RowOf("b.md"), QString::fromUtf8("乙")));
-        QVERIFY(Driver->SetTranslation(Driver->RowOf("c"), QString::fromUtf8("丙")));
-        QCOMPARE(NewNames(), (QStringList { "甲_a.txt", "乙_b.md", "丙_c" }));
+        const QString done = QString::fromUtf8("翻译完毕");
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { done });
+        QTRY_COMPARE(NewNames(), (QStringList { "译:a_a.txt", "译:b_b.md", "译:c_c" }));
 
         QVERIFY(SaveTemplateInTheSettingsWindow(QString::fromUtf8("{原}-{翻}")));
         QVERIFY(Config->Text().find("{原}-{翻}") != std::string::npos);
-        QCOMPARE(NewNames(), (QStringList { "a-甲.txt", "b-乙.md", "c-丙" }));
+        QCOMPARE(NewNames(), (QStringList { "a-译:a.txt", "b-译:b.md", "c-译:c" }));
 
         const talvik::Result<void> saved
             = Config->Settings().Save({ Service.AppId(), Service.AppKey(), "新{翻}", "", "" });
         QVERIFY(saved);
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
+        QTRY_COMPARE(Answers->Texts(), (QStringList { done, done }));
         QTRY_COMPARE(NewNames(), (QStringList { "新译:a.txt", "新译:b.md", "新译:c" }));
     }
 
@@ -234,11 +234,11 @@ private slots:
         QCOMPARE(NewNameOf(a), QString::fromUtf8("甲.txt"));
         QCOMPARE(ColourOf(a), Black);
 
-        // A row given the name of the one that keeps it: once the check has marked it, the others
+        // A row given the name of one that keeps it: once the check has marked it, the others
         // are as they were.
         QVERIFY(Driver->SetTranslation(t, QString("same")));
         QTRY_COMPARE(ColourOf(t), Red);
-        QCOMPARE(ToolTipOf(t), QString::fromUtf8("已存在同名条目"));
+        QCOMPARE(ToolTipOf(t), QString::fromUtf8("与第 %1 行重名").arg(same + 1));
         QCOMPARE(ColourOf(a), Black);
         QCOMPARE(ColourOf(same), Grey);
         QCOMPARE(ToolTipOf(same), QString());
