@@ -146,6 +146,8 @@ int main(int argc, char** argv)
     settingsWindow->findChild<QLineEdit*>("TemplateEdit")
         ->setText(QString::fromUtf8(SecondTemplate));
     settingsWindow->OnConfirm();
+    // The part the change itself takes on the window's thread, before the checks run.
+    const double changeCallMs = static_cast<double>(clock.elapsed());
     const bool checked
         = RunUntil([&] { return checksEnded > checksBefore && !checks->Busy(); }, 600s);
     meter.Stop();
@@ -163,6 +165,7 @@ int main(int argc, char** argv)
 
     std::printf("rows %zu\n", Rows);
     std::printf("problem_rows %zu\n", problemsFound);
+    std::printf("template_change_call_ms %.0f\n", changeCallMs);
     std::printf("template_change_to_checked_ms %.0f\n", checkedMs);
     std::printf("event_loop_turns %ld\n", meter.Turns());
     std::printf("idle_longest_gap_ms %.2f\n", idle);
