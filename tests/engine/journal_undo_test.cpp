@@ -255,6 +255,40 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
     EXPECT_TRUE(test::Interrupted(state).empty());
 }
 
+// A rename through a temporary name is two steps of one entry. Cut off before either, the entry
+// is under neither name of the second step: it was never renamed, which is no failure.
+TEST_F(JournalUndo, RenamesThroughATemporaryNameCutOffAnywhereAreJudgedFromTheDisk)
+{
+    for (const char* name : { "a", "b", "x", "y", "z" })
+        temp.MakeFile("tree/"s + name, name);
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+    // A swap and a cycle of three, as the apply orders them.
+    const std::vector<PlannedRename> plan
+        = { { 1, tree, "a", ".talvik-swap-1" }, { 2, tree, "b", "a" },
+              { 1, tree, ".talvik-swap-1", "b" }, { 3, tree, "x", ".talvik-swap-2" },
+              { 5, tree, "z", "x" }, { 4, tree, "y", "z" }, { 3, tree, ".talvik-swap-2", "y" } };
+    for (std::size_t cut = 0; cut <= plan.size(); ++cut) {
+        SCOPED_TRACE("cut off after " + std::to_string(cut) + " steps");
+        std::string name;
+        {
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            ASSERT_TRUE(journal);
+            name = journal.Value().Name();
+            for (std::size_t i = 0; i < cut; ++i)
+                ASSERT_EQ(RenamePlanned(plan[i]), 0) << i;
+            // Gone without recording any of them.
+        }
+        const UndoReport report = Undo(state, name);
+        EXPECT_EQ(test::SnapshotTree(tree), before);
+        ASSERT_EQ(report.Entries.size(), plan.size());
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            EXPECT_EQ(report.Entries[i].Outcome,
+                i < cut ? UndoOutcome::Undone : UndoOutcome::NotPartOfUndo)
+                << i << ": " << report.Entries[i].Error;
+        EXPECT_TRUE(test::Interrupted(state).empty());
+    }
+}
+
 TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
 {
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 5);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unordered_map>
 
 namespace talvik {
@@ -64,6 +65,25 @@ std::vector<EntryPlan> PlanFromApply(const ParsedJournal& apply)
         }
     }
     return plans;
+}
+
+// For each rename of a cut-off apply, the earlier rename that gave its entry the name it renames
+// from, when there is one: the first half of a rename through a temporary name.
+std::vector<std::optional<std::size_t>> EarlierSteps(const ParsedJournal& apply)
+{
+    std::vector<std::optional<std::size_t>> earlier(apply.Plan.size());
+    std::unordered_map<std::string, std::size_t> givenNames; // folder, NUL, name → position
+    for (std::size_t position = 0; position < apply.Plan.size(); ++position) {
+        const JournalEntry& entry = apply.Plan[position];
+        if (!entry.Identity)
+            continue;
+        const std::string folder = entry.Rename.Folder + '\0';
+        const auto found = givenNames.find(folder + entry.Rename.From);
+        if (found != givenNames.end() && apply.Plan[found->second].Identity == entry.Identity)
+            earlier[position] = found->second;
+        givenNames[folder + entry.Rename.To] = position;
+    }
+    return earlier;
 }
 
 // A step an earlier undo has no record of: it may have been taken when the undo was cut off.
@@ -217,12 +237,28 @@ Result<UndoReport> UndoApply(
         return Result<UndoReport>::Failure(journal.Error());
     report.Journal = journal.Value().Name();
     const bool mayGoByName = !HasIdentities(apply);
+    const std::vector<std::optional<std::size_t>> earlier
+        = apply.Finished ? std::vector<std::optional<std::size_t>>() : EarlierSteps(apply);
+    // An entry renamed in two steps, neither of them recorded, that is still under the name it
+    // had before the first: the apply was cut off before either, so neither is to be taken back.
+    const auto neverReached = [&](std::size_t position) {
+        if (earlier.empty() || !earlier[position])
+            return false;
+        const std::size_t first = *earlier[position];
+        int error = 0;
+        return plans[first].Action == UndoAction::RenameBackIfApplied
+            && steps.Locate(apply.Plan[first], error) == Whereabouts::UnderOldName;
+    };
     const RunReport run = RunSteps(
         journal.Value(),
         [&](std::size_t at) {
             const std::size_t position = applyPositions[at];
-            return steps.RenameBack(apply.Plan[position],
-                plans[position].Action == UndoAction::RenameBackIfApplied, mayGoByName);
+            const bool ifApplied = plans[position].Action == UndoAction::RenameBackIfApplied;
+            const StepResult result
+                = steps.RenameBack(apply.Plan[position], ifApplied, mayGoByName);
+            if (result.Outcome == StepOutcome::Failed && ifApplied && neverReached(position))
+                return StepResult { StepOutcome::Skipped, 0 };
+            return result;
         },
         progress, stop);
     report.JournalError = run.JournalError;

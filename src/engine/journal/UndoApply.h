@@ -19,11 +19,13 @@ namespace talvik {
 // finished by the next one.
 //
 // Renames a cut-off apply has no record of are judged by where their entry is when their turn
-// comes: under its new name it is taken back, under its old name it was never renamed. Renames a
-// cut-off undo has no record of are judged the same way: under its old name the entry was taken
-// back, under its new name it still is to be, anywhere else it failed. Journals of the first
-// version hold no identities: their renames recorded as done are taken back by name, and nothing
-// is guessed for the others (ESTALE).
+// comes: under its new name it is taken back, under its old name it was never renamed (nor was
+// it when a rename in two steps, through a temporary name, finds its entry under the name it had
+// before the first step, neither step recorded). Renames a cut-off undo has no record of are
+// judged the same way: under its old name the entry was taken back, under its new name it still
+// is to be, anywhere else it failed. Journals of the first version hold no identities: their
+// renames recorded as done are taken back by name, and nothing is guessed for the others
+// (ESTALE).
 
 enum class UndoOutcome {
     Undone, // "已撤销"
