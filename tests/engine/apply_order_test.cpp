@@ -82,9 +82,9 @@ std::size_t TemporarySteps(const test::TempFolder& temp, const std::string& jour
 }
 
 // Takes the apply back and expects every entry it renamed to be undone.
-void UndoAll(const std::string& state, const std::string& journal)
+void UndoAll(const ShelvedJournal& journal)
 {
-    auto undone = UndoApply(state, journal);
+    auto undone = UndoApply(journal);
     ASSERT_TRUE(undone) << undone.Error();
     EXPECT_EQ(undone.Value().JournalError, "");
     for (const EntryUndo& entry : undone.Value().Entries) {
@@ -130,13 +130,13 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
             << entry.OldName;
     }
     if (c.After == c.Before) {
-        EXPECT_EQ(result.Journal, "");
+        EXPECT_EQ(result.Journal.Name, "");
         return;
     }
-    ASSERT_NE(result.Journal, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal), c.TemporarySteps);
+    ASSERT_NE(result.Journal.Name, "");
+    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), c.TemporarySteps);
 
-    UndoAll(temp / "state", result.Journal);
+    UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.Before));
 }
 
@@ -201,10 +201,10 @@ TEST(ApplyOrderToCopy, RenamesOnlyTheCopyAndUndoesIt)
     EXPECT_EQ(SnapshotTree(temp / "out/top"),
         Snapshot({ { "a", "B" }, { "b", "A" }, { "p", "R" }, { "q", "P" }, { "r", "Q" },
             { "2", "one" }, { "3", "two" } }));
-    ASSERT_NE(result.Journal, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal), 4u);
+    ASSERT_NE(result.Journal.Name, "");
+    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), 4u);
 
-    UndoAll(temp / "state", result.Journal);
+    UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(temp / "out/top"), Snapshot(source));
     EXPECT_EQ(SnapshotTree(temp / "src/top"), Snapshot(source));
 }
@@ -237,10 +237,10 @@ TEST_P(CaseOnlyApply, GoesThroughATemporaryNameAndIsUndone)
     EXPECT_EQ(StatusesOf(list), (Files { { "readme", "成功" }, { "Other", "成功" } }));
     EXPECT_EQ(SnapshotTree(top),
         Snapshot({ { "README.TXT", "readme.TXT" }, { "OTHER.txt", "Other.txt" } }));
-    ASSERT_NE(result.Journal, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal), 4u);
+    ASSERT_NE(result.Journal.Name, "");
+    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), 4u);
 
-    UndoAll(temp / "state", result.Journal);
+    UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(top), before);
 }
 

@@ -275,7 +275,7 @@ TEST_F(JournalUndo, RenamesThroughATemporaryNameCutOffAnywhereAreJudgedFromTheDi
             ASSERT_TRUE(journal);
             name = journal.Value().Name();
             for (std::size_t i = 0; i < cut; ++i)
-                ASSERT_EQ(RenamePlanned(plan[i]), 0) << i;
+                ASSERT_FALSE(RenamePlanned(plan[i])) << i;
             // Gone without recording any of them.
         }
         const UndoReport report = Undo(state, name);

@@ -102,7 +102,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
         EXPECT_EQ(found[0].Planned, Steps);
-        auto undone = UndoApply(state, found[0].Apply);
+        auto undone = UndoApply(found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();
         EXPECT_EQ(undone.Value().JournalError, "");
         for (const EntryUndo& entry : undone.Value().Entries)

@@ -257,7 +257,7 @@ Result<UndoReport> UndoApply(
             const StepResult result
                 = steps.RenameBack(apply.Plan[position], ifApplied, mayGoByName);
             if (result.Outcome == StepOutcome::Failed && ifApplied && neverReached(position))
-                return StepResult { StepOutcome::Skipped, 0 };
+                return StepResult { StepOutcome::Skipped, {} };
             return result;
         },
         progress, stop);
