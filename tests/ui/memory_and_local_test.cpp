@@ -193,6 +193,32 @@ private slots:
         }
     }
 
+    // "翻译" pressed at once after an edit: the run finds the correction, however far the
+    // writing of it has got.
+    void ACorrectionTypedJustBeforeARunIsTheOneItUses()
+    {
+        TempFolder tree;
+        MakeList(tree, { "report.txt", "photo.jpg" });
+        Config->Write(Credentials());
+        CreateWindow(ShortPauses());
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        const int photo = Driver->RowOf("photo.jpg");
+        QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
+
+        for (int round = 0; round < 20; ++round) {
+            const QString typed = QString::fromUtf8("照片%1").arg(round);
+            QVERIFY(Driver->SetTranslation(photo, typed));
+            QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+            QTRY_VERIFY(!Window->IsTranslating());
+            QTRY_COMPARE(Answers->Texts().size(), round + 2);
+            QCOMPARE(Driver->RowTexts(photo)[5], typed);
+            QCOMPARE(Driver->RowTexts(photo)[1], Remembered);
+        }
+        QCOMPARE(SentNames(), (QStringList { "photo", "report" }));
+    }
+
     void WithTheMemoryOffNothingIsKeptAndEveryNameIsSent()
     {
         TempFolder tree;

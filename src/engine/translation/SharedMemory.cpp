@@ -44,4 +44,39 @@ std::vector<std::string> SharedMemory::TakeNotes()
     return std::exchange(Notes, {});
 }
 
+void SharedMemory::AddCorrection(Correction correction)
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    Corrections.push_back(std::move(correction));
+}
+
+void SharedMemory::StoreCorrections()
+{
+    const std::lock_guard<std::mutex> order(StoreOrder);
+    std::vector<Correction> batch;
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        batch = std::exchange(Corrections, {});
+        Storing = !batch.empty();
+    }
+    if (batch.empty())
+        return;
+    if (TranslationMemory* memory = Get()) {
+        for (const Correction& correction : batch) {
+            const Result<void> stored = memory->StoreHand(
+                correction.From, correction.To, correction.Source, correction.Translation);
+            if (!stored)
+                Note(stored.Error());
+        }
+    }
+    const std::lock_guard<std::mutex> guard(Lock);
+    Storing = false;
+}
+
+bool SharedMemory::CorrectionsStored()
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    return Corrections.empty() && !Storing;
+}
+
 } // namespace talvik

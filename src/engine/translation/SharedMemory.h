@@ -27,12 +27,31 @@ public:
     // The texts kept since the last call, oldest first.
     std::vector<std::string> TakeNotes();
 
+    // A translation the user typed, for the memory as theirs.
+    struct Correction {
+        std::string From;
+        std::string To;
+        std::string Source;
+        std::string Translation;
+    };
+    // Queues a correction; StoreCorrections writes it.
+    void AddCorrection(Correction correction);
+    // Writes the corrections queued so far, in the order they came, noting a failure. A run calls
+    // it before it looks names up, so a correction typed just before it started is one it finds.
+    void StoreCorrections();
+    // No correction is queued or being written.
+    bool CorrectionsStored();
+
 private:
     const std::string Path;
     std::mutex Lock; // guards everything below
     bool Tried = false;
     std::unique_ptr<TranslationMemory> Memory;
     std::vector<std::string> Notes;
+    std::vector<Correction> Corrections; // guarded by Lock
+    bool Storing = false; // guarded by Lock
+    // Held while corrections are written, so that two writers keep their order.
+    std::mutex StoreOrder;
 };
 
 } // namespace talvik

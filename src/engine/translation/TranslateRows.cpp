@@ -290,6 +290,9 @@ RunEnd TranslateRows(
         return RunEnd::Finished;
     if (order.Local)
         return ConvertRows(job, *grid.List, grid.Generation, *order.Local, failure);
+    // The user's corrections typed before the run count in it.
+    if (order.Memory)
+        order.Memory->StoreCorrections();
     RowsPass pass(job, *grid.List, grid.Generation, order);
     try {
         return pass.Run();

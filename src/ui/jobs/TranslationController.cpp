@@ -167,31 +167,24 @@ void TranslationController::OnTranslationEdited(std::size_t row)
     }
     if (talvik::LocalTargetOf(languages.To))
         return;
-    PendingCorrections.push_back({ std::move(languages), sent.Line, entry->TranslatedName });
-    StoreNextCorrections();
+    Memory->AddCorrection({ languages.From, languages.To, sent.Line, entry->TranslatedName });
+    StoreCorrections();
 }
 
-void TranslationController::StoreNextCorrections()
+void TranslationController::StoreCorrections()
 {
-    if (PendingCorrections.empty() || (CorrectionTask && !CorrectionTask->Returned()))
+    if (Memory->CorrectionsStored() || (CorrectionTask && !CorrectionTask->Returned()))
         return;
     CorrectionTask.reset();
-    CorrectionTask = std::make_unique<BackgroundTask>(this,
-        [this, memory = Memory, batch = std::exchange(PendingCorrections, {})](
-            const BackgroundTask::Post& post) {
-            if (talvik::TranslationMemory* opened = memory->Get()) {
-                for (const Correction& correction : batch) {
-                    const talvik::Result<void> stored = opened->StoreHand(correction.Languages.From,
-                        correction.Languages.To, correction.Source, correction.Translation);
-                    if (!stored)
-                        memory->Note(stored.Error());
-                }
-            }
-            post([this] { StoreNextCorrections(); });
+    CorrectionTask = std::make_unique<BackgroundTask>(
+        this, [this, memory = Memory](const BackgroundTask::Post& post) {
+            memory->StoreCorrections();
+            // Corrections typed meanwhile are written by the next task.
+            post([this] { StoreCorrections(); });
         });
 }
 
 bool TranslationController::CorrectionsStored() const
 {
-    return PendingCorrections.empty() && (!CorrectionTask || CorrectionTask->Returned());
+    return Memory->CorrectionsStored();
 }

@@ -82,15 +82,8 @@ private:
         std::string To;
     };
     std::optional<RunLanguages> LastRun;
-    // Corrections go to the memory one batch at a time, in the order they were typed, so that the
-    // last of two edits of a row is the one kept.
-    struct Correction {
-        RunLanguages Languages;
-        std::string Source;
-        std::string Translation;
-    };
-    void StoreNextCorrections();
-    std::vector<Correction> PendingCorrections;
+    // Writes the corrections queued in the memory, off the window's thread; one task at a time.
+    void StoreCorrections();
     std::unique_ptr<BackgroundTask> CorrectionTask;
     std::unique_ptr<talvik::TranslationJob> Job;
 };
