@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/journal/JournalFolder.h"
 #include "platform/FileErrorText.h"
@@ -38,33 +39,23 @@ const QString Problems = QString::fromUtf8("新名称有问题(已标红)");
 // disk: list a folder, translate it with the stand-in service, correct a name by hand, and apply
 // the names in place or to a copy. Then what the menu commands do with input that cannot be
 // applied as it stands, and an apply whose journal cannot be written.
-class ApplyRoadTest : public QObject {
+class ApplyRoadTest : public talvik::test::WindowTest {
     Q_OBJECT
 public:
     explicit ApplyRoadTest(const IsolatedUserFolders& folders)
-        : Folders(folders)
+        : WindowTest(&folders)
     {
     }
 
 private slots:
     void init()
     {
-        talvik::test::ForgetJournals(Folders);
-        Config = std::make_unique<TestConfig>(Service.Endpoint());
-        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey() + "\r\n");
-        Answers = std::make_unique<AnsweredPrompts>();
-        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
-        Driver = std::make_unique<WindowDriver>(*Window);
-        QVERIFY(Window->CreateMainWindow());
+        PrepareTest();
+        Config->Write(Credentials());
+        OpenWindow();
     }
 
-    void cleanup()
-    {
-        Driver.reset();
-        Window.reset();
-        Answers.reset();
-        Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void FromTheFolderPickerToRenamedFiles()
     {
@@ -272,13 +263,6 @@ private:
         tree.MakeFile("docs/notes", "plain notes");
         tree.MakeFile("docs/sub/inner.md", "# inner");
     }
-
-    const IsolatedUserFolders& Folders;
-    StandInService Service;
-    std::unique_ptr<TestConfig> Config;
-    std::unique_ptr<AnsweredPrompts> Answers;
-    std::unique_ptr<rg_wdzhchk> Window;
-    std::unique_ptr<WindowDriver> Driver;
 };
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
@@ -49,39 +50,24 @@ void MakeFiles(const TempFolder& tree, int count)
 //
 // A rename job counts as running until the window has handled its end, which happens only in the
 // event loop; so commands given before the test returns to the loop meet the job for certain.
-class BusyWindowTest : public QObject {
+class BusyWindowTest : public talvik::test::WindowTest {
     Q_OBJECT
 public:
     explicit BusyWindowTest(const IsolatedUserFolders& folders)
-        : Folders(folders)
+        : WindowTest(&folders)
     {
     }
 
 private slots:
     void init()
     {
-        talvik::test::ForgetJournals(Folders);
-        Service = std::make_unique<StandInService>();
-        Config = std::make_unique<TestConfig>(Service->Endpoint());
-        Config->Write("[API]\r\nID=" + Service->AppId() + "\r\nKEY=" + Service->AppKey()
-            + "\r\n[CONFIG]\r\nSAVE=新_{原}\r\n");
-        Answers = std::make_unique<AnsweredPrompts>();
-        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
-        Driver = std::make_unique<WindowDriver>(*Window);
-        QVERIFY(Window->CreateMainWindow());
-        // Ctrl+Z is the active window's.
-        Window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        PrepareTest();
+        Config->Write(Credentials("[CONFIG]\r\nSAVE=新_{原}\r\n"));
+        OpenWindow();
+        ActivateWindow();
     }
 
-    void cleanup()
-    {
-        Driver.reset();
-        Window.reset();
-        Answers.reset();
-        Config.reset();
-        Service.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void CommandsDuringAnApplyAreRefused()
     {
@@ -124,7 +110,7 @@ private slots:
         QVERIFY(tree.Exists("list/新_f0.txt"));
         QVERIFY(tree.Exists("list/新_f199.txt"));
         QVERIFY(!tree.Exists("list/新_新_f0.txt"));
-        QCOMPARE(talvik::ListJournals(JournalFolderOf(Folders)).size(), 1u);
+        QCOMPARE(talvik::ListJournals(JournalFolderOf(*Folders)).size(), 1u);
 
         // Afterwards the same commands run again.
         Window->OnMenuCommand(rg_wdzhchk::ClearCommand);
@@ -161,7 +147,7 @@ private slots:
         Service->ReleaseHeld();
         // The run's list was replaced before its rows were all translated.
         QTRY_COMPARE(Answers->Texts().last(), QString::fromUtf8("列表已更换,翻译未完成"));
-        QVERIFY(talvik::ListJournals(JournalFolderOf(Folders)).empty());
+        QVERIFY(talvik::ListJournals(JournalFolderOf(*Folders)).empty());
     }
 
     void ClosingDuringAnApplyEndsItsJournal()
@@ -174,7 +160,7 @@ private slots:
         // Closed once the apply has begun (its journal is written before the first rename), most
         // likely long before its end; any moment must do.
         QVERIFY(talvik::test::WaitUntil(
-            [this] { return !talvik::ListJournals(JournalFolderOf(Folders)).empty(); }));
+            [this] { return !talvik::ListJournals(JournalFolderOf(*Folders)).empty(); }));
         QVERIFY(Window->close());
         QVERIFY(!Window->IsRenaming());
         Driver.reset();
@@ -184,12 +170,12 @@ private slots:
         QVERIFY(Answers->Shown.isEmpty());
 
         // The journal came to its end, with a record for every rename that was done.
-        const auto journals = talvik::ListJournals(JournalFolderOf(Folders));
+        const auto journals = talvik::ListJournals(JournalFolderOf(*Folders));
         QCOMPARE(journals.size(), 1u);
-        const auto journal = talvik::ReadJournal({ JournalFolderOf(Folders), journals[0].Name });
+        const auto journal = talvik::ReadJournal({ JournalFolderOf(*Folders), journals[0].Name });
         QVERIFY(journal);
         QVERIFY(journal.Value().Finished);
-        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
         QVERIFY(interrupted && interrupted.Value().empty());
         std::size_t recorded = 0;
         for (const talvik::EntryRecord& record : journal.Value().Records)
@@ -211,12 +197,6 @@ private slots:
     }
 
 private:
-    const IsolatedUserFolders& Folders;
-    std::unique_ptr<StandInService> Service;
-    std::unique_ptr<TestConfig> Config;
-    std::unique_ptr<AnsweredPrompts> Answers;
-    std::unique_ptr<rg_wdzhchk> Window;
-    std::unique_ptr<WindowDriver> Driver;
 };
 
 int main(int argc, char** argv)

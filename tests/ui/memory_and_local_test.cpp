@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/translation/TranslationMemory.h"
 #include "support/StandInService.h"
@@ -66,25 +67,13 @@ void MakeList(const TempFolder& tree, std::initializer_list<const char*> files)
 // The translation memory and the targets converted on this machine, through the real window: a
 // local target with no configuration at all, a correction typed into a cell that the next run of
 // the same names brings back, and a memory switched off in cfg.ini.
-class MemoryAndLocalTest : public QObject {
+class MemoryAndLocalTest : public talvik::test::WindowTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        Service = std::make_unique<StandInService>();
-        Config = std::make_unique<TestConfig>(Service->Endpoint());
-        Answers = std::make_unique<AnsweredPrompts>();
-    }
+    void init() { PrepareTest(); }
 
-    void cleanup()
-    {
-        Driver.reset();
-        Window.reset();
-        Answers.reset();
-        Config.reset();
-        Service.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void ALocalTargetNeedsNoConfigurationAtAll_data()
     {
@@ -103,7 +92,7 @@ private slots:
         QVERIFY(!QFile::exists(QString::fromStdString(Config->Path())));
         SettingsWindowWatch settings;
         // The program's own timing: a local run has no pauses to shorten.
-        CreateWindow();
+        OpenWindow({});
         // Without credentials the settings window comes up once at the start, as always.
         QCOMPARE(settings.Opened, 1);
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
@@ -153,7 +142,7 @@ private slots:
         TempFolder tree;
         MakeList(tree, { "report.txt", "photo.jpg", "notes.md" });
         Config->Write(Credentials());
-        CreateWindow(ShortPauses());
+        OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { Done });
@@ -200,7 +189,7 @@ private slots:
         TempFolder tree;
         MakeList(tree, { "report.txt", "photo.jpg" });
         Config->Write(Credentials());
-        CreateWindow(ShortPauses());
+        OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { Done });
@@ -233,7 +222,7 @@ private slots:
                     { "notes", "记:notes" }, { "photo", "记:photo" }, { "report", "记:report" } }));
         }
         Config->Write(Credentials() + "[CONFIG]\r\nMEMORY=0\r\n");
-        CreateWindow(ShortPauses());
+        OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { Done });
@@ -254,18 +243,6 @@ private slots:
     }
 
 private:
-    std::string Credentials() const
-    {
-        return "[API]\r\nID=" + Service->AppId() + "\r\nKEY=" + Service->AppKey() + "\r\n";
-    }
-
-    void CreateWindow(talvik::JobTiming timing = {})
-    {
-        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), std::move(timing));
-        Driver = std::make_unique<WindowDriver>(*Window);
-        QVERIFY(Window->CreateMainWindow());
-    }
-
     std::string MemoryPath() const { return Config->Folder / "memory.sqlite"; }
 
     // What the test's memory file holds for the names, from "自动检测" to "中文", read through a
@@ -294,12 +271,6 @@ private:
                 names.append(line);
         return names;
     }
-
-    std::unique_ptr<StandInService> Service;
-    std::unique_ptr<TestConfig> Config;
-    std::unique_ptr<AnsweredPrompts> Answers;
-    std::unique_ptr<rg_wdzhchk> Window;
-    std::unique_ptr<WindowDriver> Driver;
 };
 
 int main(int argc, char** argv)

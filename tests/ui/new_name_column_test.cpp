@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/StandInService.h"
@@ -37,35 +38,24 @@ const QColor Red(255, 0, 0);
 // The grid's column "新文件名" in the real window: what it shows for each row, how it follows the
 // cells, the template and the checks of the whole list, and what the apply does with the rows it
 // marks.
-class NewNameColumnTest : public QObject {
+class NewNameColumnTest : public talvik::test::WindowTest {
     Q_OBJECT
 public:
     explicit NewNameColumnTest(const IsolatedUserFolders& folders)
-        : Folders(folders)
+        : WindowTest(&folders)
     {
     }
 
 private slots:
     void init()
     {
-        talvik::test::ForgetJournals(Folders);
-        Config = std::make_unique<TestConfig>(Service.Endpoint());
+        PrepareTest();
         // The template of the settings at start: the default one, "{翻}_{原}".
-        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey() + "\r\n");
-        Answers = std::make_unique<AnsweredPrompts>();
-        Window = std::make_unique<rg_wdzhchk>(Config->Settings(), ShortPauses());
-        Driver = std::make_unique<WindowDriver>(*Window);
-        QVERIFY(Window->CreateMainWindow());
-        QVERIFY(Driver->WaitForStartOffers());
+        Config->Write(Credentials());
+        OpenWindow();
     }
 
-    void cleanup()
-    {
-        Driver.reset();
-        Window.reset();
-        Answers.reset();
-        Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void IsTheLastColumnAndCannotBeEdited()
     {
@@ -165,7 +155,7 @@ private slots:
         QCOMPARE(NewNames(), (QStringList { "a-译:a.txt", "b-译:b.md", "c-译:c" }));
 
         const talvik::Result<void> saved
-            = Config->Settings().Save({ Service.AppId(), Service.AppKey(), "新{翻}", "", "" });
+            = Config->Settings().Save({ Service->AppId(), Service->AppKey(), "新{翻}", "", "" });
         QVERIFY(saved);
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), (QStringList { done, done }));
@@ -340,13 +330,6 @@ private:
         Window->OnMenuCommand(rg_wdzhchk::SettingsCommand);
         return saved && Config->Settings().Values().NameTemplate == nameTemplate.toStdString();
     }
-
-    const IsolatedUserFolders& Folders;
-    StandInService Service;
-    std::unique_ptr<TestConfig> Config;
-    std::unique_ptr<AnsweredPrompts> Answers;
-    std::unique_ptr<rg_wdzhchk> Window;
-    std::unique_ptr<WindowDriver> Driver;
 };
 
 int main(int argc, char** argv)

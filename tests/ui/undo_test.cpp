@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
@@ -61,30 +62,22 @@ void MakeTree(const TempFolder& tree, const QStringList& entries)
 // Ctrl+Z after an apply, in the same session and after a restart, and the offer at start to undo
 // an apply an earlier run left unfinished: the questions, the names on the disk, the rows' marks,
 // and what is said when something cannot be undone.
-class UndoTest : public QObject {
+class UndoTest : public talvik::test::WindowTest {
     Q_OBJECT
 public:
     explicit UndoTest(const IsolatedUserFolders& folders)
-        : Folders(folders)
+        : WindowTest(&folders)
     {
     }
 
 private slots:
     void init()
     {
-        talvik::test::ForgetJournals(Folders);
-        Config = std::make_unique<TestConfig>();
-        Config->Write("[API]\r\nID=some-id\r\nKEY=some-key\r\n[CONFIG]\r\nSAVE={翻}\r\n");
-        Answers = std::make_unique<AnsweredPrompts>();
+        PrepareTest();
+        Config->Write(Credentials("[CONFIG]\r\nSAVE={翻}\r\n"));
     }
 
-    void cleanup()
-    {
-        Driver.reset();
-        Window.reset();
-        Answers.reset();
-        Config.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void CtrlZAsksAndTakesTheApplyBack()
     {
@@ -243,9 +236,9 @@ private slots:
         // entry is gone, and one of its lines cannot be read.
         TempFolder tree;
         MakeTree(tree, { "list/", "list/甲.txt=A" });
-        QVERIFY(QDir().mkpath(QString::fromStdString(JournalFolderOf(Folders))));
+        QVERIFY(QDir().mkpath(QString::fromStdString(JournalFolderOf(*Folders))));
         const std::string folder = tree / "list";
-        std::ofstream(JournalFolderOf(Folders) + "/00000001-rename.txt", std::ios::binary)
+        std::ofstream(JournalFolderOf(*Folders) + "/00000001-rename.txt", std::ios::binary)
             << "talvik-journal\t1\nkind\trename\nstarted\t2024-05-12T06:23:01Z\nentries\t2\n"
             << "plan\t0\t1\t" << folder << "\ta.txt\t甲.txt\n"
             << "plan\t1\t2\t" << folder << "\tb.txt\t乙.txt\n"
@@ -295,7 +288,7 @@ private slots:
         QVERIFY(Driver->WaitForRenaming());
         QCOMPARE(SnapshotTree(tree.Path()), Tree(yes ? Listed : cutOff));
         QCOMPARE(Answers->Shown.size(), 1);
-        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
         QVERIFY(interrupted && interrupted.Value().empty());
 
         // Not offered again at the next start.
@@ -325,14 +318,15 @@ private slots:
         Driver.reset();
         Window.reset();
         // The undo took back the first of the three renames, then the program was killed.
-        const auto journals = talvik::ListJournals(JournalFolderOf(Folders));
+        const auto journals = talvik::ListJournals(JournalFolderOf(*Folders));
         QCOMPARE(journals.size(), 1u);
         const std::string folder = tree / "list";
         {
-            auto undo = talvik::RenameJournal::BeginUndo(JournalFolderOf(Folders), journals[0].Name,
-                { { 2, { 1, folder, "甲.txt", "a.txt" }, std::nullopt },
-                    { 1, { 2, folder, "乙.txt", "b.txt" }, std::nullopt },
-                    { 0, { 3, folder, "丙.txt", "c.txt" }, std::nullopt } });
+            auto undo
+                = talvik::RenameJournal::BeginUndo(JournalFolderOf(*Folders), journals[0].Name,
+                    { { 2, { 1, folder, "甲.txt", "a.txt" }, std::nullopt },
+                        { 1, { 2, folder, "乙.txt", "b.txt" }, std::nullopt },
+                        { 0, { 3, folder, "丙.txt", "c.txt" }, std::nullopt } });
             QVERIFY_RESULT(undo);
             QCOMPARE(std::rename((folder + "/甲.txt").c_str(), (folder + "/a.txt").c_str()), 0);
             QVERIFY(undo.Value().Done(0));
@@ -416,7 +410,7 @@ private slots:
         Driver.reset();
         Window.reset();
 
-        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(Folders));
+        const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
         QVERIFY(interrupted);
         QCOMPARE(interrupted.Value().size(), std::size_t(1));
         QVERIFY(interrupted.Value()[0].Kind == talvik::JournalKind::Undo);
@@ -431,13 +425,8 @@ private slots:
 private:
     void CreateWindow()
     {
-        Window = std::make_unique<rg_wdzhchk>(Config->Settings());
-        Driver = std::make_unique<WindowDriver>(*Window);
-        QVERIFY(Window->CreateMainWindow());
-        QVERIFY(Driver->WaitForStartOffers());
-        // Ctrl+Z is the active window's.
-        Window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        OpenWindow({});
+        ActivateWindow();
     }
 
     // Lists the three files, gives them their translations and applies them in place.
@@ -464,7 +453,7 @@ private:
         const std::vector<talvik::PlannedRename> plan { { 3, folder, "c.txt", "丙.txt" },
             { 2, folder, "b.txt", "乙.txt" }, { 1, folder, "a.txt", "甲.txt" } };
         auto journal = talvik::RenameJournal::Begin(
-            JournalFolderOf(Folders), talvik::JournalKind::Rename, plan);
+            JournalFolderOf(*Folders), talvik::JournalKind::Rename, plan);
         QVERIFY_RESULT(journal);
         for (const std::size_t position : { 0u, 1u }) {
             const talvik::PlannedRename& rename = plan[position];
@@ -474,12 +463,6 @@ private:
             QVERIFY(journal.Value().Done(position));
         }
     }
-
-    const IsolatedUserFolders& Folders;
-    std::unique_ptr<TestConfig> Config;
-    std::unique_ptr<AnsweredPrompts> Answers;
-    std::unique_ptr<rg_wdzhchk> Window;
-    std::unique_ptr<WindowDriver> Driver;
 };
 
 int main(int argc, char** argv)
