@@ -5,6 +5,7 @@
 #include "platform/ManualResetEvent.h"
 #include "service/ServiceVocabularies.h"
 #include "support/NetworkEnvironment.h"
+#include "support/RowStates.h"
 #include "support/StandInService.h"
 
 #include <gmock/gmock.h>
@@ -47,22 +48,6 @@ Strings NumberedNames(std::size_t count, const std::string& stem = "file ")
     return names;
 }
 
-// The state a row shows: status, its colour and the translation.
-struct RowState {
-    std::string Status;
-    TextColour Colour = ColourBlack;
-    std::string Translation;
-
-    bool operator==(const RowState&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const RowState& state)
-{
-    return out << "{" << state.Status << ", " << static_cast<int>(state.Colour) << ", \""
-               << state.Translation << "\"}";
-}
-
-const RowState Fresh { StatusNotTranslated, ColourBlack, "" };
 const RowState NoTranslation { StatusNoTranslation, ColourRed, "" };
 
 RowState Translated(const std::string& name)
@@ -168,25 +153,9 @@ protected:
         EXPECT_FALSE(job.IsRunning());
     }
 
-    RowState Row(std::size_t row, const FileList& list) const
-    {
-        const std::optional<FileEntry> entry = list.Read(row);
-        if (!entry) {
-            ADD_FAILURE() << "row " << row << " is missing";
-            return {};
-        }
-        return { entry->Status, entry->StatusColour, entry->TranslatedName };
-    }
-
-    RowState Row(std::size_t row) const { return Row(row, *List); }
-
-    std::vector<RowState> Rows() const
-    {
-        std::vector<RowState> rows;
-        for (std::size_t row = 1; row <= List->Count(); ++row)
-            rows.push_back(Row(row));
-        return rows;
-    }
+    RowState Row(std::size_t row, const FileList& list) const { return StateOfRow(list, row); }
+    RowState Row(std::size_t row) const { return StateOfRow(*List, row); }
+    std::vector<RowState> Rows() const { return StatesOfRows(*List); }
 
     Sizes ProgressRows()
     {

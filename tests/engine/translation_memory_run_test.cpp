@@ -11,6 +11,7 @@
 #include "support/ActingAsNobody.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RawSqlite.h"
+#include "support/RowStates.h"
 #include "support/SmallFileSystem.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
@@ -78,22 +79,6 @@ Strings OddNumbered(const Strings& names)
         odd.push_back(names[i]);
     return odd;
 }
-
-struct RowState {
-    std::string Status;
-    TextColour Colour = ColourBlack;
-    std::string Translation;
-
-    bool operator==(const RowState&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const RowState& state)
-{
-    return out << "{" << state.Status << ", " << static_cast<int>(state.Colour) << ", \""
-               << state.Translation << "\"}";
-}
-
-const RowState Fresh { StatusNotTranslated, ColourBlack, "" };
 
 RowState FromService(const std::string& name)
 {
@@ -274,21 +259,8 @@ protected:
         return sizes;
     }
 
-    RowState Row(std::size_t row) const
-    {
-        const std::optional<FileEntry> entry = List->Read(row);
-        if (!entry)
-            return { "(missing)", ColourRed, "" };
-        return { entry->Status, entry->StatusColour, entry->TranslatedName };
-    }
-
-    std::vector<RowState> Rows() const
-    {
-        std::vector<RowState> rows;
-        for (std::size_t row = 1; row <= List->Count(); ++row)
-            rows.push_back(Row(row));
-        return rows;
-    }
+    RowState Row(std::size_t row) const { return StateOfRow(*List, row); }
+    std::vector<RowState> Rows() const { return StatesOfRows(*List); }
 
     std::size_t WaitsSeen()
     {
