@@ -49,7 +49,8 @@ struct CloseListing {
 };
 
 // Lists through `folder` and closes it with the listing.
-std::error_code ListOwnedFolder(FileDescriptor folder, std::vector<FolderEntry>& entries)
+std::error_code ListOwnedFolder(
+    FileDescriptor folder, std::vector<FolderEntry>& entries, ListOrder order = ListOrder::ByName)
 {
     entries.clear();
     std::unique_ptr<DIR, CloseListing> listing(fdopendir(folder.Get()));
@@ -74,8 +75,10 @@ std::error_code ListOwnedFolder(FileDescriptor folder, std::vector<FolderEntry>&
             continue;
         entries.push_back({ std::string(name), kind });
     }
-    std::sort(entries.begin(), entries.end(),
-        [](const FolderEntry& a, const FolderEntry& b) { return NameOrderLess(a.Name, b.Name); });
+    if (order == ListOrder::ByName)
+        std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+            return NameOrderLess(a.Name, b.Name);
+        });
     return error;
 }
 
@@ -111,14 +114,14 @@ std::error_code ListFolder(
     return ListOwnedFolder(std::move(folder), entries);
 }
 
-std::error_code ListOpenFolder(int folder, std::vector<FolderEntry>& entries)
+std::error_code ListOpenFolder(int folder, std::vector<FolderEntry>& entries, ListOrder order)
 {
     entries.clear();
     // A descriptor of its own, so the listing starts at the beginning and the caller's stays open.
     FileDescriptor own(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!own.Valid())
         return LastSystemError();
-    return ListOwnedFolder(std::move(own), entries);
+    return ListOwnedFolder(std::move(own), entries, order);
 }
 
 } // namespace talvik

@@ -20,8 +20,13 @@ struct FolderEntry {
 [[nodiscard]] std::error_code ListFolder(
     const std::string& path, FinalLink finalLink, std::vector<FolderEntry>& entries);
 
+// The order of a listing: by name as ListFolder sorts, or as the file system gives the entries,
+// for a caller that only looks names up (sorting a large folder costs more than reading it).
+enum class ListOrder { ByName, AsRead };
+
 // The same for a folder that is open already; the descriptor stays open and usable.
-[[nodiscard]] std::error_code ListOpenFolder(int folder, std::vector<FolderEntry>& entries);
+[[nodiscard]] std::error_code ListOpenFolder(
+    int folder, std::vector<FolderEntry>& entries, ListOrder order = ListOrder::ByName);
 
 // True for names that begin with "."; such entries are hidden.
 bool IsHiddenName(const std::string& name);

@@ -19,23 +19,39 @@ ApplyResult Ended(ApplyStatus status, std::string error = {}, ShelvedJournal jou
     return { status, std::move(error), std::move(journal) };
 }
 
-std::vector<PlannedRename> RenamesOf(const std::vector<RowAction>& actions)
+// The renames of the actions, moved out of them: an action keeps its row and its folder for the
+// copy's steps.
+std::vector<PlannedRename> RenamesOf(std::vector<RowAction>& actions)
 {
-    std::vector<PlannedRename> plan;
-    for (const RowAction& action : actions) {
-        if (action.Do == RowAction::Kind::Rename)
-            plan.push_back(action.Rename);
+    std::vector<PlannedRename> renames;
+    for (RowAction& action : actions) {
+        if (action.Do == RowAction::Kind::Rename) {
+            renames.push_back(std::move(action.Rename));
+            action.Rename.Row = renames.back().Row;
+        }
     }
-    return plan;
+    return renames;
 }
 
-// The journal's plan: every step, temporary names included, so that an undo takes each back.
-std::vector<PlannedRename> PlanOf(const std::vector<RenameStep>& steps)
+// Which steps go to a temporary name or come from one, by position; the steps' texts move into
+// the journal's plan.
+struct StepKinds {
+    std::vector<bool> ToTemporary;
+    std::vector<bool> FromTemporary;
+};
+
+std::vector<PlannedRename> PlanOf(std::vector<RenameStep>&& steps, StepKinds& kinds)
 {
     std::vector<PlannedRename> plan;
     plan.reserve(steps.size());
-    for (const RenameStep& step : steps)
-        plan.push_back({ step.Row, step.Folder, step.From, step.To });
+    kinds.ToTemporary.reserve(steps.size());
+    kinds.FromTemporary.reserve(steps.size());
+    for (RenameStep& step : steps) {
+        plan.push_back(
+            { step.Row, std::move(step.Folder), std::move(step.From), std::move(step.To) });
+        kinds.ToTemporary.push_back(step.ToTemporary);
+        kinds.FromTemporary.push_back(step.FromTemporary);
+    }
     return plan;
 }
 
@@ -49,19 +65,20 @@ std::error_code ProblemOutcome(const RowPreview& preview)
 }
 
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
-    const std::vector<std::string>& roots, const std::vector<RowAction>& actions,
-    const FolderFacts& facts, const RowStep& step, const ApplyOptions& options)
+    const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
+    const RowStep& step, const ApplyOptions& options)
 {
-    const std::vector<RenameStep> steps = OrderRenames(RenamesOf(actions), facts);
+    StepKinds kinds;
+    std::vector<PlannedRename> plan = PlanOf(OrderRenames(RenamesOf(actions), facts), kinds);
     // Renaming without a record of the old names is what the journal exists to prevent, so an
     // apply that cannot be journaled renames nothing.
     std::optional<RenameJournal> journal;
     const std::string folder
         = options.JournalFolder.empty() ? DefaultJournalFolder() : options.JournalFolder;
-    if (!steps.empty()) {
+    if (!plan.empty()) {
         if (folder.empty())
             return Ended(ApplyStatus::JournalRefused, NoJournalFolder);
-        Result<RenameJournal> begun = RenameJournal::Begin(folder, kind, PlanOf(steps), roots);
+        Result<RenameJournal> begun = RenameJournal::Begin(folder, kind, std::move(plan), roots);
         if (!begun)
             return Ended(ApplyStatus::JournalRefused, begun.Error());
         journal.emplace(std::move(begun).Value());
@@ -96,7 +113,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         if (IsSet(options.Stop))
             return stopped();
         const std::error_code outcome
-            = action.Do == RowAction::Kind::Keep ? step(action) : action.Outcome;
+            = action.Do == RowAction::Kind::Keep ? step(action, action.Rename) : action.Outcome;
         if (action.Do != RowAction::Kind::Skip
             && !WriteRenameOutcome(list, generation, action.Rename.Row, outcome))
             return listGone();
@@ -107,8 +124,10 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     // skipped, and between them no stop is taken, so no entry is left under a temporary name.
     std::unordered_set<std::size_t> failedRows;
     std::size_t underTemporaryName = 0;
-    for (std::size_t position = 0; position < steps.size(); ++position) {
-        const RenameStep& next = steps[position];
+    const std::size_t steps = journal ? journal->Count() : 0;
+    for (std::size_t position = 0; position < steps; ++position) {
+        const PlannedRename& next = journal->Entry(position).Rename;
+        const bool toTemporary = kinds.ToTemporary[position];
         if (underTemporaryName == 0 && IsSet(options.Stop))
             return stopped();
         if (failedRows.contains(next.Row)) {
@@ -116,23 +135,21 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
                 return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
             continue;
         }
-        RowAction action = *renamedRows.at(next.Row);
-        action.Rename = { next.Row, next.Folder, next.From, next.To };
-        const std::error_code outcome = step(action);
+        const std::error_code outcome = step(*renamedRows.at(next.Row), next);
         const Result<void> recorded
             = outcome ? journal->Failed(position, outcome.value()) : journal->Done(position);
-        if (next.FromTemporary && underTemporaryName > 0)
+        if (kinds.FromTemporary[position] && underTemporaryName > 0)
             --underTemporaryName;
         if (!recorded) {
             // The rename happened; its row says so even though the apply stops here.
             static_cast<void>(WriteRenameOutcome(list, generation, next.Row, outcome));
             return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
         }
-        if (next.ToTemporary && !outcome) {
+        if (toTemporary && !outcome) {
             ++underTemporaryName;
             continue;
         }
-        if (next.ToTemporary)
+        if (toTemporary)
             failedRows.insert(next.Row);
         if (!WriteRenameOutcome(list, generation, next.Row, outcome))
             return listGone();

@@ -31,8 +31,11 @@ struct RowAction {
     std::string StepFolder;
 };
 
-// Does one Keep or Rename action: the system's error, or none.
-using RowStep = std::function<std::error_code(const RowAction& action)>;
+// Does one step of an action: for Keep, `rename` is the action's own; for Rename, one step of its
+// rename, in its order (the whole rename, or half of one through a temporary name). Gives the
+// system's error, or none.
+using RowStep
+    = std::function<std::error_code(const RowAction& action, const PlannedRename& rename)>;
 
 // Orders the renames of `actions` so that every new name is free when its rename comes (swaps
 // and chains through a temporary name, see OrderRenames, with the folders' `facts`), journals
@@ -42,8 +45,8 @@ using RowStep = std::function<std::error_code(const RowAction& action)>;
 // through a temporary name. Nothing is renamed, and no row written, when the journal cannot be
 // begun.
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
-    const std::vector<std::string>& roots, const std::vector<RowAction>& actions,
-    const FolderFacts& facts, const RowStep& step, const ApplyOptions& options);
+    const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
+    const RowStep& step, const ApplyOptions& options);
 
 // The errno the apply writes for a row whose new name the checks find a problem with, as an
 // outcome; none for a row without one.

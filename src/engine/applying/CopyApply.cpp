@@ -110,18 +110,19 @@ RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, co
 }
 
 // Renames one planned entry inside the copy, reaching its folder from the chosen one.
-std::error_code RenameInCopy(const RowAction& action, bool isFolder, CopyFolders& folders)
+std::error_code RenameInCopy(
+    const RowAction& action, const PlannedRename& rename, bool isFolder, CopyFolders& folders)
 {
     int folder = -1;
     if (const std::error_code error = folders.Open(action.StepFolder, folder))
         return error;
     if (action.Do == RowAction::Kind::Keep) {
         struct stat info { };
-        if (fstatat(folder, action.Rename.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(folder, rename.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return LastSystemError();
         return std::error_code();
     }
-    const std::error_code error = RenameNoReplaceAt(folder, action.Rename.From, action.Rename.To);
+    const std::error_code error = RenameNoReplaceAt(folder, rename.From, rename.To);
     // After a folder's rename the paths below it are no longer what they were.
     if (!error && isFolder)
         folders.Forget();
@@ -186,10 +187,11 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     CopyFolders folders(chosen.Get());
     const std::size_t rows = actions.size();
     return RunRowActions(
-        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), actions, facts,
-        [&](const RowAction& action) {
+        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), std::move(actions),
+        facts,
+        [&](const RowAction& action, const PlannedRename& rename) {
             // Rows are planned from the last to the first.
-            return RenameInCopy(action, isFolder[rows - action.Rename.Row], folders);
+            return RenameInCopy(action, rename, isFolder[rows - rename.Row], folders);
         },
         options);
 }

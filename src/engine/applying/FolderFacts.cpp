@@ -20,7 +20,8 @@ constexpr std::uint32_t NoText = UINT32_MAX;
 // read, so that what can still be checked is.
 void LookAtFolder(int folder, std::vector<FolderEntry>& entries, FolderNaming& naming)
 {
-    static_cast<void>(ListOpenFolder(folder, entries));
+    // Only looked up by name: the order the file system gives is as good as any.
+    static_cast<void>(ListOpenFolder(folder, entries, ListOrder::AsRead));
     static_cast<void>(QueryFolderNaming(folder, entries, naming));
 }
 

@@ -58,7 +58,7 @@ ApplyResult ApplyNamesInPlace(
     const ListGeneration generation = list.Generation();
     // The same checks the window shows: a row whose new name cannot be given is not touched.
     const FolderFacts facts = FolderFacts::ForRenameInPlace(list, generation);
-    const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
+    std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
     if (!preview)
         return { ApplyStatus::ListReplaced, {}, {} };
     std::vector<RowAction> actions;
@@ -67,25 +67,31 @@ ApplyResult ApplyNamesInPlace(
         const auto entry = list.Read(generation, row);
         if (!entry || row > preview->Rows.size())
             return { ApplyStatus::ListReplaced, {}, {} };
-        const RenamePlan plan = PlanRename(*entry, nameTemplate);
+        // The checks composed the new name as the apply does; it is taken from them.
+        RowPreview& checked = preview->Rows[row - 1];
         RowAction& action = actions.emplace_back();
-        action.Rename = { row, FolderOfEntry(*entry, entry->Directory), plan.From, plan.To };
-        if (const std::error_code problem = ProblemOutcome(preview->Rows[row - 1])) {
+        action.Rename.Row = row;
+        action.Rename.Folder = FolderOfEntry(*entry, entry->Directory);
+        action.Rename.From = EntryNameOf(*entry);
+        switch (checked.Kind) {
+        case PreviewKind::Problem:
             action.Do = RowAction::Kind::Settled;
-            action.Outcome = problem;
-            continue;
-        }
-        switch (plan.Next) {
-        case RenamePlan::Step::Skip:
+            action.Outcome = ProblemOutcome(checked);
             break;
-        case RenamePlan::Step::Refuse:
-            action.Do = RowAction::Kind::Settled;
-            action.Outcome = plan.Error;
+        case PreviewKind::NotRenamed:
+            // Without a translation, or where the row's folder cannot be used; with neither
+            // template nor translation the row is left as it is.
+            if (checked.Error != 0) {
+                action.Do = RowAction::Kind::Settled;
+                action.Outcome = SystemError(checked.Error);
+            }
             break;
-        case RenamePlan::Step::Keep:
+        case PreviewKind::Unchanged:
             action.Do = RowAction::Kind::Keep;
+            action.Rename.To = action.Rename.From;
             break;
-        case RenamePlan::Step::Rename:
+        case PreviewKind::NewName:
+            action.Rename.To = std::move(checked.Text);
             // A folder that is no absolute path is never taken relative to the working folder.
             if (action.Rename.Folder.empty() || action.Rename.Folder.front() != '/') {
                 action.Do = RowAction::Kind::Settled;
@@ -102,10 +108,10 @@ ApplyResult ApplyNamesInPlace(
     for (const ListRoot& root : list.Roots(generation).value_or(std::vector<ListRoot>()))
         roots.push_back(root.Path);
     return RunRowActions(
-        list, generation, JournalKind::Rename, roots, actions, facts,
-        [](const RowAction& action) {
-            return RenameWithin(action.Rename.Folder, action.Rename.From, action.Rename.To,
-                action.Do == RowAction::Kind::Keep);
+        list, generation, JournalKind::Rename, roots, std::move(actions), facts,
+        [](const RowAction& action, const PlannedRename& rename) {
+            return RenameWithin(
+                rename.Folder, rename.From, rename.To, action.Do == RowAction::Kind::Keep);
         },
         options);
 }
