@@ -5,7 +5,7 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/RenameJournal.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 
 namespace talvik {
@@ -24,6 +24,7 @@ ApplyResult Ended(ApplyStatus status, std::string error = {}, ShelvedJournal jou
 std::vector<PlannedRename> RenamesOf(std::vector<RowAction>& actions)
 {
     std::vector<PlannedRename> renames;
+    renames.reserve(actions.size());
     for (RowAction& action : actions) {
         if (action.Do == RowAction::Kind::Rename) {
             renames.push_back(std::move(action.Rename));
@@ -104,10 +105,13 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     };
     // The rows that rename nothing come first: a kept name is looked at before any rename can
     // move its folder.
-    std::unordered_map<std::size_t, const RowAction*> renamedRows;
+    std::size_t lastRow = 0;
+    for (const RowAction& action : actions)
+        lastRow = std::max(lastRow, action.Rename.Row);
+    std::vector<const RowAction*> renamedRows(lastRow + 1, nullptr);
     for (const RowAction& action : actions) {
         if (action.Do == RowAction::Kind::Rename) {
-            renamedRows.emplace(action.Rename.Row, &action);
+            renamedRows[action.Rename.Row] = &action;
             continue;
         }
         if (IsSet(options.Stop))
@@ -135,7 +139,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
                 return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
             continue;
         }
-        const std::error_code outcome = step(*renamedRows.at(next.Row), next);
+        const std::error_code outcome = step(*renamedRows[next.Row], next);
         const Result<void> recorded
             = outcome ? journal->Failed(position, outcome.value()) : journal->Done(position);
         if (kinds.FromTemporary[position] && underTemporaryName > 0)
