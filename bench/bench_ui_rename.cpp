@@ -36,7 +36,7 @@ constexpr std::size_t Rows = std::size_t(Folders) * FilesPerFolder;
 // A template without the translation, so the list needs none.
 constexpr const char* Template = "{原}_新";
 
-bool Renamed(const std::string& tree)
+bool AllRenamed(const std::string& tree)
 {
     struct stat status { };
     return lstat((tree + "/folder 0/Document 0_新.txt").c_str(), &status) == 0
@@ -82,12 +82,12 @@ int main(int argc, char** argv)
     clock.start();
     const talvik::ApplyResult bareApply = talvik::ApplyNamesInPlace(bare, Template);
     const double bareApplyMs = static_cast<double>(clock.elapsed());
-    const bool bareRenamed = Renamed(tree);
+    const bool bareRenamed = AllRenamed(tree);
     clock.restart();
     const auto bareUndo = talvik::UndoLastApply(journals);
     const double bareUndoMs = static_cast<double>(clock.elapsed());
     if (bareApply.Status != talvik::ApplyStatus::Applied || !bareRenamed || !bareUndo
-        || Renamed(tree)) {
+        || AllRenamed(tree)) {
         std::fprintf(stderr, "the bare apply and undo did not work (%s)\n",
             bareUndo ? bareApply.Error.c_str() : bareUndo.Error().c_str());
         return 1;
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const double windowApplyMs = static_cast<double>(clock.elapsed());
     const double applyGap = meter.LongestGapMs();
     const long applyTurns = meter.Turns();
-    if (!applied || !Renamed(tree) || window.StatusPartText(4) != QString::number(Rows)) {
+    if (!applied || !AllRenamed(tree) || window.StatusPartText(4) != QString::number(Rows)) {
         std::fprintf(stderr, "the window's apply did not end as it should (%s)\n",
             qPrintable(window.StatusPartText(4)));
         return 1;
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     const bool undone = RunUntil([&] { return !window.IsRenaming(); }, 600s);
     meter.Stop();
     const double windowUndoMs = static_cast<double>(clock.elapsed());
-    if (!undone || Renamed(tree)) {
+    if (!undone || AllRenamed(tree)) {
         std::fprintf(stderr, "the window's undo did not end as it should\n");
         return 1;
     }
