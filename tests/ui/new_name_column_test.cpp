@@ -192,6 +192,7 @@ private slots:
         QCOMPARE(ToolTipOf(d), QString());
         // "keep.txt" has no translation: it is not renamed, so its name stays taken.
         QCOMPARE(NewNameOf(Driver->RowOf("keep.txt")), QString::fromUtf8("(无译文)"));
+        QVERIFY(talvik::test::SaveScreenshot(*Window, "new_names_with_problems"));
 
         // Fixed, the row shows its new name in black at once, and the other one is cleared by the
         // next check.
