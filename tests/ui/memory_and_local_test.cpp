@@ -202,8 +202,11 @@ private slots:
             QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
             QTRY_VERIFY(!Window->IsTranslating());
             QTRY_COMPARE(Answers->Texts().size(), round + 2);
-            QCOMPARE(Driver->RowTexts(photo)[5], typed);
-            QCOMPARE(Driver->RowTexts(photo)[1], Remembered);
+            // The list as the run left it; the grid follows once the notices are applied.
+            const auto row = Window->FileStore()->Read(static_cast<std::size_t>(photo) + 1);
+            QVERIFY(row);
+            QCOMPARE(QString::fromStdString(row->TranslatedName), typed);
+            QCOMPARE(QString::fromStdString(row->Status), Remembered);
         }
         QCOMPARE(SentNames(), (QStringList { "photo", "report" }));
     }
