@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UiStallMeter.h"
+#include "app/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,3 +58,28 @@ inline bool MakeLinkedTree(const std::string& root, int folders, int filesPerFol
     }
     return true;
 }
+
+// The settings a window benchmark hands its window: cfg.ini, the cipher key and the translation
+// memory in a folder of the benchmark's own, never the user's.
+class BenchSettings {
+public:
+    explicit BenchSettings(
+        const std::string& folder, std::string endpoint = talvik::TranslateEndpoint)
+        : Store(Values, talvik::ConfigLocation { folder + "/cfg.ini", folder + "/keys" },
+            std::move(endpoint))
+    {
+        Store.UseMemoryFile(folder + "/memory.sqlite");
+    }
+
+    // Saves the id, the key and the template; says why on the error stream when it cannot.
+    bool Save(const std::string& appId, const std::string& appKey, const std::string& nameTemplate)
+    {
+        const auto saved = Store.Save({ appId, appKey, nameTemplate, "", "" });
+        if (!saved)
+            std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
+        return static_cast<bool>(saved);
+    }
+
+    talvik::AppSettings Values;
+    talvik::SettingsStore Store;
+};

@@ -42,13 +42,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string tree = temp / "big/tree";
-    talvik::AppSettings values;
-    talvik::SettingsStore settings(
-        values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-    if (const auto saved = settings.Save({ "bench-id", "bench-key", "", "", "" }); !saved) {
-        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
+    BenchSettings settings(temp.Path());
+    if (!settings.Save("bench-id", "bench-key", ""))
         return 1;
-    }
     Prompts::SetFolderAnswerer(
         [&tree](const Prompts::FolderRequest&) { return QString::fromStdString(tree); });
 
@@ -59,7 +55,7 @@ int main(int argc, char** argv)
     talvik::ChooseSourceFolder(bare, tree, true, false);
     const double bareMs = static_cast<double>(clock.elapsed());
 
-    rg_wdzhchk window(settings);
+    rg_wdzhchk window(settings.Store);
     window.CreateMainWindow();
     window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
     auto* grid = window.findChild<FileGrid*>("FileGrid");

@@ -60,13 +60,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string tree = temp / "big/tree";
-    talvik::AppSettings values;
-    talvik::SettingsStore settings(
-        values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-    if (const auto saved = settings.Save({ "bench-id", "bench-key", Template, "", "" }); !saved) {
-        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
+    BenchSettings settings(temp.Path());
+    if (!settings.Save("bench-id", "bench-key", Template))
         return 1;
-    }
     Prompts::SetFolderAnswerer(
         [&tree](const Prompts::FolderRequest&) { return QString::fromStdString(tree); });
     Prompts::SetAnswerer([](const Prompts::Prompt& prompt) {
@@ -93,7 +89,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    rg_wdzhchk window(settings);
+    rg_wdzhchk window(settings.Store);
     window.CreateMainWindow();
     window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
     auto* grid = window.findChild<FileGrid*>("FileGrid");

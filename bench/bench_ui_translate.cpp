@@ -54,14 +54,9 @@ int main(int argc, char** argv)
 
     talvik::test::StandInService service;
     talvik::test::TempFolder config;
-    talvik::AppSettings values;
-    talvik::SettingsStore settings(
-        values, talvik::ConfigLocation { config / "cfg.ini", config / "keys" }, service.Endpoint());
-    if (const auto saved = settings.Save({ service.AppId(), service.AppKey(), "", "", "" });
-        !saved) {
-        std::fprintf(stderr, "cfg.ini: %s\n", saved.Error().c_str());
+    BenchSettings settings(config.Path(), service.Endpoint());
+    if (!settings.Save(service.AppId(), service.AppKey(), ""))
         return 1;
-    }
     QStringList boxes;
     Prompts::SetAnswerer([&boxes](const Prompts::Prompt& prompt) {
         boxes.append(prompt.Text);
@@ -70,7 +65,7 @@ int main(int argc, char** argv)
 
     talvik::JobTiming timing;
     timing.AdjustWait = [](std::chrono::milliseconds) { return 0ms; };
-    rg_wdzhchk window(settings, timing);
+    rg_wdzhchk window(settings.Store, timing);
     window.CreateMainWindow();
     window.FileStore()->Replace(MakeEntries());
 

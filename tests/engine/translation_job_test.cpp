@@ -6,6 +6,7 @@
 #include "service/ServiceVocabularies.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RowStates.h"
+#include "support/SentLines.h"
 #include "support/StandInService.h"
 
 #include <gmock/gmock.h>
@@ -78,23 +79,6 @@ std::vector<FileEntry> Entries(const Strings& names, const RowState& state = Fre
         entry.TranslatedName = state.Translation;
     }
     return entries;
-}
-
-// The lines of a sent block; every line, the last one included, must end with CR LF.
-Strings SentLines(const std::string& q)
-{
-    Strings lines;
-    std::size_t start = 0;
-    while (start < q.size()) {
-        const std::size_t end = q.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "block does not end with CR LF: " << q.substr(start);
-            break;
-        }
-        lines.push_back(q.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 StandInAnswer Reply(const std::string& elements)

@@ -12,6 +12,7 @@
 #include "support/NetworkEnvironment.h"
 #include "support/RawSqlite.h"
 #include "support/RowStates.h"
+#include "support/SentLines.h"
 #include "support/SmallFileSystem.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
@@ -116,23 +117,6 @@ std::vector<FileEntry> Entries(const Strings& names)
         entry.Extension = "txt";
     }
     return entries;
-}
-
-// The lines of a sent block; each ends with CR LF.
-Strings LinesOf(const std::string& q)
-{
-    Strings lines;
-    std::size_t start = 0;
-    while (start < q.size()) {
-        const std::size_t end = q.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "block does not end with CR LF: " << q.substr(start);
-            break;
-        }
-        lines.push_back(q.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
 }
 
 // Starts the worker acting as nobody when the tests run as root, so that permission bits hold
@@ -246,7 +230,7 @@ protected:
     {
         Strings lines;
         for (const RecordedRequest& request : Service.Requests())
-            for (std::string& line : LinesOf(request.Param("q")))
+            for (std::string& line : talvik::test::SentLines(request.Param("q")))
                 lines.push_back(std::move(line));
         return lines;
     }
@@ -255,7 +239,7 @@ protected:
     {
         Sizes sizes;
         for (const RecordedRequest& request : Service.Requests())
-            sizes.push_back(LinesOf(request.Param("q")).size());
+            sizes.push_back(talvik::test::SentLines(request.Param("q")).size());
         return sizes;
     }
 
