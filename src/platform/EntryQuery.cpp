@@ -34,13 +34,15 @@ std::uint64_t Nanoseconds(const statx_timestamp& time)
 std::error_code Query(int folder, const char* name, int flags, EntryInfo& info)
 {
     struct statx status { };
-    if (statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MTIME, &status)
+    if (statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MTIME | STATX_CTIME,
+            &status)
         != 0)
         return LastSystemError();
     info.Identity = { makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino };
     info.Kind = KindOfMode(status.stx_mode);
     info.Birth = (status.stx_mask & STATX_BTIME) != 0 ? Nanoseconds(status.stx_btime) : 0;
     info.Modified = (status.stx_mask & STATX_MTIME) != 0 ? Nanoseconds(status.stx_mtime) : 0;
+    info.Changed = (status.stx_mask & STATX_CTIME) != 0 ? Nanoseconds(status.stx_ctime) : 0;
     return {};
 }
 

@@ -31,6 +31,10 @@ struct EntryInfo {
     // nanoseconds since 1970; 0 where not known. Such stamps never go back as changes follow
     // one another (short of the clock being set back).
     std::uint64_t Modified = 0;
+    // When the entry itself last changed (for a folder: also an entry made, removed or renamed
+    // in it), in nanoseconds since 1970; 0 where not known. Unlike the modification time, no
+    // program can set it back.
+    std::uint64_t Changed = 0;
 };
 
 // Waits until entries made or changed from now on get time stamps later than `stamp` (nanoseconds

@@ -63,6 +63,14 @@ void FolderInodes::Rename(std::string_view from, std::string_view to)
     Learn(to, inode);
 }
 
+void FolderInodes::Exchange(std::string_view first, std::string_view second)
+{
+    const std::uint64_t firstInode = Find(first).value_or(0);
+    const std::uint64_t secondInode = Find(second).value_or(0);
+    Learn(first, secondInode);
+    Learn(second, firstInode);
+}
+
 bool FolderInodes::Knows(std::string_view name) const
 {
     return Number(name) != NameIndex::None;

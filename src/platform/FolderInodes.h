@@ -36,6 +36,9 @@ public:
     // The entry `from` now has the name `to` (`to` was free); `from` is free.
     void Rename(std::string_view from, std::string_view to);
 
+    // The entries `first` and `second` have each other's names now.
+    void Exchange(std::string_view first, std::string_view second);
+
 private:
     std::uint32_t Number(std::string_view name) const;
     std::string_view NameOf(std::uint32_t number) const;

@@ -24,6 +24,16 @@ constexpr long FoldingTypes[] = {
     0x517b, // SMB
 };
 
+// Types that swap two names in one step (renameat2 with RENAME_EXCHANGE): ext2/3/4, XFS, Btrfs,
+// tmpfs and F2FS.
+constexpr long ExchangingTypes[] = {
+    0xef53, // ext2, ext3, ext4
+    0x58465342, // XFS
+    static_cast<long>(0x9123683e), // Btrfs
+    0x01021994, // tmpfs
+    static_cast<long>(0xf2f52010), // F2FS
+};
+
 // The flag of a folder whose names ext4, f2fs or tmpfs fold; older headers lack it.
 constexpr unsigned long CasefoldFlag = 0x40000000;
 
@@ -44,14 +54,9 @@ std::string OtherCase(std::string name)
     return name;
 }
 
-bool IsFoldingType(int folder)
+template <std::size_t Count> bool IsOneOf(long type, const long (&types)[Count])
 {
-    struct statfs info { };
-    if (fstatfs(folder, &info) != 0)
-        return false;
-    const long type = static_cast<long>(info.f_type);
-    return std::find(std::begin(FoldingTypes), std::end(FoldingTypes), type)
-        != std::end(FoldingTypes);
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
 
 bool HasCasefoldFlag(int folder)
@@ -93,8 +98,11 @@ std::error_code QueryFolderNaming(
     if (nameMax < 0 && errno != 0)
         return LastSystemError();
     naming.NameMax = nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255;
+    struct statfs info { };
+    const long type = fstatfs(folder, &info) == 0 ? static_cast<long>(info.f_type) : 0;
+    naming.ExchangesNames = IsOneOf(type, ExchangingTypes);
     const bool folded
-        = IsFoldingType(folder) || HasCasefoldFlag(folder) || FindsOtherCase(folder, listed);
+        = IsOneOf(type, FoldingTypes) || HasCasefoldFlag(folder) || FindsOtherCase(folder, listed);
     naming.Case = folded ? NameCase::Folded : NameCase::Exact;
     return {};
 }

@@ -16,9 +16,13 @@ enum class NameCase { Exact, Folded };
 struct FolderNaming {
     NameCase Case = NameCase::Exact;
     std::size_t NameMax = 255; // bytes
+    // Two entries can swap names in one step (ExchangeNamesAt), so a swap of names never leaves
+    // one of them free for a moment.
+    bool ExchangesNames = false;
 };
 
-// Asks how the open folder `folder` names its entries, writing nothing. The case rule comes from
+// Asks how the open folder `folder` names its entries, writing nothing. Whether names can be
+// exchanged comes from the file system's type. The case rule comes from
 // the file system's type, else the folder's casefold flag, else a look-up of one of `listed` (the
 // folder's entries) with its ASCII letters in the other case: a file system that finds a name
 // its listing lacks folds case. A folder without a name that has letters is taken as exact.

@@ -3,7 +3,12 @@
 #include "platform/Result.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace talvik {
 
@@ -65,10 +70,52 @@ std::error_code OpenFolderBelow(int top, std::string_view relative, FileDescript
     return {};
 }
 
+namespace {
+
+// Whether the path's components after the root are each a name: none empty, "." or "..".
+bool NamesEachComponent(std::string_view relative)
+{
+    while (!relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string_view part = relative.substr(0, slash);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        relative.remove_prefix(slash + 1);
+        if (relative.empty())
+            return false;
+    }
+    return true;
+}
+
+// One call that walks the whole path and refuses a link anywhere in it; nothing when the kernel
+// is older than openat2 (Linux 5.6).
+std::optional<std::error_code> OpenWalkingOnce(const std::string& path, FileDescriptor& folder)
+{
+    open_how how {};
+    how.flags = FolderFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    FileDescriptor opened(
+        static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
+    if (!opened.Valid()) {
+        if (errno == ENOSYS)
+            return std::nullopt;
+        return SystemError(errno);
+    }
+    folder = std::move(opened);
+    return std::error_code();
+}
+
+} // namespace
+
 std::error_code OpenFolderWithoutLinks(const std::string& path, FileDescriptor& folder)
 {
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos
+        || !NamesEachComponent(std::string_view(path).substr(1)))
         return SystemError(EINVAL);
+    if (const std::optional<std::error_code> opened = OpenWalkingOnce(path, folder))
+        return *opened;
     const FileDescriptor root(open("/", FolderFlags));
     if (!root.Valid())
         return LastSystemError();

@@ -39,6 +39,13 @@ std::error_code RenameNoReplaceAt(int folder, const std::string& from, const std
     return RenameByLinkOrCheckAt(folder, from, to);
 }
 
+std::error_code ExchangeNamesAt(int folder, const std::string& first, const std::string& second)
+{
+    if (renameat2(folder, first.c_str(), folder, second.c_str(), RENAME_EXCHANGE) != 0)
+        return LastSystemError();
+    return {};
+}
+
 std::error_code RenameByLinkOrCheckAt(int folder, const std::string& from, const std::string& to)
 {
     struct stat info { };

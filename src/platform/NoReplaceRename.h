@@ -20,4 +20,10 @@ namespace talvik {
 [[nodiscard]] std::error_code RenameByLinkOrCheckAt(
     int folder, const std::string& from, const std::string& to);
 
+// Gives the entries `first` and `second` of the open folder `folder` each other's names in one
+// step, so neither name is free for a moment. Where the file system cannot do that, EINVAL
+// (FolderNaming::ExchangesNames says where it can).
+[[nodiscard]] std::error_code ExchangeNamesAt(
+    int folder, const std::string& first, const std::string& second);
+
 } // namespace talvik

@@ -3,9 +3,14 @@
 #include "engine/applying/RenameOrder.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournaledSteps.h"
 #include "engine/journal/RenameJournal.h"
+#include "platform/NoReplaceRename.h"
+#include "platform/PathText.h"
+#include "platform/Result.h"
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace talvik {
@@ -16,11 +21,10 @@ constexpr const char* NoJournalFolder = "找不到保存重命名日志的文件
 
 ApplyResult Ended(ApplyStatus status, std::string error = {}, ShelvedJournal journal = {})
 {
-    return { status, std::move(error), std::move(journal) };
+    return { status, std::move(error), std::move(journal), {} };
 }
 
-// The renames of the actions, moved out of them: an action keeps its row and its folder for the
-// copy's steps.
+// The renames of the actions, moved out of them: an action keeps its row.
 std::vector<PlannedRename> RenamesOf(std::vector<RowAction>& actions)
 {
     std::vector<PlannedRename> renames;
@@ -34,27 +38,116 @@ std::vector<PlannedRename> RenamesOf(std::vector<RowAction>& actions)
     return renames;
 }
 
-// Which steps go to a temporary name or come from one, by position; the steps' texts move into
-// the journal's plan.
-struct StepKinds {
-    std::vector<bool> ToTemporary;
-    std::vector<bool> FromTemporary;
+// What the apply needs to know of each step besides its rename: whether it is the second half of
+// a rename through a temporary name, and the step where its row's entry gets its new name.
+struct StepRoles {
+    // For the second half of a rename through a temporary name, the position of its first half.
+    std::unordered_map<std::size_t, std::size_t> FirstHalf;
+    // Of each row, its last step.
+    std::unordered_map<std::size_t, std::size_t> LastOfRow;
 };
 
-std::vector<PlannedRename> PlanOf(std::vector<RenameStep>&& steps, StepKinds& kinds)
+std::vector<JournalEntry> PlanOf(std::vector<RenameStep>&& steps, StepRoles& roles)
 {
-    std::vector<PlannedRename> plan;
+    std::vector<JournalEntry> plan;
     plan.reserve(steps.size());
-    kinds.ToTemporary.reserve(steps.size());
-    kinds.FromTemporary.reserve(steps.size());
+    std::unordered_map<std::size_t, std::size_t> toTemporary;
     for (RenameStep& step : steps) {
-        plan.push_back(
-            { step.Row, std::move(step.Folder), std::move(step.From), std::move(step.To) });
-        kinds.ToTemporary.push_back(step.ToTemporary);
-        kinds.FromTemporary.push_back(step.FromTemporary);
+        const std::size_t position = plan.size();
+        if (step.ToTemporary)
+            toTemporary[step.Row] = position;
+        if (step.FromTemporary && toTemporary.contains(step.Row))
+            roles.FirstHalf[position] = toTemporary[step.Row];
+        roles.LastOfRow[step.Row] = position;
+        JournalEntry& entry = plan.emplace_back();
+        entry.Rename
+            = { step.Row, std::move(step.Folder), std::move(step.From), std::move(step.To) };
+        entry.ExchangedWithPrevious = step.ExchangedWithPrevious;
     }
     return plan;
 }
+
+StepResult Outcome(std::error_code error)
+{
+    return { error ? StepOutcome::Failed : StepOutcome::Done, error };
+}
+
+// Does the apply's steps: each rename, or exchange, in its journaled folder, and puts an entry
+// whose second step failed back under its old name.
+class ApplySteps {
+public:
+    ApplySteps(const RenameJournal& journal, const StepRoles& roles)
+        : Journal(journal)
+        , Roles(roles)
+    {
+    }
+
+    void Do(std::size_t position, StepFolders& folders, std::vector<StepResult>& results)
+    {
+        const JournalEntry& entry = Journal.Entry(position);
+        const bool exchange
+            = position + 1 < Journal.Count() && Journal.Entry(position + 1).ExchangedWithPrevious;
+        const auto failed = FailedRows.find(entry.Rename.Row);
+        if (failed != FailedRows.end()) {
+            // A rename that cannot go on: its later steps, and an exchange with it, are left,
+            // and the entry it would have been exchanged with fails with it.
+            results[position] = { StepOutcome::Skipped, failed->second };
+            if (exchange) {
+                results[position + 1] = { StepOutcome::Skipped, failed->second };
+                RowFailed(Journal.Entry(position + 1).Rename.Row, failed->second);
+            }
+            return;
+        }
+        // An entry that was not there when the plan was made is not renamed: whatever has its
+        // name now is not the entry the list showed.
+        const OpenedFolder* folder = nullptr;
+        std::error_code error = entry.Identity ? folders.Open(entry, folder) : SystemError(ENOENT);
+        if (exchange) {
+            if (!error && !Journal.Entry(position + 1).Identity)
+                error = SystemError(ENOENT);
+            if (!error)
+                error
+                    = ExchangeNamesAt(folder->Descriptor.Get(), entry.Rename.From, entry.Rename.To);
+            results[position] = Outcome(error);
+            results[position + 1] = Outcome(error);
+            return;
+        }
+        if (!error)
+            error = RenameNoReplaceAt(folder->Descriptor.Get(), entry.Rename.From, entry.Rename.To);
+        results[position] = Outcome(error);
+        const auto first = Roles.FirstHalf.find(position);
+        if (error && first != Roles.FirstHalf.end() && folder != nullptr)
+            results[position] = GoBack(*folder, entry, Journal.Entry(first->second), error);
+    }
+
+    // Notes a failure of the row, so its later steps are left.
+    void RowFailed(std::size_t row, std::error_code error) { FailedRows.try_emplace(row, error); }
+
+    // The error a failed row shows; none for a row that has not failed.
+    std::error_code FailureOf(std::size_t row) const
+    {
+        const auto failed = FailedRows.find(row);
+        return failed == FailedRows.end() ? std::error_code() : failed->second;
+    }
+
+    std::vector<std::string> LeftUnderTemporaryName;
+
+private:
+    // The second step of a rename through a temporary name failed: the entry goes back from the
+    // temporary name to the one it had, so it is never left hidden.
+    StepResult GoBack(const OpenedFolder& folder, const JournalEntry& second,
+        const JournalEntry& first, std::error_code error)
+    {
+        if (!RenameNoReplaceAt(folder.Descriptor.Get(), second.Rename.From, first.Rename.From))
+            return { StepOutcome::WentBack, error };
+        LeftUnderTemporaryName.push_back(JoinPath(second.Rename.Folder, second.Rename.From));
+        return { StepOutcome::Failed, error };
+    }
+
+    const RenameJournal& Journal;
+    const StepRoles& Roles;
+    std::unordered_map<std::size_t, std::error_code> FailedRows;
+};
 
 } // namespace
 
@@ -67,10 +160,10 @@ std::error_code ProblemOutcome(const RowPreview& preview)
 
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
     const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
-    const RowStep& step, const ApplyOptions& options)
+    const ApplyOptions& options)
 {
-    StepKinds kinds;
-    std::vector<PlannedRename> plan = PlanOf(OrderRenames(RenamesOf(actions), facts), kinds);
+    StepRoles roles;
+    std::vector<JournalEntry> plan = PlanOf(OrderRenames(RenamesOf(actions), facts), roles);
     // Renaming without a record of the old names is what the journal exists to prevent, so an
     // apply that cannot be journaled renames nothing.
     std::optional<RenameJournal> journal;
@@ -86,15 +179,11 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     }
     const ShelvedJournal journalName
         = journal ? ShelvedJournal { folder, journal->Name() } : ShelvedJournal();
-    const auto stopped = [&] {
-        if (journal)
-            static_cast<void>(journal->Finish()); // the renames done so far stay undoable
-        return Ended(ApplyStatus::Stopped, {}, journalName);
-    };
-    const auto listGone = [&] {
+    // A run that ends early still finishes its journal: the renames done so far stay undoable.
+    const auto endEarly = [&](ApplyStatus status) {
         if (journal)
             static_cast<void>(journal->Finish());
-        return Ended(ApplyStatus::ListReplaced, {}, journalName);
+        return Ended(status, {}, journalName);
     };
 
     std::size_t done = 0;
@@ -105,66 +194,80 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     };
     // The rows that rename nothing come first: a kept name is looked at before any rename can
     // move its folder.
-    std::size_t lastRow = 0;
-    for (const RowAction& action : actions)
-        lastRow = std::max(lastRow, action.Rename.Row);
-    std::vector<const RowAction*> renamedRows(lastRow + 1, nullptr);
     for (const RowAction& action : actions) {
-        if (action.Do == RowAction::Kind::Rename) {
-            renamedRows[action.Rename.Row] = &action;
+        if (action.Do == RowAction::Kind::Rename)
             continue;
-        }
         if (IsSet(options.Stop))
-            return stopped();
-        const std::error_code outcome
-            = action.Do == RowAction::Kind::Keep ? step(action, action.Rename) : action.Outcome;
+            return endEarly(ApplyStatus::Stopped);
+        std::error_code outcome = action.Outcome;
+        if (action.Do == RowAction::Kind::Keep) {
+            struct stat info { };
+            const std::string path = JoinPath(action.Rename.Folder, action.Rename.From);
+            outcome = lstat(path.c_str(), &info) == 0 ? std::error_code() : LastSystemError();
+        }
         if (action.Do != RowAction::Kind::Skip
             && !WriteRenameOutcome(list, generation, action.Rename.Row, outcome))
-            return listGone();
+            return endEarly(ApplyStatus::ListReplaced);
         rowDone();
     }
+    if (!journal)
+        return Ended(ApplyStatus::Applied, {}, journalName);
 
-    // A rename through a temporary name is two steps; once its first has failed, its second is
-    // skipped, and between them no stop is taken, so no entry is left under a temporary name.
-    std::unordered_set<std::size_t> failedRows;
-    std::size_t underTemporaryName = 0;
-    const std::size_t steps = journal ? journal->Count() : 0;
-    for (std::size_t position = 0; position < steps; ++position) {
-        const PlannedRename& next = journal->Entry(position).Rename;
-        const bool toTemporary = kinds.ToTemporary[position];
-        if (underTemporaryName == 0 && IsSet(options.Stop))
-            return stopped();
-        if (failedRows.contains(next.Row)) {
-            if (const Result<void> recorded = journal->Skipped(position); !recorded)
-                return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
-            continue;
-        }
-        const std::error_code outcome = step(*renamedRows[next.Row], next);
-        const Result<void> recorded
-            = outcome ? journal->Failed(position, outcome.value()) : journal->Done(position);
-        if (kinds.FromTemporary[position] && underTemporaryName > 0)
-            --underTemporaryName;
-        if (!recorded) {
-            // The rename happened; its row says so even though the apply stops here.
-            static_cast<void>(WriteRenameOutcome(list, generation, next.Row, outcome));
-            return Ended(ApplyStatus::JournalBroken, recorded.Error(), journalName);
-        }
-        if (toTemporary && !outcome) {
-            ++underTemporaryName;
-            continue;
-        }
-        if (toTemporary)
-            failedRows.insert(next.Row);
-        if (!WriteRenameOutcome(list, generation, next.Row, outcome))
-            return listGone();
+    ApplySteps steps(*journal, roles);
+    // A row is written once: when its entry has its new name, or at its first failure.
+    std::unordered_set<std::size_t> writtenRows;
+    const auto writeRow = [&](std::size_t row, std::error_code error) {
+        if (!writtenRows.insert(row).second)
+            return true;
+        if (!WriteRenameOutcome(list, generation, row, error))
+            return false;
         rowDone();
+        return true;
+    };
+    StepRun run;
+    run.Stop = options.Stop;
+    run.Recorded = [&](std::size_t position, const StepResult& result) {
+        const std::size_t row = journal->Entry(position).Rename.Row;
+        switch (result.Outcome) {
+        case StepOutcome::Done:
+            return roles.LastOfRow.at(row) != position || writeRow(row, {});
+        case StepOutcome::Skipped:
+            return writeRow(row, steps.FailureOf(row));
+        default:
+            steps.RowFailed(row, result.Error);
+            return writeRow(row, result.Error);
+        }
+    };
+    const RunReport report = RunJournaledSteps(
+        *journal,
+        [&steps](std::size_t position, StepFolders& folders, std::vector<StepResult>& results) {
+            steps.Do(position, folders, results);
+        },
+        run);
+    ApplyResult result = Ended(ApplyStatus::Applied, {}, journalName);
+    result.LeftUnderTemporaryName = std::move(steps.LeftUnderTemporaryName);
+    if (!report.JournalError.empty()) {
+        // The step the journal could not record was done; its row says so.
+        const StepResult& unrecorded = report.Steps[report.UnrecordedAt];
+        if (unrecorded.Outcome != StepOutcome::Skipped)
+            static_cast<void>(
+                writeRow(journal->Entry(report.UnrecordedAt).Rename.Row, unrecorded.Error));
+        result.Status = ApplyStatus::JournalBroken;
+        result.Error = report.JournalError;
+        return result;
     }
-    if (journal) {
-        if (const Result<void> finished = journal->Finish(); !finished)
-            return Ended(ApplyStatus::JournalBroken, finished.Error(), journalName);
-        PruneJournals(folder, KeptApplies);
+    if (report.Stopped || report.Ended) {
+        static_cast<void>(journal->Finish());
+        result.Status = report.Stopped ? ApplyStatus::Stopped : ApplyStatus::ListReplaced;
+        return result;
     }
-    return Ended(ApplyStatus::Applied, {}, journalName);
+    if (const Result<void> finished = journal->Finish(); !finished) {
+        result.Status = ApplyStatus::JournalBroken;
+        result.Error = finished.Error();
+        return result;
+    }
+    PruneJournals(folder, KeptApplies);
+    return result;
 }
 
 } // namespace talvik

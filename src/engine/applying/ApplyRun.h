@@ -6,7 +6,6 @@
 #include "engine/journal/JournalFormat.h"
 #include "engine/store/FileList.h"
 
-#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -26,27 +25,19 @@ struct RowAction {
     Kind Do = Kind::Skip;
     std::error_code Outcome; // for Settled
     PlannedRename Rename; // Row always; for Keep and Rename the absolute folder and the names
-    // Where the step works when that is not Rename.Folder itself: for a copy, the folder
-    // relative to the chosen one, which the step reaches without following links.
-    std::string StepFolder;
 };
 
-// Does one step of an action: for Keep, `rename` is the action's own; for Rename, one step of its
-// rename, in its order (the whole rename, or half of one through a temporary name). Gives the
-// system's error, or none.
-using RowStep
-    = std::function<std::error_code(const RowAction& action, const PlannedRename& rename)>;
-
-// Orders the renames of `actions` so that every new name is free when its rename comes (swaps
-// and chains through a temporary name, see OrderRenames, with the folders' `facts`), journals
-// every step in a new journal of `kind`, naming `roots` (the folders the renamed entries came
-// from, for the undo's question), then does the rows that rename nothing and then the steps,
-// writing each row's outcome as it comes. A stop never falls between the two steps of a rename
-// through a temporary name. Nothing is renamed, and no row written, when the journal cannot be
-// begun.
+// Orders the renames of `actions` so that every new name is free when its rename comes (swaps,
+// cycles and chains, see OrderRenames, with the folders' `facts`), journals every step in a new
+// journal of `kind`, naming `roots` (the folders the renamed entries came from, for the undo's
+// question), then does the rows that rename nothing and then the steps through the journal's one
+// runner (RunJournaledSteps), writing each row's outcome once its entry has its new name or has
+// failed. A stop never falls while an entry is between its steps. When the second step of a
+// rename through a temporary name fails, the entry is given back its old name at once. Nothing
+// is renamed, and no row written, when the journal cannot be begun.
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
     const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
-    const RowStep& step, const ApplyOptions& options);
+    const ApplyOptions& options);
 
 // The errno the apply writes for a row whose new name the checks find a problem with, as an
 // outcome; none for a row without one.

@@ -8,7 +8,6 @@
 #include "engine/applying/RootCopies.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderOpening.h"
-#include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
 #include "platform/Result.h"
 
@@ -34,36 +33,6 @@ std::error_code OpenChosenFolder(const std::string& chosenFolder, FileDescriptor
     }
     return error;
 }
-
-// The folder inside the chosen one that renames happen in; rows of one folder follow each other,
-// so it is opened once for all of them.
-class CopyFolders {
-public:
-    explicit CopyFolders(int chosen)
-        : Chosen(chosen)
-    {
-    }
-
-    std::error_code Open(const std::string& relative, int& folder)
-    {
-        if (!Current.Valid() || relative != CurrentPath) {
-            Current = FileDescriptor();
-            if (const std::error_code error = OpenFolderBelow(Chosen, relative, Current))
-                return error;
-            CurrentPath = relative;
-        }
-        folder = Current.Get();
-        return {};
-    }
-
-    // After a folder's rename the paths below it are no longer what they were.
-    void Forget() { Current = FileDescriptor(); }
-
-private:
-    int Chosen;
-    std::string CurrentPath;
-    FileDescriptor Current;
-};
 
 // What to do with one row in the copies, decided before anything is renamed.
 RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, const RootCopy* root,
@@ -105,28 +74,7 @@ RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, co
     action.Rename.Folder = place->Folder.empty() ? chosenPath : JoinPath(chosenPath, place->Folder);
     action.Rename.From = plan.From;
     action.Rename.To = plan.To;
-    action.StepFolder = place->Folder;
     return action;
-}
-
-// Renames one planned entry inside the copy, reaching its folder from the chosen one.
-std::error_code RenameInCopy(
-    const RowAction& action, const PlannedRename& rename, bool isFolder, CopyFolders& folders)
-{
-    int folder = -1;
-    if (const std::error_code error = folders.Open(action.StepFolder, folder))
-        return error;
-    if (action.Do == RowAction::Kind::Keep) {
-        struct stat info { };
-        if (fstatat(folder, rename.From.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return LastSystemError();
-        return std::error_code();
-    }
-    const std::error_code error = RenameNoReplaceAt(folder, rename.From, rename.To);
-    // After a folder's rename the paths below it are no longer what they were.
-    if (!error && isFolder)
-        folders.Forget();
-    return error;
 }
 
 bool FailEveryRow(FileList& list, ListGeneration generation, std::error_code error)
@@ -146,54 +94,46 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     const ListGeneration generation = list.Generation();
     const std::optional<std::vector<ListRoot>> roots = list.Roots(generation);
     if (!roots)
-        return { ApplyStatus::ListReplaced, {}, {} };
+        return { ApplyStatus::ListReplaced, {}, {}, {} };
     if (list.Count() == 0)
-        return { ApplyStatus::NothingListed, {}, {} };
+        return { ApplyStatus::NothingListed, {}, {}, {} };
 
     FileDescriptor chosen;
     if (const std::error_code error = OpenChosenFolder(chosenFolder, chosen)) {
         const bool written = FailEveryRow(list, generation, error);
-        return { written ? ApplyStatus::ChosenFolderFailed : ApplyStatus::ListReplaced, {}, {} };
+        return { written ? ApplyStatus::ChosenFolderFailed : ApplyStatus::ListReplaced, {}, {},
+            {} };
     }
     const RootCopies copies(*roots);
     if (copies.AnyLandsOnASource(chosen.Get())) {
         const bool written = FailEveryRow(list, generation, SystemError(EINVAL));
-        return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {} };
+        return { written ? ApplyStatus::DestinationIsSource : ApplyStatus::ListReplaced, {}, {},
+            {} };
     }
     // The new names are checked against the copies as they will be, before anything is copied.
     const FolderFacts facts = FolderFacts::ForCopyInto(
         list, generation, TrimTrailingSlashes(chosenFolder), includeSubfolders);
     const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
     if (!preview)
-        return { ApplyStatus::ListReplaced, {}, {} };
+        return { ApplyStatus::ListReplaced, {}, {}, {} };
     CopyRecord record;
     copies.Copy(chosen.Get(), includeSubfolders, record, options.Stop);
     // A stop during the copy renames nothing: the copies made so far stay as they are, under the
     // originals' names, and no row is written.
     if (IsSet(options.Stop))
-        return { ApplyStatus::Stopped, {}, {} };
+        return { ApplyStatus::Stopped, {}, {}, {} };
 
     const std::string chosenPath = TrimTrailingSlashes(chosenFolder);
     std::vector<RowAction> actions;
-    std::vector<bool> isFolder;
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
         if (!entry || row > preview->Rows.size())
-            return { ApplyStatus::ListReplaced, {}, {} };
+            return { ApplyStatus::ListReplaced, {}, {}, {} };
         actions.push_back(PlanInCopy(*entry, nameTemplate, copies.RootOfRow(row), record,
             chosenPath, preview->Rows[row - 1]));
-        isFolder.push_back(entry->IsFolder);
     }
-    CopyFolders folders(chosen.Get());
-    const std::size_t rows = actions.size();
-    return RunRowActions(
-        list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath), std::move(actions),
-        facts,
-        [&](const RowAction& action, const PlannedRename& rename) {
-            // Rows are planned from the last to the first.
-            return RenameInCopy(action, rename, isFolder[rows - rename.Row], folders);
-        },
-        options);
+    return RunRowActions(list, generation, JournalKind::Copy, copies.CopiedPaths(chosenPath),
+        std::move(actions), facts, options);
 }
 
 std::size_t ProblemRowsInCopy(const FileList& list, const std::string& chosenFolder,

@@ -23,7 +23,10 @@ public:
         , Facts(facts)
         , FolderOf(Renames.size())
         , Split(Renames.size(), false)
+        , Representative(Renames.size())
     {
+        for (std::uint32_t i = 0; i < Renames.size(); ++i)
+            Representative[i] = i;
         NumberFolders();
         FindBlockers();
         SplitCycles();
@@ -37,14 +40,18 @@ public:
         const std::size_t nodes = Renames.size() * 2;
         std::vector<std::uint32_t> indegree(nodes, 0);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+        const auto addEdge = [&edges](std::uint32_t from, std::uint32_t to) {
+            if (from != to)
+                edges.emplace_back(from, to);
+        };
         for (std::uint32_t i = 0; i < Renames.size(); ++i) {
             if (Split[i])
-                edges.emplace_back(2 * i, 2 * i + 1);
+                addEdge(2 * i, 2 * i + 1);
             if (Blocker[i] != None && Blocker[i] != i)
-                edges.emplace_back(2 * Blocker[i], Into(i));
+                addEdge(Start(Blocker[i]), Into(i));
             const std::uint32_t parent = FolderRename[FolderOf[i]];
             if (parent != None && parent != i)
-                edges.emplace_back(Into(i), 2 * parent);
+                addEdge(Into(i), Start(parent));
         }
         std::vector<std::uint32_t> starts(nodes + 1, 0);
         for (const auto& [from, to] : edges) {
@@ -65,7 +72,9 @@ public:
         std::vector<RenameStep> steps;
         steps.reserve(Renames.size() + Temporaries.size());
         std::uint32_t scan = 0;
-        const auto exists = [this](std::uint32_t node) { return node % 2 == 0 || Split[node / 2]; };
+        const auto exists = [this](std::uint32_t node) {
+            return node % 2 == 0 ? Representative[node / 2] == node / 2 : Split[node / 2];
+        };
         for (;;) {
             while (scan < nodes && (!exists(scan) || indegree[scan] != 0 || done[scan]))
                 ++scan;
@@ -82,7 +91,7 @@ public:
                 break;
             }
             done[node] = true;
-            steps.push_back(StepOf(node));
+            AddSteps(node, steps);
             for (std::uint32_t at = starts[node]; at < starts[node + 1]; ++at) {
                 if (--indegree[targets[at]] == 0)
                     released.push(targets[at]);
@@ -92,14 +101,42 @@ public:
         // can be left in a loop: they follow in their own order and fail on their own.
         for (std::uint32_t node = 0; node < nodes; ++node) {
             if (exists(node) && !done[node])
-                steps.push_back(StepOf(node));
+                AddSteps(node, steps);
         }
         return steps;
     }
 
 private:
+    // The node where rename i starts: a cycle done in exchanges is one node, its first rename's.
+    std::uint32_t Start(std::uint32_t i) const { return 2 * Representative[i]; }
     // The node that gives rename i its new name, which is its last.
-    std::uint32_t Into(std::uint32_t i) const { return Split[i] ? 2 * i + 1 : 2 * i; }
+    std::uint32_t Into(std::uint32_t i) const { return Split[i] ? 2 * i + 1 : Start(i); }
+
+    void AddSteps(std::uint32_t node, std::vector<RenameStep>& steps)
+    {
+        const auto cycle = Exchanged.find(node / 2);
+        if (node % 2 == 0 && cycle != Exchanged.end())
+            AddExchanges(cycle->second, steps);
+        else
+            steps.push_back(StepOf(node));
+    }
+
+    // A cycle's first entry swaps names with the second (which then has the first's old name),
+    // that one with the third, and so on: each swap gives one entry its new name, the last gives
+    // two.
+    void AddExchanges(const std::vector<std::uint32_t>& members, std::vector<RenameStep>& steps)
+    {
+        const std::string pivot = Renames[members.front()].From;
+        for (std::size_t j = 0; j + 1 < members.size(); ++j) {
+            PlannedRename& settled = Renames[members[j]];
+            PlannedRename& next = Renames[members[j + 1]];
+            steps.push_back({ settled.Row, settled.Folder, pivot, std::move(settled.To) });
+            // The last entry's new name is the first one's old name, the pivot.
+            RenameStep swapped { next.Row, next.Folder, std::move(next.From), pivot };
+            swapped.ExchangedWithPrevious = true;
+            steps.push_back(std::move(swapped));
+        }
+    }
 
     // A rename's texts move into its step; of a rename in two steps, the first copies the folder
     // and takes the old name, the second the rest.
@@ -109,7 +146,7 @@ private:
         PlannedRename& rename = Renames[i];
         if (!Split[i])
             return { rename.Row, std::move(rename.Folder), std::move(rename.From),
-                std::move(rename.To), false, false };
+                std::move(rename.To) };
         const std::string& temporary = Temporaries.at(i);
         if (node % 2 == 0)
             return { rename.Row, rename.Folder, std::move(rename.From), temporary, true, false };
@@ -205,8 +242,9 @@ private:
         return subfolders;
     }
 
-    // Each cycle of renames that wait for one another sends its first rename through a
-    // temporary name; a rename that waits for itself (a change of case alone) is such a cycle.
+    // Each cycle of renames that wait for one another is done in exchanges where its folder can
+    // exchange names; elsewhere, and for a rename that waits for itself (a change of case alone),
+    // it sends its first rename through a temporary name.
     void SplitCycles()
     {
         enum : std::uint8_t { New, OnPath, Done };
@@ -224,12 +262,31 @@ private:
                 std::uint32_t first = at;
                 for (auto member = path.rbegin(); *member != at; ++member)
                     first = std::min(first, *member);
-                Split[first] = true;
+                const FolderNaming& naming = Facts.NamingOf(FactsFolder[FolderOf[first]]);
+                // Where names are compared folded, an exchange would keep the cases the names
+                // had; a temporary name gives each the case it asks for.
+                if (Blocker[first] != first && naming.ExchangesNames
+                    && naming.Case == NameCase::Exact)
+                    JoinInExchanges(first);
+                else
+                    Split[first] = true;
             }
             for (const std::uint32_t member : path)
                 state[member] = Done;
         }
         NameTemporaries();
+    }
+
+    // The members of the cycle from `first` on, each the rename that frees the one before's new
+    // name, become one node, `first`'s.
+    void JoinInExchanges(std::uint32_t first)
+    {
+        std::vector<std::uint32_t> members;
+        for (std::uint32_t at = first; members.empty() || at != first; at = Blocker[at]) {
+            members.push_back(at);
+            Representative[at] = first;
+        }
+        Exchanged.emplace(first, std::move(members));
     }
 
     void NameTemporaries()
@@ -275,6 +332,10 @@ private:
     std::vector<std::uint32_t> Blocker;
     std::vector<bool> Split;
     std::unordered_map<std::uint32_t, std::string> Temporaries;
+    // The renames of each cycle done in exchanges, by its first, in the order they free each
+    // other's names; Representative names the first for each of them.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> Exchanged;
+    std::vector<std::uint32_t> Representative;
     NameIndex Sources;
     mutable std::string Key;
 };

@@ -4,30 +4,12 @@
 #include "engine/applying/FolderFacts.h"
 #include "engine/applying/NamePreview.h"
 #include "engine/applying/RenamePlan.h"
-#include "platform/NoReplaceRename.h"
 #include "platform/PathText.h"
 #include "platform/Result.h"
-
-#include <sys/stat.h>
 
 namespace talvik {
 
 namespace {
-
-// Renames `from` to `to` in the folder; with `keep` (the new name is the old one) only checks that
-// the entry is there.
-std::error_code RenameWithin(
-    const std::string& directory, const std::string& from, const std::string& to, bool keep)
-{
-    if (directory.empty() || directory.front() != '/')
-        return SystemError(ENOENT);
-    const std::string path = JoinPath(directory, from);
-    if (keep) {
-        struct stat info { };
-        return lstat(path.c_str(), &info) == 0 ? std::error_code() : LastSystemError();
-    }
-    return RenameNoReplace(path, JoinPath(directory, to));
-}
 
 // The folder a row's entry is renamed in: a file's own folder, a folder row's parent.
 std::string FolderOfEntry(const FileEntry& entry, const std::string& directory)
@@ -37,21 +19,6 @@ std::string FolderOfEntry(const FileEntry& entry, const std::string& directory)
 
 } // namespace
 
-bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
-    const std::string& directory, const std::string& nameTemplate)
-{
-    const auto entry = list.Read(generation, row);
-    if (!entry)
-        return false;
-    const RenamePlan plan = PlanRename(*entry, nameTemplate);
-    if (plan.Next == RenamePlan::Step::Skip)
-        return true;
-    const std::error_code error = plan.Next == RenamePlan::Step::Refuse
-        ? plan.Error
-        : RenameWithin(directory, plan.From, plan.To, plan.Next == RenamePlan::Step::Keep);
-    return WriteRenameOutcome(list, generation, row, error);
-}
-
 ApplyResult ApplyNamesInPlace(
     FileList& list, const std::string& nameTemplate, const ApplyOptions& options)
 {
@@ -60,13 +27,13 @@ ApplyResult ApplyNamesInPlace(
     const FolderFacts facts = FolderFacts::ForRenameInPlace(list, generation);
     std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
     if (!preview)
-        return { ApplyStatus::ListReplaced, {}, {} };
+        return { ApplyStatus::ListReplaced, {}, {}, {} };
     std::vector<RowAction> actions;
     actions.reserve(list.Count());
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(generation, row);
         if (!entry || row > preview->Rows.size())
-            return { ApplyStatus::ListReplaced, {}, {} };
+            return { ApplyStatus::ListReplaced, {}, {}, {} };
         // The checks composed the new name as the apply does; it is taken from them.
         RowPreview& checked = preview->Rows[row - 1];
         RowAction& action = actions.emplace_back();
@@ -103,17 +70,12 @@ ApplyResult ApplyNamesInPlace(
         }
     }
     if (actions.empty())
-        return { ApplyStatus::NothingListed, {}, {} };
+        return { ApplyStatus::NothingListed, {}, {}, {} };
     std::vector<std::string> roots;
     for (const ListRoot& root : list.Roots(generation).value_or(std::vector<ListRoot>()))
         roots.push_back(root.Path);
     return RunRowActions(
-        list, generation, JournalKind::Rename, roots, std::move(actions), facts,
-        [](const RowAction& action, const PlannedRename& rename) {
-            return RenameWithin(
-                rename.Folder, rename.From, rename.To, action.Do == RowAction::Kind::Keep);
-        },
-        options);
+        list, generation, JournalKind::Rename, roots, std::move(actions), facts, options);
 }
 
 std::size_t ProblemRowsInPlace(const FileList& list, const std::string& nameTemplate)

@@ -7,23 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace talvik {
 
 // Status texts the renaming writes.
 inline constexpr const char* StatusRenamed = "成功";
 inline constexpr const char* StatusFailedPrefix = "失败:";
-
-// Renames the entry of one row within `directory` to the name the template gives it, keeping
-// its extension, and writes "成功" (black) or "失败:" and the errno value (red) into the row.
-// A row whose new name comes out empty is left as it is. A template that uses the translation
-// refuses a row without one (61). A new name with "/" or a NUL byte, or that would be "." or "..",
-// is refused with 22 before anything is touched; so is a row whose own name could not be an entry
-// of the folder, and a folder that is not an absolute path (2). A new name equal to the old one
-// is a success when the entry is there, and nothing is touched. An existing entry is never
-// replaced (17). Returns false when the row is gone or the list has moved on.
-[[nodiscard]] bool RenameEntry(FileList& list, ListGeneration generation, std::size_t row,
-    const std::string& directory, const std::string& nameTemplate);
 
 // How an apply went, besides what each row says.
 enum class ApplyStatus {
@@ -45,6 +35,9 @@ struct [[nodiscard]] ApplyResult {
     std::string Error;
     // The journal of the apply's renames; without a name when it renamed nothing.
     ShelvedJournal Journal;
+    // Entries whose rename through a temporary name failed at its second step and that could
+    // not be given back their old name (it was taken meanwhile): where each is now.
+    std::vector<std::string> LeftUnderTemporaryName;
 };
 
 // How an apply is run. Every apply journals its renames before the first one, so that it can be

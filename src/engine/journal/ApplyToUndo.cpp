@@ -1,41 +1,33 @@
 #include "engine/journal/ApplyToUndo.h"
 
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournalTally.h"
 #include "engine/journal/JournalTrust.h"
 #include "platform/FileLock.h"
 
-#include <algorithm>
-#include <set>
+#include <map>
 
 namespace talvik {
 
 namespace {
 
-// The applies whose undo came to its end.
-std::set<std::string> UndoneApplies(
+// What the newest undo of each apply came to, when it came to its end: how many entries it left.
+std::map<std::string, std::size_t> EndedUndos(
     const std::string& folder, const std::vector<JournalFile>& journals)
 {
-    std::set<std::string> undone;
+    std::map<std::string, std::size_t> left;
     for (const JournalFile& file : journals) {
         if (KindOfName(file.Name) != JournalKind::Undo)
             continue;
         const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
-        if (summary.Kind == JournalKind::Undo && summary.EndsWithEnd)
-            undone.insert(summary.Undoes);
+        if (summary.Kind != JournalKind::Undo)
+            continue;
+        if (summary.EndsWithEnd)
+            left[summary.Undoes] = summary.Left.value_or(0);
+        else
+            left.erase(summary.Undoes);
     }
-    return undone;
-}
-
-// The folders to name in the question: the list's roots, else the folders renamed in.
-std::vector<std::string> FoldersOf(const ParsedJournal& journal)
-{
-    if (!journal.Roots.empty())
-        return journal.Roots;
-    std::vector<std::string> folders;
-    for (const JournalEntry& entry : journal.Plan)
-        if (std::find(folders.begin(), folders.end(), entry.Rename.Folder) == folders.end())
-            folders.push_back(entry.Rename.Folder);
-    return folders;
+    return left;
 }
 
 } // namespace
@@ -46,35 +38,32 @@ Result<std::optional<ApplyToUndo>> FindApplyToUndo(const std::string& folder)
     if (auto trusted = CheckJournalFolder(folder); !trusted)
         return Result<Found>::Failure(trusted.Error());
     const std::vector<JournalFile> journals = ListJournals(folder);
-    const std::set<std::string> undone = UndoneApplies(folder, journals);
+    const std::map<std::string, std::size_t> ended = EndedUndos(folder, journals);
     for (auto file = journals.rbegin(); file != journals.rend(); ++file) {
-        if (!IsApplyName(file->Name) || undone.contains(file->Name)
+        const auto undone = ended.find(file->Name);
+        if (!IsApplyName(file->Name) || (undone != ended.end() && undone->second == 0)
             || IsLockedElsewhere(ShelvedJournal { folder, file->Name }.Path()))
             continue;
-        const auto journal = ReadJournal({ folder, file->Name });
-        if (!journal)
-            return Result<Found>::Failure(journal.Error());
-        const ParsedJournal& apply = journal.Value();
-        const std::vector<EntryRecord>& records = apply.Records;
-        const auto done = static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
-            [](const EntryRecord& record) { return record.Kind == RecordKind::Done; }));
+        const auto tally = ReadJournalTally({ folder, file->Name });
+        if (!tally)
+            return Result<Found>::Failure(tally.Error());
+        const JournalTally& apply = tally.Value();
         // A cut-off apply may have done renames it has no record of; the undo judges those itself.
-        if (done == 0 && apply.Finished)
+        if (apply.DoneEntries == 0 && apply.Finished)
             continue;
-        return Found(ApplyToUndo {
-            { folder, file->Name }, apply.Started, FoldersOf(apply), done, apply.Finished });
+        ApplyToUndo found { { folder, file->Name }, apply.Started, apply.Roots, apply.Roots.size(),
+            apply.DoneEntries, 0, apply.Finished };
+        if (apply.Roots.empty()) {
+            found.Folders = apply.Folders;
+            found.FolderCount = apply.FolderCount;
+        }
+        if (undone != ended.end()) {
+            found.Done = undone->second;
+            found.LeftLastTime = undone->second;
+        }
+        return Found(std::move(found));
     }
     return Found();
-}
-
-Result<UndoReport> UndoLastApply(const std::string& folder, const RunProgress& progress)
-{
-    const auto found = FindApplyToUndo(folder);
-    if (!found)
-        return Result<UndoReport>::Failure(found.Error());
-    if (!found.Value())
-        return Result<UndoReport>::Failure("没有可以撤销的重命名");
-    return UndoApply(found.Value()->Journal, progress);
 }
 
 } // namespace talvik

@@ -1,10 +1,10 @@
 #include "engine/journal/InterruptedJournals.h"
 
 #include "engine/journal/JournalFolder.h"
+#include "engine/journal/JournalTally.h"
 #include "engine/journal/JournalTrust.h"
 #include "platform/FileLock.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,54 +15,52 @@ namespace {
 
 struct JournalState {
     JournalFile File;
-    // Read in full only when its last line is not "end" and no running program is writing it.
-    std::optional<ParsedJournal> Parsed;
+    // Counted only when its last line is not "end" and no running program is writing it.
+    std::optional<JournalTally> Tally;
     std::optional<JournalKind> Kind;
     std::string Undoes;
     bool Finished = false;
     bool Running = false;
 };
 
-Result<std::vector<JournalState>> ReadStates(const std::string& folder)
+Result<std::vector<JournalState>> ReadStates(
+    const std::string& folder, std::vector<std::string>& passedOver)
 {
     std::vector<JournalState> states;
     for (const JournalFile& file : ListJournals(folder)) {
-        if (auto trusted = OpenTrustedJournal(ShelvedJournal { folder, file.Name }.Path());
-            !trusted)
+        const ShelvedJournal journal { folder, file.Name };
+        if (auto trusted = OpenTrustedJournal(journal.Path()); !trusted)
             return Result<std::vector<JournalState>>::Failure(trusted.Error());
-        const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
-        JournalState state { file, std::nullopt, summary.Kind, summary.Undoes,
-            summary.EndsWithEnd };
-        state.Running
-            = !state.Finished && IsLockedElsewhere(ShelvedJournal { folder, file.Name }.Path());
+        const JournalSummary summary = ReadJournalSummary(journal);
+        JournalState state { file, std::nullopt, summary.Kind, summary.Undoes, summary.EndsWithEnd,
+            false };
+        state.Running = !state.Finished && IsLockedElsewhere(journal.Path());
         if (!state.Finished && !state.Running) {
-            if (auto parsed = ReadJournal({ folder, file.Name })) {
-                state.Kind = parsed.Value().Kind;
-                state.Undoes = parsed.Value().Undoes;
-                state.Finished = parsed.Value().Finished;
-                state.Parsed = std::move(parsed.Value());
+            auto tally = ReadJournalTally(journal);
+            if (!tally) {
+                passedOver.push_back(tally.Error());
+                continue;
             }
+            state.Kind = tally.Value().Kind;
+            state.Undoes = tally.Value().Undoes;
+            state.Finished = tally.Value().Finished;
+            state.Tally = std::move(tally.Value());
         }
         states.push_back(std::move(state));
     }
     return states;
 }
 
-std::size_t CountDone(const ParsedJournal& journal)
-{
-    return static_cast<std::size_t>(std::count_if(journal.Records.begin(), journal.Records.end(),
-        [](const EntryRecord& record) { return record.Kind == RecordKind::Done; }));
-}
-
 } // namespace
 
-Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::string& folder)
+Result<InterruptedScan> FindInterruptedJournals(const std::string& folder)
 {
     if (auto trusted = CheckJournalFolder(folder); !trusted)
-        return Result<std::vector<InterruptedJournal>>::Failure(trusted.Error());
-    auto read = ReadStates(folder);
+        return Result<InterruptedScan>::Failure(trusted.Error());
+    InterruptedScan scan;
+    auto read = ReadStates(folder, scan.PassedOver);
     if (!read)
-        return Result<std::vector<InterruptedJournal>>::Failure(read.Error());
+        return Result<InterruptedScan>::Failure(read.Error());
     const std::vector<JournalState>& states = read.Value();
     std::set<std::string> applies;
     std::set<std::string> undone;
@@ -73,13 +71,16 @@ Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::strin
         if (state.Kind != JournalKind::Undo)
             continue;
         latestUndo[state.Undoes] = state.File.Name;
+        // An undo that came to its end has nothing left unfinished, though it may have left
+        // entries for a later undo; Ctrl+Z offers those.
         if (state.Finished)
             undone.insert(state.Undoes);
+        else
+            undone.erase(state.Undoes);
     }
 
-    std::vector<InterruptedJournal> found;
     for (const JournalState& state : states) {
-        if (state.Finished || state.Running || !state.Parsed || !state.Kind)
+        if (state.Finished || state.Running || !state.Tally || !state.Kind)
             continue;
         const std::string& name = state.File.Name;
         const std::string apply = state.Kind == JournalKind::Undo ? state.Undoes : name;
@@ -90,10 +91,10 @@ Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::strin
         if (!standsForApply || !applies.contains(apply) || undone.contains(apply)
             || IsKeptWithoutUndo({ folder, name }))
             continue;
-        found.push_back({ { folder, name }, { folder, apply }, *state.Kind, state.Parsed->Started,
-            state.Parsed->Plan.size(), CountDone(*state.Parsed) });
+        scan.Journals.push_back({ { folder, name }, { folder, apply }, *state.Kind,
+            state.Tally->Started, state.Tally->Entries, state.Tally->DoneEntries });
     }
-    return found;
+    return scan;
 }
 
 } // namespace talvik

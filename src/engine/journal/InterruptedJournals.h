@@ -16,14 +16,23 @@ struct InterruptedJournal {
     ShelvedJournal Apply; // the apply to undo: Journal itself, or the apply an undo was taking back
     JournalKind Kind = JournalKind::Rename; // Journal's kind
     std::string Started;
-    std::size_t Planned = 0;
-    std::size_t Done = 0; // renames recorded as done
+    std::size_t Planned = 0; // entries, not steps
+    std::size_t Done = 0; // entries with a rename recorded as done
 };
 
-// The interrupted journals of the folder, oldest first: at most one an apply (an undo that was cut
-// off stands for its apply). Left out are journals still being written by a running program,
-// applies undone since, and journals set aside with KeepWithoutUndo. Fails, saying which path and
-// why, when the folder or a journal in it is not this user's own.
-Result<std::vector<InterruptedJournal>> FindInterruptedJournals(const std::string& folder);
+// What the check at start found.
+struct InterruptedScan {
+    // Oldest first: at most one an apply (an undo that was cut off stands for its apply).
+    std::vector<InterruptedJournal> Journals;
+    // Files named like journals that are none, and were passed over: a line each, with why.
+    std::vector<std::string> PassedOver;
+};
+
+// The interrupted journals of the folder. Left out are journals still being written by a running
+// program, applies undone since, and journals set aside with KeepWithoutUndo. Only the last lines
+// of a journal that came to its end are read, and of one that did not only what is counted, never
+// its names, so a journal of millions of renames is checked in little memory. Fails, saying which
+// path and why, when the folder or a journal in it is not this user's own.
+Result<InterruptedScan> FindInterruptedJournals(const std::string& folder);
 
 } // namespace talvik

@@ -6,7 +6,6 @@
 #include "platform/FileLock.h"
 #include "platform/FolderListing.h"
 #include "platform/PathText.h"
-#include "platform/ReadAll.h"
 #include "platform/TemporaryEntry.h"
 #include "platform/UserFolders.h"
 
@@ -23,8 +22,14 @@ namespace {
 
 constexpr std::string_view NameEnd = ".txt";
 constexpr std::string_view KeptMark = ".kept";
-constexpr std::size_t MaxJournalBytes = std::size_t(1) << 30;
+// No journal comes near this: a million renames take about a hundred megabytes.
+constexpr std::uint64_t MaxJournalBytes = std::uint64_t(4) << 30;
 constexpr std::size_t SummaryHeadBytes = 4096;
+constexpr std::size_t SummaryTailBytes = 64;
+constexpr std::size_t SummaryFirstLineBytes = 64;
+// A file system may keep the last part of a file in its inode or round its blocks down: a few
+// kilobytes less on the disk than the file's size is no hole.
+constexpr std::uint64_t SparseSlack = 64 * 1024;
 
 ssize_t ReadAt(int descriptor, char* buffer, std::size_t size, off_t offset)
 {
@@ -116,19 +121,57 @@ std::string ShelvedJournal::Path() const
     return JoinPath(Folder, Name);
 }
 
+Result<FileDescriptor> OpenJournalText(const std::string& path)
+{
+    Result<FileDescriptor> file = OpenTrustedJournal(path);
+    if (!file)
+        return file;
+    const std::string refused = "不是重命名日志, 未使用: " + path + " (";
+    struct stat status { };
+    if (fstat(file.Value().Get(), &status) != 0)
+        return Result<FileDescriptor>::Failure(FileErrorText("无法读取重命名日志", path, errno));
+    if (static_cast<std::uint64_t>(status.st_size) > MaxJournalBytes)
+        return Result<FileDescriptor>::Failure(refused + "文件过大)");
+    // A journal is written line after line, so every byte of it is on the disk; a file with
+    // holes was made some other way. Room kept ahead for records only adds blocks.
+    const auto stored = static_cast<std::uint64_t>(status.st_blocks) * 512;
+    if (stored + SparseSlack < static_cast<std::uint64_t>(status.st_size))
+        return Result<FileDescriptor>::Failure(refused + "文件中有空洞)");
+    char head[SummaryFirstLineBytes];
+    const ssize_t count = ReadAt(file.Value().Get(), head, sizeof head, 0);
+    const std::string_view first(head, count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (first.find('\n') == std::string_view::npos
+        || !ParseJournal(first.substr(0, first.find('\n') + 1)))
+        return Result<FileDescriptor>::Failure(refused + "第一行不是日志的版本行)");
+    return file;
+}
+
+std::error_code ReadInPieces(int file, const TextPiece& take)
+{
+    constexpr std::size_t PieceBytes = 1 << 20;
+    std::string piece(PieceBytes, '\0');
+    for (off_t offset = 0;;) {
+        const ssize_t count = ReadAt(file, piece.data(), piece.size(), offset);
+        if (count < 0)
+            return LastSystemError();
+        if (count == 0)
+            return {};
+        take(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+        offset += count;
+    }
+}
+
 Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal)
 {
     const std::string path = journal.Path();
-    const Result<FileDescriptor> file = OpenTrustedJournal(path);
+    const Result<FileDescriptor> file = OpenJournalText(path);
     if (!file)
         return Result<ParsedJournal>::Failure(file.Error());
-    std::string text;
-    if (struct stat status {}; fstat(file.Value().Get(), &status) == 0 && status.st_size > 0
-        && static_cast<std::size_t>(status.st_size) <= MaxJournalBytes)
-        text.reserve(static_cast<std::size_t>(status.st_size));
-    if (const std::error_code error = ReadAll(file.Value().Get(), MaxJournalBytes, text))
+    JournalParser parser;
+    if (const std::error_code error = ReadInPieces(
+            file.Value().Get(), [&parser](std::string_view piece) { parser.Feed(piece); }))
         return Result<ParsedJournal>::Failure(FileErrorText("无法读取重命名日志", path, error));
-    auto parsed = ParseJournal(text);
+    auto parsed = parser.Finish();
     if (!parsed)
         return Result<ParsedJournal>::Failure(parsed.Error() + ": " + path);
     return parsed;
@@ -152,11 +195,22 @@ JournalSummary ReadJournalSummary(const ShelvedJournal& journal)
         summary.Kind = parsed.Value().Kind;
         summary.Undoes = parsed.Value().Undoes;
     }
-    char tail[5];
-    summary.EndsWithEnd = status.st_size >= static_cast<off_t>(sizeof tail)
-        && ReadAt(file.Get(), tail, sizeof tail, status.st_size - static_cast<off_t>(sizeof tail))
-            == static_cast<ssize_t>(sizeof tail)
-        && std::string_view(tail, sizeof tail) == "\nend\n";
+    char tail[SummaryTailBytes];
+    const off_t tailAt = std::max<off_t>(0, status.st_size - static_cast<off_t>(sizeof tail));
+    const ssize_t tailCount = ReadAt(file.Get(), tail, sizeof tail, tailAt);
+    std::string_view last(tail, tailCount > 0 ? static_cast<std::size_t>(tailCount) : 0);
+    summary.EndsWithEnd = last.ends_with("\nend\n");
+    if (summary.EndsWithEnd) {
+        // An undo's "left" line stands just before its end.
+        last.remove_suffix(5);
+        const std::size_t lineStart = last.rfind('\n');
+        if (lineStart != std::string_view::npos) {
+            const std::string line
+                = "talvik-journal\t3\n" + std::string(last.substr(lineStart + 1)) + "\n";
+            if (const auto parsed = ParseJournal(line); parsed && parsed.Value().Left)
+                summary.Left = parsed.Value().Left;
+        }
+    }
     return summary;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/journal/JournalFormat.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,14 +49,27 @@ struct ShelvedJournal {
     bool operator==(const ShelvedJournal&) const = default;
 };
 
-// Reads and parses a whole journal.
+// Reads and parses a whole journal, a piece at a time. Fails, saying which path and why, when it
+// is not this user's own, cannot be read, or is no journal (see OpenJournalText).
 Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal);
 
-// What a journal's first lines and its last line tell, read without the rest of the file.
+// Opens a journal to read its text: this user's own (OpenTrustedJournal), no larger than any
+// journal is, without the holes a file written line by line never has, and beginning with a
+// journal's version line. Anything else fails with why, after reading no more than its first
+// bytes.
+Result<FileDescriptor> OpenJournalText(const std::string& path);
+
+// Hands the text of an open journal to `take` a piece at a time, from its beginning.
+using TextPiece = std::function<void(std::string_view piece)>;
+[[nodiscard]] std::error_code ReadInPieces(int file, const TextPiece& take);
+
+// What a journal's first lines and its last lines tell, read without the rest of the file.
 struct JournalSummary {
     std::optional<JournalKind> Kind;
     std::string Undoes;
     bool EndsWithEnd = false;
+    // An undo's count of entries it could not take back for now, from its "left" line.
+    std::optional<std::size_t> Left;
 };
 JournalSummary ReadJournalSummary(const ShelvedJournal& journal);
 

@@ -113,37 +113,78 @@ void AppendNumber(std::string& text, std::uint64_t value)
 
 constexpr std::string_view NoIdentity = "-";
 
-void AppendIdentity(std::string& text, const EntryIdentity& identity)
+void AppendIdentity(std::string& text, const EntryIdentity& identity, std::string_view handle)
 {
     AppendNumber(text, identity.Device);
     text.push_back(':');
     AppendNumber(text, identity.Inode);
+    if (handle.empty())
+        return;
+    text.push_back(':');
+    for (const char byte : handle) {
+        const auto value = static_cast<unsigned char>(byte);
+        text.push_back(HexDigits[value >> 4]);
+        text.push_back(HexDigits[value & 0x0F]);
+    }
 }
 
-// "<device>:<inode>", both as the writer puts numbers.
-std::optional<EntryIdentity> ParseIdentity(std::string_view text)
+// Lowercase hex digits, two a byte, as the writer puts a handle.
+std::optional<std::string> ParseHandle(std::string_view text)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t at = 0; at < text.size(); at += 2) {
+        const int high = HexValue(text[at]);
+        const int low = HexValue(text[at + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+struct ParsedIdentity {
+    EntryIdentity Identity;
+    std::string Handle;
+};
+
+// "<device>:<inode>", both as the writer puts numbers, and from the third version on maybe
+// ":<handle>".
+std::optional<ParsedIdentity> ParseIdentity(std::string_view text, int version)
 {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
     const auto device = ParseNumber(text.substr(0, colon));
-    const auto inode = ParseNumber(text.substr(colon + 1));
+    std::string_view rest = text.substr(colon + 1);
+    const std::size_t second = rest.find(':');
+    const auto inode = ParseNumber(rest.substr(0, second));
     if (!device || !inode)
         return std::nullopt;
-    return EntryIdentity { *device, *inode };
+    ParsedIdentity parsed { { *device, *inode }, {} };
+    if (second == std::string_view::npos)
+        return parsed;
+    const auto handle = version >= 3 ? ParseHandle(rest.substr(second + 1)) : std::nullopt;
+    if (!handle)
+        return std::nullopt;
+    parsed.Handle = *handle;
+    return parsed;
 }
 
 // The two identity fields of a plan line: both "-", or both an identity.
 std::optional<std::optional<RenameIdentity>> ParseRenameIdentity(
-    std::string_view folder, std::string_view entry)
+    std::string_view folder, std::string_view entry, int version)
 {
     if (folder == NoIdentity && entry == NoIdentity)
         return std::optional<RenameIdentity>();
-    const auto folderIdentity = ParseIdentity(folder);
-    const auto entryIdentity = ParseIdentity(entry);
+    auto folderIdentity = ParseIdentity(folder, version);
+    auto entryIdentity = ParseIdentity(entry, version);
     if (!folderIdentity || !entryIdentity)
         return std::nullopt;
-    return std::optional(RenameIdentity { *folderIdentity, *entryIdentity });
+    return std::optional(RenameIdentity { folderIdentity->Identity, entryIdentity->Identity,
+        std::move(folderIdentity->Handle), std::move(entryIdentity->Handle) });
 }
 
 // The version a journal's first line names, or 0 when it is no journal's first line.
@@ -175,14 +216,22 @@ public:
     void Read(std::size_t lineNumber, std::string_view line)
     {
         Line = lineNumber;
+        const bool afterPlan = LastWasPlan;
+        LastWasPlan = false;
         if (Journal.Finished)
             return Skip("在结束记录之后");
         const LineFields fields(line);
         const std::string_view key = fields.front();
-        if (key == "plan")
+        const bool third = Journal.Version >= 3;
+        if (key == "plan" || (third && key == "swap")) {
+            LastWasPlan = afterPlan;
             return ReadPlan(fields);
-        if (key == "done" || key == "failed" || key == "skipped")
+        }
+        if (key == "done" || key == "failed" || key == "skipped"
+            || (third && (key == "back" || key == "blocked")))
             return ReadRecord(fields);
+        if (third && key == "left")
+            return ReadLeft(fields);
         if (key == "end") {
             if (fields.size() != 1)
                 return Skip("无法解析");
@@ -253,10 +302,20 @@ private:
         ++Journal.LinesUsed;
     }
 
+    void ReadLeft(const LineFields& fields)
+    {
+        const auto count = fields.size() == 2 ? ParseNumber(fields[1]) : std::nullopt;
+        if (!count || Journal.Left)
+            return Skip("无法解析");
+        Journal.Left = static_cast<std::size_t>(*count);
+        ++Journal.LinesUsed;
+    }
+
     void ReadPlan(const LineFields& fields)
     {
         if (SeenRecord)
             return Skip("位置不对");
+        const bool exchanged = fields.front() == "swap";
         // The first version's plan lines end with the names; later ones add the identities.
         const bool withIdentity = Journal.Version >= 2;
         if (fields.size() != (withIdentity ? 8u : 6u))
@@ -268,17 +327,29 @@ private:
         auto to = UnescapeName(fields[5]);
         std::optional<std::optional<RenameIdentity>> identity = std::optional<RenameIdentity>();
         if (withIdentity)
-            identity = ParseRenameIdentity(fields[6], fields[7]);
+            identity = ParseRenameIdentity(fields[6], fields[7], Journal.Version);
         if (!id || !row || !folder || !from || !to || !identity)
             return Skip("无法解析");
-        if (!AddPosition(*id))
+        // An exchange joins a line of the plan read just before it, giving each other's names.
+        if (exchanged
+            && (!LastWasPlan || Journal.Plan.back().ExchangedWithPrevious
+                || Journal.Plan.back().Rename.Folder != *folder
+                || Journal.Plan.back().Rename.From != *to
+                || Journal.Plan.back().Rename.To != *from)) {
+            LastWasPlan = false;
+            return Skip("与前一行的交换不符");
+        }
+        if (!AddPosition(*id)) {
+            LastWasPlan = false;
             return Skip("重复的编号 " + std::to_string(*id));
+        }
         Journal.Plan.push_back({ *id,
             { static_cast<std::size_t>(*row), std::move(*folder), std::move(*from),
                 std::move(*to) },
-            *identity });
+            *identity, exchanged });
         Journal.Records.emplace_back();
         ++Journal.LinesUsed;
+        LastWasPlan = true;
     }
 
     void ReadRecord(const LineFields& fields)
@@ -290,11 +361,13 @@ private:
             record.Kind = RecordKind::Done;
         } else if (key == "skipped" && fields.size() == 2) {
             record.Kind = RecordKind::Skipped;
-        } else if (key == "failed" && fields.size() == 3) {
+        } else if ((key == "failed" || key == "back" || key == "blocked") && fields.size() == 3) {
             const auto error = ParseNumber(fields[2]);
             if (!error || *error == 0 || *error > 4095)
                 return Skip("无法解析");
-            record.Kind = RecordKind::Failed;
+            record.Kind = key == "failed"
+                ? RecordKind::Failed
+                : (key == "back" ? RecordKind::WentBack : RecordKind::Blocked);
             record.Error = static_cast<int>(*error);
         } else {
             return Skip("无法解析");
@@ -337,6 +410,8 @@ private:
     std::size_t Line = 0;
     std::size_t AnnouncedLine = 0;
     bool SeenRecord = false;
+    // The line before was a plan line that was used, which a swap line may join.
+    bool LastWasPlan = false;
     std::unordered_map<std::uint64_t, std::size_t> Positions;
     std::unordered_set<std::string_view> SeenKeys;
 };
@@ -483,7 +558,7 @@ std::error_code WriteJournalHead(
             escapedFolder = EscapeName(entry.Rename.Folder);
             lastFolder = &entry.Rename.Folder;
         }
-        text.append("plan\t");
+        text.append(entry.ExchangedWithPrevious ? "swap\t" : "plan\t");
         AppendNumber(text, entry.Id);
         text.append("\t");
         AppendNumber(text, entry.Rename.Row);
@@ -493,9 +568,9 @@ std::error_code WriteJournalHead(
         AppendEscaped(text, entry.Rename.To);
         if (entry.Identity) {
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Folder);
+            AppendIdentity(text, entry.Identity->Folder, entry.Identity->FolderHandle);
             text.append("\t");
-            AppendIdentity(text, entry.Identity->Entry);
+            AppendIdentity(text, entry.Identity->Entry, entry.Identity->EntryHandle);
         } else {
             text.append("\t").append(NoIdentity).append("\t").append(NoIdentity);
         }
@@ -542,33 +617,127 @@ void SkippedLine(std::string& line, std::uint64_t id)
     line.push_back('\n');
 }
 
+namespace {
+
+void ErrorLine(std::string& line, std::string_view key, std::uint64_t id, int error)
+{
+    line.assign(key).push_back('\t');
+    AppendNumber(line, id);
+    line.push_back('\t');
+    AppendNumber(line, static_cast<std::uint64_t>(error));
+    line.push_back('\n');
+}
+
+} // namespace
+
+void WentBackLine(std::string& line, std::uint64_t id, int error)
+{
+    ErrorLine(line, "back", id, error);
+}
+
+void BlockedLine(std::string& line, std::uint64_t id, int error)
+{
+    ErrorLine(line, "blocked", id, error);
+}
+
+void LeftLine(std::string& line, std::size_t count)
+{
+    line.assign("left\t");
+    AppendNumber(line, count);
+    line.push_back('\n');
+}
+
+// The lines of a journal as they come: the first must be its version line.
+class JournalParser::Reader {
+public:
+    void Feed(std::string_view piece)
+    {
+        while (!piece.empty() && !IsRefused) {
+            const std::size_t end = piece.find('\n');
+            if (end == std::string_view::npos) {
+                Partial.append(piece);
+                return;
+            }
+            if (Partial.empty()) {
+                Take(piece.substr(0, end));
+            } else {
+                Partial.append(piece.substr(0, end));
+                Take(Partial);
+                Partial.clear();
+            }
+            piece.remove_prefix(end + 1);
+        }
+    }
+
+    bool Refused() const { return IsRefused; }
+
+    Result<ParsedJournal> Finish()
+    {
+        if (IsRefused || !Lines)
+            return Result<ParsedJournal>::Failure("不是重命名日志");
+        Lines->Close();
+        if (!Partial.empty())
+            Journal.Problems.push_back({ LineNumber + 1, "不完整 (被截断), 未使用" });
+        Lines.reset();
+        return std::move(Journal);
+    }
+
+private:
+    void Take(std::string_view line)
+    {
+        ++LineNumber;
+        if (Lines) {
+            Lines->Read(LineNumber, line);
+            return;
+        }
+        const int version = VersionOf(line);
+        if (version == 0) {
+            IsRefused = true;
+            return;
+        }
+        Journal.Version = version;
+        if (Journal.Version > JournalVersion)
+            Journal.Problems.push_back({ 1,
+                "日志版本 " + std::to_string(Journal.Version) + " 比本程序的版本 "
+                    + std::to_string(JournalVersion) + " 新, 不认识的记录不使用",
+                false });
+        Lines = std::make_unique<JournalReader>(Journal);
+    }
+
+    ParsedJournal Journal;
+    std::unique_ptr<JournalReader> Lines;
+    std::string Partial;
+    std::size_t LineNumber = 0;
+    bool IsRefused = false;
+};
+
+JournalParser::JournalParser()
+    : Lines(std::make_unique<Reader>())
+{
+}
+
+JournalParser::~JournalParser() = default;
+
+void JournalParser::Feed(std::string_view piece)
+{
+    Lines->Feed(piece);
+}
+
+bool JournalParser::Refused() const
+{
+    return Lines->Refused();
+}
+
+Result<ParsedJournal> JournalParser::Finish()
+{
+    return Lines->Finish();
+}
+
 Result<ParsedJournal> ParseJournal(std::string_view text)
 {
-    ParsedJournal journal;
-    const std::size_t firstEnd = text.find('\n');
-    const std::string_view first = text.substr(0, firstEnd);
-    const int version = VersionOf(first);
-    if (firstEnd == std::string_view::npos || version == 0)
-        return Result<ParsedJournal>::Failure("不是重命名日志");
-    journal.Version = version;
-    if (journal.Version > JournalVersion)
-        journal.Problems.push_back({ 1,
-            "日志版本 " + std::to_string(journal.Version) + " 比本程序的版本 "
-                + std::to_string(JournalVersion) + " 新, 不认识的记录不使用",
-            false });
-
-    JournalReader reader(journal);
-    std::size_t lineNumber = 1;
-    std::size_t start = firstEnd + 1;
-    for (std::size_t end = text.find('\n', start); end != std::string_view::npos;
-         end = text.find('\n', start)) {
-        reader.Read(++lineNumber, text.substr(start, end - start));
-        start = end + 1;
-    }
-    reader.Close();
-    if (start < text.size())
-        journal.Problems.push_back({ lineNumber + 1, "不完整 (被截断), 未使用" });
-    return journal;
+    JournalParser parser;
+    parser.Feed(text);
+    return parser.Finish();
 }
 
 } // namespace talvik

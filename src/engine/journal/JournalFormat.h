@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace talvik {
 // The rename journal's text: one record a line, fields between tabs, names escaped so that any
 // bytes survive and no field holds a tab or a line break. A file reads:
 //
-//   talvik-journal<TAB>2
+//   talvik-journal<TAB>3
 //   kind<TAB>rename                      (rename, copy or undo)
 //   started<TAB>2024-05-12T06:23:01Z
 //   undoes<TAB>00000012-rename.txt       (undo journals only: the apply they take back)
@@ -25,16 +26,23 @@ namespace talvik {
 //   entries<TAB>3
 //   plan<TAB><id><TAB><row><TAB><folder><TAB><from><TAB><to><TAB><folder id><TAB><entry id>
 //                                        (one a rename, in order; an id is <device>:<inode>,
-//                                        or "-" for both when the entry was not there)
+//                                        with :<handle> where the file system keeps no birth
+//                                        times, or "-" for both when the entry was not there)
+//   swap<TAB>...                         (as plan: done with the line before it in one step
+//                                        that exchanges the two names)
 //   done<TAB><id>
 //   failed<TAB><id><TAB><errno>
 //   skipped<TAB><id>
+//   back<TAB><id><TAB><errno>            (failed, and its entry went back to its old name)
+//   blocked<TAB><id><TAB><errno>         (an undo could not take it back for now)
+//   left<TAB><count>                     (an undo: how many it could not take back for now)
 //   end
 //
 // Every line ends with a line feed; a last line without one was cut off and is not used. Journals
-// of version 1 have no roots and no ids in their plan lines.
+// of version 1 have no roots and no ids in their plan lines; swap lines, handles, back, blocked
+// and left came with version 3.
 
-inline constexpr int JournalVersion = 2;
+inline constexpr int JournalVersion = 3;
 
 // Escapes a name so that it holds no tab, line break or other control character. Printable ASCII
 // and valid UTF-8 stay as they are; a backslash becomes "\\", tab, LF and CR become "\t", "\n" and
@@ -64,10 +72,15 @@ struct PlannedRename {
 
 // What a rename was made to, taken before the first rename of the apply: the folder it renamed in
 // and the entry itself, by device and inode. An undo renames an entry back only when both are
-// still the ones it names.
+// still the ones it names. A file system may give a deleted entry's inode number to one made
+// later: where it keeps birth times those tell the two apart, elsewhere the file handles kept here
+// do (ReadEntryHandle), and where it has neither the undo trusts a folder only while nothing in it
+// has changed since.
 struct RenameIdentity {
     EntryIdentity Folder;
     EntryIdentity Entry;
+    std::string FolderHandle; // empty where not taken
+    std::string EntryHandle;
     bool operator==(const RenameIdentity&) const = default;
 };
 
@@ -78,9 +91,23 @@ struct JournalEntry {
     std::uint64_t Id = 0;
     PlannedRename Rename;
     std::optional<RenameIdentity> Identity = std::nullopt;
+    // Done together with the entry before it, in one step that gives the two entries each
+    // other's names (each renames From to To, one's From being the other's To).
+    bool ExchangedWithPrevious = false;
 };
 
-enum class RecordKind { None, Done, Failed, Skipped };
+enum class RecordKind {
+    None,
+    Done,
+    Failed,
+    Skipped,
+    // The rename failed and its entry was given back the name it had before its first step, so
+    // the rename through a temporary name left nothing behind.
+    WentBack,
+    // An undo could not take it back now, for a reason that may pass (the folder cannot be
+    // reached, the old name is taken); a later undo tries again.
+    Blocked,
+};
 
 struct EntryRecord {
     RecordKind Kind = RecordKind::None;
@@ -110,6 +137,9 @@ std::error_code WriteJournalHead(
 void DoneLine(std::string& line, std::uint64_t id);
 void FailedLine(std::string& line, std::uint64_t id, int error);
 void SkippedLine(std::string& line, std::uint64_t id);
+void WentBackLine(std::string& line, std::uint64_t id, int error);
+void BlockedLine(std::string& line, std::uint64_t id, int error);
+void LeftLine(std::string& line, std::size_t count);
 inline constexpr std::string_view EndLine = "end\n";
 
 // A line the reader could not use, and why (line numbers count from 1). A few problems are about
@@ -132,6 +162,8 @@ struct ParsedJournal {
     std::vector<JournalEntry> Plan;
     std::vector<EntryRecord> Records;
     bool Finished = false;
+    // An undo's count of entries it could not take back for now (its "left" line).
+    std::optional<std::size_t> Left;
     std::vector<JournalProblem> Problems;
     // The whole lines after the version line that were read into the fields above; every other
     // whole line is one of Problems.
@@ -142,5 +174,24 @@ struct ParsedJournal {
 // know are left out and listed in Problems, never guessed at. Fails only when the first line is
 // not a journal's version line.
 Result<ParsedJournal> ParseJournal(std::string_view text);
+
+// The same, taking the text a piece at a time, so a journal of a million renames never stands
+// whole in memory as text. Only the line being read is kept.
+class JournalParser {
+public:
+    JournalParser();
+    ~JournalParser();
+    JournalParser(const JournalParser&) = delete;
+    JournalParser& operator=(const JournalParser&) = delete;
+
+    void Feed(std::string_view piece);
+    // Whether the first line has come and is no journal's: nothing more needs to be read.
+    bool Refused() const;
+    Result<ParsedJournal> Finish();
+
+private:
+    class Reader;
+    std::unique_ptr<Reader> Lines;
+};
 
 } // namespace talvik

@@ -1,5 +1,6 @@
 #include "engine/journal/PlanIdentities.h"
 
+#include "platform/EntryHandle.h"
 #include "platform/EntryQuery.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderInodes.h"
@@ -27,20 +28,25 @@ struct PlanFolder {
     std::optional<EntryIdentity> Identity;
     FolderInodes Names;
     bool ReadWhole = false;
+    // Where the file system keeps no birth times: the folder's handle, and each entry's by its
+    // inode, taken where the plan first meets the entry.
+    bool TakesHandles = false;
+    std::string Handle;
+    std::unordered_map<std::uint64_t, std::string> EntryHandles;
 };
 
 // The folders of the plan, each looked up once; the last one stays open, since a plan renames
 // the entries of one folder one after the other.
 class PlanFolders {
 public:
-    explicit PlanFolders(const std::vector<PlannedRename>& plan)
+    explicit PlanFolders(const std::vector<JournalEntry>& plan)
     {
         // Renames of one folder come one after the other: a run is counted at once.
         for (std::size_t at = 0; at < plan.size();) {
             std::size_t end = at + 1;
-            while (end < plan.size() && plan[end].Folder == plan[at].Folder)
+            while (end < plan.size() && plan[end].Rename.Folder == plan[at].Rename.Folder)
                 ++end;
-            Planned[plan[at].Folder] += end - at;
+            Planned[plan[at].Rename.Folder] += end - at;
             at = end;
         }
     }
@@ -84,10 +90,13 @@ private:
         Current = FileDescriptor();
         OpenPath = path;
         EntryInfo info;
-        if (!OpenFolderWithoutLinks(folder.Path, Current) && !QueryOpenEntry(Current.Get(), info))
+        if (!OpenFolderWithoutLinks(folder.Path, Current) && !QueryOpenEntry(Current.Get(), info)) {
             folder.Identity = info.Identity;
-        else
+            folder.TakesHandles
+                = info.Birth == 0 && !ReadEntryHandle(Current.Get(), {}, folder.Handle);
+        } else {
             Current = FileDescriptor();
+        }
     }
 
     std::unordered_map<std::string, std::size_t> Planned;
@@ -109,30 +118,50 @@ std::uint64_t InodeUnder(PlanFolder& folder, int open, const std::string& name)
     return there ? found.Identity.Inode : 0;
 }
 
+// The handle of the entry with `inode`, now under `name`: read from the disk where the plan first
+// meets it, when its name is still its own.
+const std::string& HandleOf(
+    PlanFolder& folder, int open, const std::string& name, std::uint64_t inode)
+{
+    auto [known, added] = folder.EntryHandles.try_emplace(inode);
+    if (added && open >= 0 && ReadEntryHandle(open, name, known->second))
+        known->second.clear();
+    return known->second;
+}
+
 } // namespace
 
-std::vector<JournalEntry> IdentifyPlan(std::vector<PlannedRename> plan)
+std::vector<JournalEntry> IdentifyPlan(std::vector<JournalEntry> plan)
 {
     PlanFolders folders(plan);
-    std::vector<JournalEntry> entries;
-    entries.reserve(plan.size());
     for (std::size_t position = 0; position < plan.size(); ++position) {
-        JournalEntry& entry
-            = entries.emplace_back(JournalEntry { position, std::move(plan[position]), {} });
+        JournalEntry& entry = plan[position];
+        entry.Id = position;
+        entry.Identity.reset();
         PlanFolder& folder = folders.Find(entry.Rename.Folder);
         if (entry.Rename.Folder != folder.Path)
             entry.Rename.Folder = folder.Path;
-        if (!folder.Identity || !IsEntryName(entry.Rename.From) || !IsEntryName(entry.Rename.To))
-            continue;
-        const std::uint64_t inode = InodeUnder(folder, folders.Open(), entry.Rename.From);
-        if (inode == 0)
-            continue;
-        entry.Identity = RenameIdentity { *folder.Identity, { folder.Identity->Device, inode } };
-        // What the rename, once done, leaves for the renames after it.
-        InodeUnder(folder, folders.Open(), entry.Rename.To);
-        folder.Names.Rename(entry.Rename.From, entry.Rename.To);
+        const bool exchangedNext
+            = position + 1 < plan.size() && plan[position + 1].ExchangedWithPrevious;
+        if (folder.Identity && IsEntryName(entry.Rename.From) && IsEntryName(entry.Rename.To)) {
+            if (const std::uint64_t inode = InodeUnder(folder, folders.Open(), entry.Rename.From)) {
+                entry.Identity = RenameIdentity { *folder.Identity,
+                    { folder.Identity->Device, inode }, folder.Handle, {} };
+                if (folder.TakesHandles)
+                    entry.Identity->EntryHandle
+                        = HandleOf(folder, folders.Open(), entry.Rename.From, inode);
+            }
+            // What the rename, once done, leaves for the renames after it; the two entries of an
+            // exchange are looked up before either moves.
+            if (entry.ExchangedWithPrevious) {
+                folder.Names.Exchange(entry.Rename.To, entry.Rename.From);
+            } else if (!exchangedNext) {
+                InodeUnder(folder, folders.Open(), entry.Rename.To);
+                folder.Names.Rename(entry.Rename.From, entry.Rename.To);
+            }
+        }
     }
-    return entries;
+    return plan;
 }
 
 } // namespace talvik

@@ -104,12 +104,12 @@ Result<std::string> LinkUnderNextName(
 } // namespace
 
 Result<RenameJournal> RenameJournal::Begin(const std::string& folder, JournalKind kind,
-    std::vector<PlannedRename> plan, const std::vector<std::string>& roots)
+    std::vector<JournalEntry> steps, const std::vector<std::string>& roots)
 {
     if (kind == JournalKind::Undo)
         return Result<RenameJournal>::Failure("撤销的日志由 BeginUndo 开始");
     const std::string started = UtcNow();
-    return Create(folder, { kind, started, {}, roots }, IdentifyPlan(std::move(plan)));
+    return Create(folder, { kind, started, {}, roots }, IdentifyPlan(std::move(steps)));
 }
 
 Result<RenameJournal> RenameJournal::BeginUndo(
@@ -186,6 +186,27 @@ Result<void> RenameJournal::Skipped(std::size_t position)
     return Record(position);
 }
 
+Result<void> RenameJournal::WentBack(std::size_t position, int error)
+{
+    if (position < Entries.size())
+        WentBackLine(Line, Entries[position].Id, error > 0 ? error : EIO);
+    return Record(position);
+}
+
+Result<void> RenameJournal::Blocked(std::size_t position, int error)
+{
+    if (position < Entries.size())
+        BlockedLine(Line, Entries[position].Id, error > 0 ? error : EIO);
+    return Record(position);
+}
+
+Result<void> RenameJournal::Flush()
+{
+    if (auto writable = Writable(); !writable)
+        return writable;
+    return Pending.empty() ? Result<void>() : WritePending();
+}
+
 RenameJournal::~RenameJournal()
 {
     // The last records go out on a best effort: a journal dropped without its end is judged from
@@ -246,8 +267,12 @@ Result<void> RenameJournal::Append(std::string_view text)
     return {};
 }
 
-Result<void> RenameJournal::Finish()
+Result<void> RenameJournal::Finish(std::optional<std::size_t> left)
 {
+    if (left) {
+        LeftLine(Line, *left);
+        Pending += Line;
+    }
     Pending += EndLine;
     auto appended = WritePending();
     if (!appended)

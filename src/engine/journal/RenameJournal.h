@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,12 @@ inline constexpr std::size_t RecordsPerWrite = 100;
 // file, which tells a running apply from one whose program has gone.
 class RenameJournal {
 public:
-    // Starts the journal of an apply (kind Rename or Copy): the renames in the order they will
-    // be done, each with the identity of its folder and its entry taken now, and the folders the
-    // list came from.
+    // Starts the journal of an apply (kind Rename or Copy): the steps in the order they will be
+    // done (their renames, and which of them go with the step before in one exchange), numbered
+    // here and each given the identity of its folder and its entry taken now, and the folders
+    // the list came from.
     [[nodiscard]] static Result<RenameJournal> Begin(const std::string& folder, JournalKind kind,
-        std::vector<PlannedRename> plan, const std::vector<std::string>& roots = {});
+        std::vector<JournalEntry> steps, const std::vector<std::string>& roots = {});
 
     // Starts the journal of an undo of the apply journaled in `applyName`; each entry keeps the
     // number of the apply's rename it takes back.
@@ -52,10 +54,17 @@ public:
     [[nodiscard]] Result<void> Done(std::size_t position);
     [[nodiscard]] Result<void> Failed(std::size_t position, int error);
     [[nodiscard]] Result<void> Skipped(std::size_t position);
+    [[nodiscard]] Result<void> WentBack(std::size_t position, int error);
+    [[nodiscard]] Result<void> Blocked(std::size_t position, int error);
 
-    // Records that the run came to its end, flushes the file and lets it go. A journal dropped
-    // without Finish stays an interrupted one.
-    [[nodiscard]] Result<void> Finish();
+    // Writes the records that wait, at once: a step that puts an entry back is not left to a
+    // later write.
+    [[nodiscard]] Result<void> Flush();
+
+    // Records that the run came to its end (for an undo, with how many entries it could not
+    // take back for now), flushes the file and lets it go. A journal dropped without Finish stays
+    // an interrupted one.
+    [[nodiscard]] Result<void> Finish(std::optional<std::size_t> left = std::nullopt);
 
 private:
     RenameJournal() = default;

@@ -8,26 +8,28 @@
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace talvik {
 
 namespace {
 
-// What the undo does with one of the apply's renames.
-enum class UndoAction {
-    Settled, // nothing: its outcome is known already
-    RenameBack, // the apply recorded it as done
-    RenameBackIfApplied, // the apply was cut off before recording it
-};
-
+// What the undo does with one of the apply's steps.
 struct EntryPlan {
-    UndoAction Action = UndoAction::Settled;
-    UndoOutcome Outcome = UndoOutcome::NotPartOfUndo;
+    bool Acts = false; // the undo takes it back, or judges whether it is to be
+    UndoOutcome Outcome = UndoOutcome::NotPartOfUndo; // for one that does not act
     int Error = 0;
+    // The apply was cut off before recording it: it may never have been done.
+    bool IfApplied = false;
+    // An earlier undo was cut off before recording it: it may have been taken back already.
+    bool AfterCutOffUndo = false;
+    // An earlier undo could not take it back and left it for this one.
+    bool Retried = false;
 };
 
 using Positions = std::unordered_map<std::uint64_t, std::size_t>;
@@ -44,72 +46,59 @@ PlannedRename Reversed(const PlannedRename& rename)
     return { rename.Row, rename.Folder, rename.To, rename.From };
 }
 
-// A journal of the first version names no identities: only what it records may be acted on.
-bool HasIdentities(const ParsedJournal& journal)
+EntryPlan Settled(UndoOutcome outcome, int error = 0)
 {
-    return journal.Version >= 2;
+    return { false, outcome, error, false, false, false };
 }
 
-std::vector<EntryPlan> PlanFromApply(const ParsedJournal& apply)
+// For each rename, the earlier rename of the same journal that gave its entry the name it renames
+// from, when there is one: the first half of a rename through a temporary name, or an earlier
+// exchange of the same entry.
+std::vector<std::optional<std::size_t>> EarlierSteps(const std::vector<JournalEntry>& plan)
 {
-    std::vector<EntryPlan> plans(apply.Plan.size());
-    for (std::size_t position = 0; position < plans.size(); ++position) {
-        const RecordKind record = apply.Records[position].Kind;
-        if (record == RecordKind::Done) {
-            plans[position].Action = UndoAction::RenameBack;
-        } else if (record == RecordKind::None && !apply.Finished) {
-            if (apply.Plan[position].Identity)
-                plans[position].Action = UndoAction::RenameBackIfApplied;
-            else if (!HasIdentities(apply))
-                plans[position] = { UndoAction::Settled, UndoOutcome::Failed, ESTALE };
-        }
-    }
-    return plans;
-}
-
-// For each rename of a cut-off apply, the earlier rename that gave its entry the name it renames
-// from, when there is one: the first half of a rename through a temporary name.
-std::vector<std::optional<std::size_t>> EarlierSteps(const ParsedJournal& apply)
-{
-    std::vector<std::optional<std::size_t>> earlier(apply.Plan.size());
+    std::vector<std::optional<std::size_t>> earlier(plan.size());
     std::unordered_map<std::string, std::size_t> givenNames; // folder, NUL, name → position
-    for (std::size_t position = 0; position < apply.Plan.size(); ++position) {
-        const JournalEntry& entry = apply.Plan[position];
-        if (!entry.Identity)
-            continue;
+    for (std::size_t position = 0; position < plan.size(); ++position) {
+        const JournalEntry& entry = plan[position];
         const std::string folder = entry.Rename.Folder + '\0';
         const auto found = givenNames.find(folder + entry.Rename.From);
-        if (found != givenNames.end() && apply.Plan[found->second].Identity == entry.Identity)
+        if (found != givenNames.end() && plan[found->second].Identity == entry.Identity)
             earlier[position] = found->second;
         givenNames[folder + entry.Rename.To] = position;
     }
     return earlier;
 }
 
-// A step an earlier undo has no record of: it may have been taken when the undo was cut off.
-// Where the entry is tells: under its old name it was, under its new name it is still to be.
-void JudgeUnrecorded(EntryPlan& plan, const JournalEntry& applied, UndoSteps& steps)
+std::vector<EntryPlan> PlanFromApply(
+    const ParsedJournal& apply, const std::vector<std::optional<std::size_t>>& earlier)
 {
-    // A rename the apply has no record of is judged when its turn comes, either way.
-    if (plan.Action != UndoAction::RenameBack)
-        return;
-    int error = ESTALE;
-    switch (applied.Identity ? steps.Locate(applied, error) : Whereabouts::Elsewhere) {
-    case Whereabouts::UnderOldName:
-        plan = { UndoAction::Settled, UndoOutcome::Undone, 0 };
-        break;
-    case Whereabouts::UnderNewName:
-        break;
-    case Whereabouts::Elsewhere:
-        plan = { UndoAction::Settled, UndoOutcome::Failed, error };
-        break;
+    std::vector<EntryPlan> plans(apply.Plan.size());
+    for (std::size_t position = 0; position < plans.size(); ++position) {
+        const RecordKind record = apply.Records[position].Kind;
+        if (record == RecordKind::Done) {
+            plans[position].Acts = true;
+        } else if (record == RecordKind::None && !apply.Finished) {
+            if (apply.Plan[position].Identity)
+                plans[position] = { true, UndoOutcome::NotPartOfUndo, 0, true, false, false };
+            else if (apply.Version < 2)
+                plans[position] = Settled(UndoOutcome::Failed, ESTALE);
+        }
     }
+    // An entry whose second step failed and that went back to its old name: its first step is
+    // taken back already.
+    for (std::size_t position = 0; position < plans.size(); ++position) {
+        if (apply.Records[position].Kind == RecordKind::WentBack && earlier[position])
+            plans[*earlier[position]] = Settled(UndoOutcome::NotPartOfUndo);
+    }
+    return plans;
 }
 
-// Takes in what an earlier undo of the apply, cut off before its end, did.
+// Takes in what an earlier undo of the apply did. Its records stand; a step it could not take
+// back for now is to be tried again; one it has no record of (it was cut off) is judged when its
+// turn comes.
 void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply,
     const Positions& positions, const std::string& undoName, const ParsedJournal& undo,
-    UndoSteps& steps, std::vector<std::string>& problems)
+    std::vector<std::string>& problems)
 {
     for (std::size_t at = 0; at < undo.Plan.size(); ++at) {
         const JournalEntry& entry = undo.Plan[at];
@@ -124,16 +113,24 @@ void TakeInEarlierUndo(std::vector<EntryPlan>& plans, const ParsedJournal& apply
         const EntryRecord& record = undo.Records[at];
         switch (record.Kind) {
         case RecordKind::Done:
-            plan = { UndoAction::Settled, UndoOutcome::Undone, 0 };
+            plan = Settled(UndoOutcome::Undone);
             break;
         case RecordKind::Failed:
-            plan = { UndoAction::Settled, UndoOutcome::Failed, record.Error };
+            plan = Settled(UndoOutcome::Failed, record.Error);
             break;
         case RecordKind::Skipped:
-            plan = { UndoAction::Settled, UndoOutcome::NotPartOfUndo, 0 };
+            plan = Settled(UndoOutcome::NotPartOfUndo);
+            break;
+        case RecordKind::Blocked:
+        case RecordKind::WentBack:
+            if (plan.Acts) {
+                plan.Retried = true;
+                plan.AfterCutOffUndo = false;
+            }
             break;
         case RecordKind::None:
-            JudgeUnrecorded(plan, apply.Plan[found->second], steps);
+            if (plan.Acts)
+                plan.AfterCutOffUndo = true;
             break;
         }
     }
@@ -146,6 +143,9 @@ UndoOutcome OutcomeOf(StepOutcome outcome)
         return UndoOutcome::Undone;
     case StepOutcome::Failed:
         return UndoOutcome::Failed;
+    case StepOutcome::Blocked:
+    case StepOutcome::WentBack:
+        return UndoOutcome::Blocked;
     case StepOutcome::Skipped:
         return UndoOutcome::NotPartOfUndo;
     case StepOutcome::NotReached:
@@ -154,31 +154,150 @@ UndoOutcome OutcomeOf(StepOutcome outcome)
     return UndoOutcome::NotReached;
 }
 
-// Reads the earlier undos of the apply into its plan. Fails when one of them came to its end.
-Result<void> TakeInEarlierUndos(const std::string& folder, const std::string& applyName,
-    std::uint64_t applySequence, const ParsedJournal& apply, std::vector<EntryPlan>& plans,
-    UndoSteps& steps, std::vector<std::string>& problems)
+// The undo journals of the apply, oldest first, read whole.
+struct EarlierUndo {
+    std::string Name;
+    ParsedJournal Journal;
+};
+
+Result<std::vector<EarlierUndo>> ReadEarlierUndos(const std::string& folder,
+    const std::string& applyName, std::uint64_t applySequence, std::vector<std::string>& problems)
 {
-    Positions positions;
-    for (std::size_t position = 0; position < apply.Plan.size(); ++position)
-        positions.emplace(apply.Plan[position].Id, position);
+    std::vector<EarlierUndo> undos;
     for (const JournalFile& file : ListJournals(folder)) {
-        if (file.Sequence <= applySequence)
+        if (file.Sequence <= applySequence || KindOfName(file.Name) != JournalKind::Undo)
             continue;
         const JournalSummary summary = ReadJournalSummary({ folder, file.Name });
         if (summary.Kind != JournalKind::Undo || summary.Undoes != applyName)
             continue;
-        const auto undo = ReadJournal({ folder, file.Name });
+        auto undo = ReadJournal({ folder, file.Name });
         if (!undo) {
             problems.push_back(undo.Error());
             continue;
         }
-        if (undo.Value().Finished)
-            return Result<void>::Failure("这次重命名已经撤销过 (" + file.Name + ")");
         AddProblems(problems, file.Name, undo.Value());
-        TakeInEarlierUndo(plans, apply, positions, file.Name, undo.Value(), steps, problems);
+        undos.push_back({ file.Name, std::move(undo.Value()) });
     }
-    return {};
+    return undos;
+}
+
+// The time stamps the undo judges entries and folders by: when the apply's journal was made, and
+// when it or an undo of it was last written.
+AppliedStamps StampsOf(
+    int applyJournal, const std::string& folder, const std::vector<EarlierUndo>& undos)
+{
+    AppliedStamps stamps;
+    if (EntryInfo journalFile; !QueryOpenEntry(applyJournal, journalFile))
+        stamps = { journalFile.Birth, journalFile.Modified };
+    for (const EarlierUndo& undo : undos) {
+        const FileDescriptor file(open(ShelvedJournal { folder, undo.Name }.Path().c_str(),
+            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (EntryInfo undoFile; file.Valid() && !QueryOpenEntry(file.Get(), undoFile))
+            stamps.Written = std::max(stamps.Written, undoFile.Modified);
+    }
+    return stamps;
+}
+
+// The undo's steps, in the apply's reverse order: each judged when its turn comes.
+class UndoRun {
+public:
+    UndoRun(const ParsedJournal& apply, std::vector<EntryPlan>& plans,
+        const std::vector<std::optional<std::size_t>>& earlier, UndoSteps& steps,
+        const std::vector<std::size_t>& applyPositions)
+        : Apply(apply)
+        , Plans(plans)
+        , Earlier(earlier)
+        , Steps(steps)
+        , ApplyPositions(applyPositions)
+        , MayGoByName(apply.Version < 2)
+    {
+    }
+
+    void Do(std::size_t at, StepFolders& folders, std::vector<StepResult>& results,
+        bool exchangedWithNext)
+    {
+        if (exchangedWithNext) {
+            const StepResult result = Exchange(ApplyPositions[at], ApplyPositions[at + 1], folders);
+            results[at] = result;
+            results[at + 1] = result;
+            return;
+        }
+        results[at] = Single(ApplyPositions[at], folders);
+    }
+
+private:
+    StepResult Single(std::size_t position, StepFolders& folders)
+    {
+        const JournalEntry& applied = Apply.Plan[position];
+        const EntryPlan& plan = Plans[position];
+        if (!applied.Identity || (!plan.IfApplied && !plan.AfterCutOffUndo))
+            return Steps.RenameBack(applied, folders, MayGoByName);
+        int error = 0;
+        switch (Steps.Locate(applied, folders, error)) {
+        case Whereabouts::UnderNewName:
+            return Steps.RenameBack(applied, folders, MayGoByName);
+        case Whereabouts::UnderOldName:
+            // Taken back by the undo that was cut off; or never renamed by the apply that was.
+            if (plan.AfterCutOffUndo)
+                return { StepOutcome::Done, {} };
+            return { StepOutcome::Skipped, {} };
+        case Whereabouts::Elsewhere:
+            break;
+        }
+        if (plan.IfApplied && NeverReached(position))
+            return { StepOutcome::Skipped, {} };
+        return Steps.RenameBack(applied, folders, MayGoByName);
+    }
+
+    // Two entries the apply exchanged: `second` is the step that was exchanged with `first`.
+    StepResult Exchange(std::size_t second, std::size_t first, StepFolders& folders)
+    {
+        const bool afterCutOffUndo = Plans[first].AfterCutOffUndo || Plans[second].AfterCutOffUndo;
+        if (afterCutOffUndo || Plans[first].IfApplied || Plans[second].IfApplied) {
+            int error = 0;
+            const Whereabouts one = Steps.Locate(Apply.Plan[first], folders, error);
+            const Whereabouts other = Steps.Locate(Apply.Plan[second], folders, error);
+            if (one == Whereabouts::UnderOldName && other == Whereabouts::UnderOldName)
+                return { afterCutOffUndo ? StepOutcome::Done : StepOutcome::Skipped, {} };
+        }
+        return Steps.ExchangeBack(Apply.Plan[first], Apply.Plan[second], folders);
+    }
+
+    // An entry renamed in two steps, neither of them recorded, that is still under the name it
+    // had before the first: the apply was cut off before either, so neither is to be taken back.
+    bool NeverReached(std::size_t position)
+    {
+        if (!Earlier[position])
+            return false;
+        const std::size_t first = *Earlier[position];
+        int error = 0;
+        return Plans[first].IfApplied
+            && Steps.Locate(Apply.Plan[first], LookAside, error) == Whereabouts::UnderOldName;
+    }
+
+    const ParsedJournal& Apply;
+    std::vector<EntryPlan>& Plans;
+    const std::vector<std::optional<std::size_t>>& Earlier;
+    UndoSteps& Steps;
+    const std::vector<std::size_t>& ApplyPositions;
+    const bool MayGoByName;
+    // Looks at a folder without closing the one the steps work in.
+    StepFolders LookAside;
+};
+
+std::size_t CountEntries(const std::vector<EntryUndo>& entries, UndoOutcome outcome)
+{
+    std::unordered_set<std::size_t> rows;
+    std::size_t withoutRow = 0;
+    for (const EntryUndo& entry : entries) {
+        if (entry.Outcome != outcome)
+            continue;
+        if (entry.Rename.Row == 0)
+            ++withoutRow;
+        else
+            rows.insert(entry.Rename.Row);
+    }
+    return rows.size() + withoutRow;
 }
 
 } // namespace
@@ -203,9 +322,6 @@ Result<UndoReport> UndoApply(
         return Result<UndoReport>::Failure(error.value() == EWOULDBLOCK
                 ? "重命名日志正在使用 (重命名或撤销还在进行): " + path
                 : FileErrorText("无法锁定重命名日志", path, error.value()));
-    AppliedStamps stamps;
-    if (EntryInfo journalFile; !QueryOpenEntry(lock.Get(), journalFile))
-        stamps = { journalFile.Birth, journalFile.Modified };
     auto read = ReadJournal(journaled);
     if (!read)
         return Result<UndoReport>::Failure(read.Error());
@@ -216,61 +332,74 @@ Result<UndoReport> UndoApply(
     UndoReport report;
     report.Apply = applyName;
     AddProblems(report.Problems, applyName, apply);
-    UndoSteps steps(stamps);
-    std::vector<EntryPlan> plans = PlanFromApply(apply);
-    if (auto earlier = TakeInEarlierUndos(
-            folder, applyName, *applySequence, apply, plans, steps, report.Problems);
-        !earlier)
-        return Result<UndoReport>::Failure(earlier.Error());
+    auto undos = ReadEarlierUndos(folder, applyName, *applySequence, report.Problems);
+    if (!undos)
+        return Result<UndoReport>::Failure(undos.Error());
+    const std::vector<std::optional<std::size_t>> earlier = EarlierSteps(apply.Plan);
+    std::vector<EntryPlan> plans = PlanFromApply(apply, earlier);
+    Positions positions;
+    for (std::size_t position = 0; position < apply.Plan.size(); ++position)
+        positions.emplace(apply.Plan[position].Id, position);
+    for (const EarlierUndo& undo : undos.Value())
+        TakeInEarlierUndo(plans, apply, positions, undo.Name, undo.Journal, report.Problems);
+    const bool anyLeft
+        = std::any_of(plans.begin(), plans.end(), [](const EntryPlan& plan) { return plan.Acts; });
+    if (!anyLeft && !undos.Value().empty())
+        return Result<UndoReport>::Failure(
+            "这次重命名已经撤销过 (" + undos.Value().back().Name + ")");
 
+    // The steps in the apply's reverse order; the two of an exchange stay together.
     std::vector<JournalEntry> entries;
     std::vector<std::size_t> applyPositions;
     for (std::size_t position = apply.Plan.size(); position-- > 0;) {
-        if (plans[position].Action == UndoAction::Settled)
+        if (!plans[position].Acts)
             continue;
         const JournalEntry& applied = apply.Plan[position];
-        entries.push_back({ applied.Id, Reversed(applied.Rename), applied.Identity });
+        const bool joinsPrevious = !entries.empty() && applied.ExchangedWithPrevious == false
+            && position + 1 < apply.Plan.size() && apply.Plan[position + 1].ExchangedWithPrevious
+            && applyPositions.back() == position + 1;
+        entries.push_back(
+            { applied.Id, Reversed(applied.Rename), applied.Identity, joinsPrevious });
         applyPositions.push_back(position);
     }
     auto journal = RenameJournal::BeginUndo(folder, applyName, std::move(entries));
     if (!journal)
         return Result<UndoReport>::Failure(journal.Error());
     report.Journal = journal.Value().Name();
-    const bool mayGoByName = !HasIdentities(apply);
-    const std::vector<std::optional<std::size_t>> earlier
-        = apply.Finished ? std::vector<std::optional<std::size_t>>() : EarlierSteps(apply);
-    // An entry renamed in two steps, neither of them recorded, that is still under the name it
-    // had before the first: the apply was cut off before either, so neither is to be taken back.
-    const auto neverReached = [&](std::size_t position) {
-        if (earlier.empty() || !earlier[position])
-            return false;
-        const std::size_t first = *earlier[position];
-        int error = 0;
-        return plans[first].Action == UndoAction::RenameBackIfApplied
-            && steps.Locate(apply.Plan[first], error) == Whereabouts::UnderOldName;
-    };
-    const RunReport run = RunSteps(
-        journal.Value(),
-        [&](std::size_t at) {
-            const std::size_t position = applyPositions[at];
-            const bool ifApplied = plans[position].Action == UndoAction::RenameBackIfApplied;
-            const StepResult result
-                = steps.RenameBack(apply.Plan[position], ifApplied, mayGoByName);
-            if (result.Outcome == StepOutcome::Failed && ifApplied && neverReached(position))
-                return StepResult { StepOutcome::Skipped, {} };
-            return result;
-        },
-        progress, stop);
-    report.JournalError = run.JournalError;
-    report.Stopped = run.Stopped;
 
-    for (std::size_t at = 0; at < run.Steps.size(); ++at)
-        plans[applyPositions[at]] = { UndoAction::Settled, OutcomeOf(run.Steps[at].Outcome),
-            run.Steps[at].Error.value() };
+    const AppliedStamps stamps = StampsOf(lock.Get(), folder, undos.Value());
+    UndoSteps steps(stamps);
+    UndoRun undo(apply, plans, earlier, steps, applyPositions);
+    StepRun run;
+    run.Progress = progress;
+    run.Stop = stop;
+    run.Check.Begun = stamps.Begun;
+    const RunReport ran = RunJournaledSteps(
+        journal.Value(),
+        [&](std::size_t at, StepFolders& folders, std::vector<StepResult>& results) {
+            const bool exchangedWithNext = at + 1 < journal.Value().Count()
+                && journal.Value().Entry(at + 1).ExchangedWithPrevious;
+            undo.Do(at, folders, results, exchangedWithNext);
+        },
+        run);
+    report.JournalError = ran.JournalError;
+    report.Stopped = ran.Stopped;
+    report.Problems.insert(report.Problems.end(), steps.Problems.begin(), steps.Problems.end());
+
+    for (std::size_t at = 0; at < ran.Steps.size(); ++at) {
+        EntryPlan& plan = plans[applyPositions[at]];
+        plan.Outcome = OutcomeOf(ran.Steps[at].Outcome);
+        plan.Error = ran.Steps[at].Error.value();
+    }
     report.Entries.reserve(apply.Plan.size());
     for (std::size_t position = 0; position < apply.Plan.size(); ++position)
         report.Entries.push_back({ std::move(apply.Plan[position].Rename), plans[position].Outcome,
             plans[position].Error });
+    report.Left = CountEntries(report.Entries, UndoOutcome::Blocked);
+    if (!ran.Stopped && ran.JournalError.empty()) {
+        if (auto finished = journal.Value().Finish(report.Left); !finished)
+            report.JournalError = finished.Error();
+    }
     return report;
 }
 

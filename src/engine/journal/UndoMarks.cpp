@@ -9,7 +9,8 @@ std::vector<EntryUndo> WriteUndoOutcomes(
 {
     std::vector<EntryUndo> unshown;
     for (const EntryUndo& entry : report.Entries) {
-        const bool failed = entry.Outcome == UndoOutcome::Failed;
+        const bool failed
+            = entry.Outcome == UndoOutcome::Failed || entry.Outcome == UndoOutcome::Blocked;
         if (entry.Outcome != UndoOutcome::Undone && !failed)
             continue;
         // Row 0 is no row: the entry came from no row of a grid.

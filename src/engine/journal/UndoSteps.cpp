@@ -1,64 +1,130 @@
 #include "engine/journal/UndoSteps.h"
 
-#include "platform/FolderOpening.h"
+#include "platform/EntryHandle.h"
 #include "platform/NoReplaceRename.h"
+#include "platform/PathText.h"
+#include "platform/Result.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace talvik {
 
 namespace {
 
-StepResult Failed(std::error_code error)
-{
-    return { StepOutcome::Failed, error };
-}
-
 StepResult Failed(int error)
 {
-    return Failed(SystemError(error));
+    return { StepOutcome::Failed, SystemError(error) };
 }
 
-// Stamps of 0 are not known, and prove nothing either way.
-bool NoYoungerThan(std::uint64_t stamp, std::uint64_t reference)
+StepResult Blocked(int error)
 {
-    return stamp == 0 || reference == 0 || stamp <= reference;
+    return { StepOutcome::Blocked, SystemError(error) };
+}
+
+StepResult Done()
+{
+    return { StepOutcome::Done, {} };
+}
+
+// The device of the nearest folder above `path` that is there: when that is the journaled
+// folder's device, the folder is gone from its disk; when it is not, its disk is not there.
+std::uint64_t DeviceAbove(std::string path)
+{
+    while (path.size() > 1) {
+        path = ParentFolderOf(path);
+        struct stat status { };
+        if (!path.empty() && lstat(path.c_str(), &status) == 0)
+            return status.st_dev;
+    }
+    return 0;
+}
+
+// Failures of a rename back that the next undo may get past: the name is taken, the file system
+// refuses for now.
+bool RenameMayPass(int error)
+{
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EIO:
+    case ENOSPC:
+    case EDQUOT:
+    case EBUSY:
+    case EAGAIN:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case ENOMEDIUM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-std::error_code UndoSteps::OpenFolder(const std::string& path)
+const OpenedFolder* UndoSteps::Folder(const JournalEntry& applied, StepFolders& folders, int& error)
 {
-    if (Folder.Valid() && OpenPath == path)
-        return {};
-    Folder = FileDescriptor();
-    Unchanged = false;
-    OpenPath = path;
-    if (const std::error_code error = OpenFolderWithoutLinks(path, Folder))
-        return error;
-    if (const std::error_code error = QueryOpenEntry(Folder.Get(), FolderInfo)) {
-        Folder = FileDescriptor();
-        return error;
+    const OpenedFolder* folder = nullptr;
+    if (const std::error_code opened = folders.Open(applied, folder)) {
+        error = opened.value();
+        return nullptr;
     }
-    Unchanged = FolderInfo.Modified != 0 && Applied.Written != 0
-        && FolderInfo.Modified < Applied.Written && !Names.Read(Folder.Get())
-        && Names.Self() == FolderInfo.Identity.Inode;
-    return {};
+    if (folder->Opening == ReadFor)
+        return folder;
+    ReadFor = folder->Opening;
+    const auto [first, seenFirst] = FirstSeen.try_emplace(folder->Path, false);
+    if (seenFirst) {
+        // Judged when the folder is first met, before this undo renamed anything in it.
+        first->second = folder->Info.Changed == 0 || Applied.Written == 0
+            || folder->Info.Changed > Applied.Written;
+    }
+    ChangedSince = first->second;
+    Unchanged = seenFirst && folder->Info.Changed != 0 && Applied.Written != 0
+        && folder->Info.Changed < Applied.Written && !Names.Read(folder->Descriptor.Get())
+        && Names.Self() == folder->Info.Identity.Inode;
+    return folder;
 }
 
-bool UndoSteps::IsThere(const std::string& name, const EntryIdentity& identity, bool& taken) const
+bool UndoSteps::IsThere(const OpenedFolder& folder, const std::string& name,
+    const JournalEntry& applied, bool& taken, int& error)
 {
+    const RenameIdentity& identity = *applied.Identity;
     if (Unchanged) {
         const std::optional<std::uint64_t> inode = Names.Find(name);
         taken = inode.has_value();
-        return inode == identity.Inode && FolderInfo.Identity.Device == identity.Device;
+        return inode == identity.Entry.Inode
+            && folder.Info.Identity.Device == identity.Entry.Device;
     }
     EntryInfo found;
-    taken = !QueryEntryAt(Folder.Get(), name, FinalLink::Refuse, found);
-    return taken && found.Identity == identity && NoYoungerThan(found.Birth, Applied.Begun);
+    taken = !QueryEntryAt(folder.Descriptor.Get(), name, FinalLink::Refuse, found);
+    if (!taken || found.Identity != identity.Entry)
+        return false;
+    if (!identity.EntryHandle.empty()) {
+        std::string handle;
+        return !ReadEntryHandle(folder.Descriptor.Get(), name, handle)
+            && handle == identity.EntryHandle;
+    }
+    if (found.Birth != 0)
+        return Applied.Begun == 0 || found.Birth <= Applied.Begun;
+    // Nothing tells this entry from a newer one that was given its inode number: it is believed
+    // only while nothing in its folder has changed since the journals were last written.
+    if (!ChangedSince)
+        return true;
+    if (Untold.insert(folder.Path).second)
+        Problems.push_back(folder.Path
+            + ": 文件夹在重命名之后有改动, 而它的文件系统无法分辨编号相同的新条目, "
+              "其中的条目不撤销 (116)");
+    error = ESTALE;
+    return false;
 }
 
-Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
+Whereabouts UndoSteps::Locate(const JournalEntry& applied, StepFolders& folders, int& error)
 {
     error = ESTALE;
     if (!applied.Identity)
@@ -67,55 +133,105 @@ Whereabouts UndoSteps::Locate(const JournalEntry& applied, int& error)
         error = invalid.value();
         return Whereabouts::Elsewhere;
     }
-    if (const std::error_code opened = OpenFolder(applied.Rename.Folder)) {
-        error = opened.value();
-        return Whereabouts::Elsewhere;
-    }
-    if (FolderInfo.Identity != applied.Identity->Folder
-        || !NoYoungerThan(FolderInfo.Birth, Applied.Begun))
+    const OpenedFolder* folder = Folder(applied, folders, error);
+    if (folder == nullptr)
         return Whereabouts::Elsewhere;
     bool newNameTaken = false;
     bool oldNameTaken = false;
-    if (IsThere(applied.Rename.To, applied.Identity->Entry, newNameTaken))
+    int untold = 0;
+    if (IsThere(*folder, applied.Rename.To, applied, newNameTaken, untold))
         return Whereabouts::UnderNewName;
-    if (IsThere(applied.Rename.From, applied.Identity->Entry, oldNameTaken))
+    if (untold == 0 && IsThere(*folder, applied.Rename.From, applied, oldNameTaken, untold))
         return Whereabouts::UnderOldName;
-    error = newNameTaken ? ESTALE : ENOENT;
+    error = untold != 0 || newNameTaken ? ESTALE : ENOENT;
     return Whereabouts::Elsewhere;
 }
 
-StepResult UndoSteps::RenameBack(const JournalEntry& applied, bool onlyIfApplied, bool mayGoByName)
+StepResult UndoSteps::Classify(
+    const JournalEntry& applied, const StepFolders& folders, int error) const
 {
-    if (const std::error_code invalid = CheckPlanned(applied.Rename))
-        return Failed(invalid);
-    if (!applied.Identity) {
-        if (!mayGoByName || onlyIfApplied)
-            return Failed(ESTALE);
-        if (const std::error_code opened = OpenFolder(applied.Rename.Folder))
-            return Failed(opened);
-        return Rename(applied);
+    switch (error) {
+    case ESTALE: {
+        // Another disk's folder at the path (the journaled one's disk is not mounted there) may
+        // give way to the right one; a folder replaced on its own disk will not.
+        const EntryInfo* found = folders.Found();
+        const bool otherDisk = applied.Identity && found != nullptr
+            && found->Identity != applied.Identity->Folder
+            && found->Identity.Device != applied.Identity->Folder.Device;
+        return otherDisk ? Blocked(error) : Failed(error);
     }
-    int error = 0;
-    switch (Locate(applied, error)) {
-    case Whereabouts::UnderNewName:
-        return Rename(applied);
-    case Whereabouts::UnderOldName:
-        // Never done by the apply; or taken back by someone else since, which this undo did not do.
-        return onlyIfApplied ? StepResult { StepOutcome::Skipped, {} } : Failed(ENOENT);
-    case Whereabouts::Elsewhere:
-        break;
+    case ENOENT:
+    case ENOTDIR:
+        if (folders.Found() == nullptr && applied.Identity
+            && DeviceAbove(applied.Rename.Folder) != applied.Identity->Folder.Device)
+            return Blocked(error);
+        return Failed(error);
+    case ELOOP:
+    case EINVAL:
+        return Failed(error);
+    default:
+        return RenameMayPass(error) ? Blocked(error) : Failed(error);
     }
-    return Failed(error);
 }
 
-StepResult UndoSteps::Rename(const JournalEntry& applied)
+StepResult UndoSteps::RenameBack(
+    const JournalEntry& applied, StepFolders& folders, bool mayGoByName)
 {
-    if (const std::error_code renamed
-        = RenameNoReplaceAt(Folder.Get(), applied.Rename.To, applied.Rename.From))
-        return Failed(renamed);
+    if (const std::error_code invalid = CheckPlanned(applied.Rename))
+        return Failed(invalid.value());
+    int error = 0;
+    const OpenedFolder* folder = nullptr;
+    if (!applied.Identity) {
+        if (!mayGoByName)
+            return Failed(ESTALE);
+        folder = Folder(applied, folders, error);
+    } else {
+        switch (Locate(applied, folders, error)) {
+        case Whereabouts::UnderNewName:
+            folder = Folder(applied, folders, error);
+            break;
+        case Whereabouts::UnderOldName:
+            // Never done by the apply; or taken back by someone else since, which this undo did
+            // not do.
+            return Failed(ENOENT);
+        case Whereabouts::Elsewhere:
+            break;
+        }
+    }
+    if (folder == nullptr)
+        return Classify(applied, folders, error);
+    const std::error_code renamed
+        = RenameNoReplaceAt(folder->Descriptor.Get(), applied.Rename.To, applied.Rename.From);
+    if (renamed)
+        return RenameMayPass(renamed.value()) ? Blocked(renamed.value()) : Failed(renamed.value());
     if (Unchanged)
         Names.Rename(applied.Rename.To, applied.Rename.From);
-    return { StepOutcome::Done, {} };
+    return Done();
+}
+
+StepResult UndoSteps::ExchangeBack(
+    const JournalEntry& first, const JournalEntry& second, StepFolders& folders)
+{
+    int error = 0;
+    const Whereabouts firstIs = Locate(first, folders, error);
+    if (firstIs == Whereabouts::Elsewhere)
+        return Classify(first, folders, error);
+    const Whereabouts secondIs = Locate(second, folders, error);
+    if (secondIs == Whereabouts::Elsewhere)
+        return Classify(second, folders, error);
+    if (firstIs != Whereabouts::UnderNewName || secondIs != Whereabouts::UnderNewName)
+        return Failed(firstIs == secondIs ? ENOENT : ESTALE);
+    const OpenedFolder* folder = Folder(first, folders, error);
+    if (folder == nullptr)
+        return Classify(first, folders, error);
+    const std::error_code exchanged
+        = ExchangeNamesAt(folder->Descriptor.Get(), first.Rename.To, first.Rename.From);
+    if (exchanged)
+        return RenameMayPass(exchanged.value()) ? Blocked(exchanged.value())
+                                                : Failed(exchanged.value());
+    if (Unchanged)
+        Names.Exchange(first.Rename.To, first.Rename.From);
+    return Done();
 }
 
 } // namespace talvik

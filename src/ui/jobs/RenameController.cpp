@@ -232,7 +232,7 @@ void RenameController::OfferInterruptedUndos()
     Scanning = true;
     Scan = std::make_unique<BackgroundTask>(
         this, [this, journals = Journals](const BackgroundTask::Post& post) {
-            auto found = std::make_shared<talvik::Result<std::vector<talvik::InterruptedJournal>>>(
+            auto found = std::make_shared<talvik::Result<talvik::InterruptedScan>>(
                 talvik::FindInterruptedJournals(journals));
             post([this, found] {
                 Scanning = false;
@@ -243,7 +243,10 @@ void RenameController::OfferInterruptedUndos()
                         true);
                     return;
                 }
-                InterruptedOffers.assign(found->Value().begin(), found->Value().end());
+                const talvik::InterruptedScan& scan = found->Value();
+                if (!scan.PassedOver.empty())
+                    ShowNotice(Owner, PassedOverText(scan.PassedOver));
+                InterruptedOffers.assign(scan.Journals.begin(), scan.Journals.end());
                 OfferNextInterruptedUndo();
             });
         });

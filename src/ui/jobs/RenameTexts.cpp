@@ -22,6 +22,26 @@ QString Listed(const char* heading, const QStringList& lines)
     return text;
 }
 
+// What the apply's status alone needs said.
+QString StatusText(const talvik::ApplyResult& result)
+{
+    switch (result.Status) {
+    case talvik::ApplyStatus::DestinationIsSource:
+        return QString::fromUtf8(
+            "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。");
+    case talvik::ApplyStatus::ChosenFolderFailed:
+        return QString::fromUtf8("无法使用所选文件夹,原因见各行的状态。");
+    case talvik::ApplyStatus::JournalRefused:
+        return QString::fromUtf8("无法写入重命名日志,没有重命名任何条目:\n")
+            + DisplayText(result.Error);
+    case talvik::ApplyStatus::JournalBroken:
+        return QString::fromUtf8("无法继续写入重命名日志,重命名已停止:\n")
+            + DisplayText(result.Error);
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString UndoQuestion(const talvik::ApplyToUndo& apply)
@@ -32,11 +52,14 @@ QString UndoQuestion(const talvik::ApplyToUndo& apply)
         ? started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         : DisplayText(apply.Started);
     QString where = apply.Folders.empty() ? QString() : DisplayText(apply.Folders.front());
-    if (apply.Folders.size() > 1)
-        where += QString::fromUtf8(" 等 %1 个文件夹").arg(apply.Folders.size());
-    return QString::fromUtf8("撤销 %1 在 %2 的重命名?(共 %3 个条目)")
-        .arg(when, where)
-        .arg(apply.Done);
+    if (apply.FolderCount > 1)
+        where += QString::fromUtf8(" 等 %1 个文件夹").arg(apply.FolderCount);
+    const QString count = apply.LeftLastTime > 0
+        ? QString::fromUtf8("共 %1 个条目,其中 %2 个上次未能撤销")
+              .arg(apply.Done)
+              .arg(apply.LeftLastTime)
+        : QString::fromUtf8("共 %1 个条目").arg(apply.Done);
+    return QString::fromUtf8("撤销 %1 在 %2 的重命名?(%3)").arg(when, where, count);
 }
 
 QString InterruptedQuestion(const talvik::InterruptedJournal& journal)
@@ -66,24 +89,32 @@ QString UndoProblems(
             lines.append(DisplayText(problem));
         parts.append(Listed("重命名日志中有无法使用的行:", lines));
     }
+    if (report.Left > 0)
+        parts.append(QString::fromUtf8("%1 个条目这次未能撤销,原因消除后(例如磁盘重新接上)可再按 "
+                                       "Ctrl+Z 撤销。")
+                         .arg(report.Left));
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString PassedOverText(const std::vector<std::string>& passedOver)
+{
+    QStringList lines;
+    for (const std::string& line : passedOver)
+        lines.append(DisplayText(line));
+    return Listed("重命名日志文件夹中有不是日志的文件,已跳过:", lines);
 }
 
 QString ApplyOutcomeText(const talvik::ApplyResult& result)
 {
-    switch (result.Status) {
-    case talvik::ApplyStatus::DestinationIsSource:
-        return QString::fromUtf8(
-            "所选文件夹是列表中的源文件夹或包含源文件夹:没有复制,也没有重命名。");
-    case talvik::ApplyStatus::ChosenFolderFailed:
-        return QString::fromUtf8("无法使用所选文件夹,原因见各行的状态。");
-    case talvik::ApplyStatus::JournalRefused:
-        return QString::fromUtf8("无法写入重命名日志,没有重命名任何条目:\n")
-            + DisplayText(result.Error);
-    case talvik::ApplyStatus::JournalBroken:
-        return QString::fromUtf8("无法继续写入重命名日志,重命名已停止:\n")
-            + DisplayText(result.Error);
-    default:
-        return {};
+    if (!result.LeftUnderTemporaryName.empty()) {
+        QStringList lines;
+        for (const std::string& path : result.LeftUnderTemporaryName)
+            lines.append(DisplayText(path));
+        const QString stranded = Listed(
+            "以下条目改名的第二步失败,原名已被占用,无法改回,仍在临时名称下(可按 Ctrl+Z 撤销):",
+            lines);
+        const QString rest = StatusText(result);
+        return rest.isEmpty() ? stranded : rest + QStringLiteral("\n\n") + stranded;
     }
+    return StatusText(result);
 }
