@@ -4,10 +4,11 @@
 // entry's identity checked, each step recorded in the undo's own journal), against a plain loop
 // of the renameat2 calls that take them back.
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournaledRun.h"
+#include "engine/journal/JournaledSteps.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/BenchClock.h"
+#include "support/JournaledPlan.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -51,14 +52,18 @@ JournalRound RenameWithJournal(const std::string& state, const std::vector<Plann
 {
     JournalRound round;
     const auto start = BenchClock::now();
-    auto journal = talvik::RenameJournal::Begin(state, talvik::JournalKind::Rename, plan);
+    auto journal = talvik::RenameJournal::Begin(
+        state, talvik::JournalKind::Rename, talvik::test::Steps(plan));
     round.BeginMilliseconds = talvik::test::MillisecondsSince(start);
     if (!journal) {
         std::fprintf(stderr, "%s\n", journal.Error().c_str());
         round.Failures = plan.size();
         return round;
     }
-    const talvik::RunReport report = talvik::RunPlan(journal.Value(), RenameByPaths);
+    const talvik::RunReport report
+        = talvik::RunJournaledSteps(journal.Value(), talvik::test::RenamesIn(journal.Value()));
+    if (!journal.Value().Finish())
+        round.Failures = plan.size();
     round.Milliseconds = talvik::test::MillisecondsSince(start);
     for (const talvik::StepResult& step : report.Steps)
         round.Failures += step.Outcome != talvik::StepOutcome::Done;

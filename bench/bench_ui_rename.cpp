@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     const double bareApplyMs = static_cast<double>(clock.elapsed());
     const bool bareRenamed = AllRenamed(tree);
     clock.restart();
-    const auto bareUndo = talvik::UndoLastApply(journals);
+    const auto bareUndo = talvik::UndoApply(bareApply.Journal);
     const double bareUndoMs = static_cast<double>(clock.elapsed());
     if (bareApply.Status != talvik::ApplyStatus::Applied || !bareRenamed || !bareUndo
         || AllRenamed(tree)) {

@@ -79,14 +79,14 @@ TEST_F(ApplyJournal, InPlaceThenUndoAfterARestartGivesBackEveryName)
     EXPECT_EQ(FindApplyToUndo(state).Value().value().Journal, applied.Journal);
 
     // Nothing but the journal is left of the apply: a program started anew undoes it.
-    const Result<UndoReport> undone = UndoLastApply(state);
+    const Result<UndoReport> undone = test::UndoNewest(state);
     ASSERT_RESULT(undone);
     EXPECT_EQ(undone.Value().JournalError, "");
     for (const EntryUndo& entry : undone.Value().Entries)
         EXPECT_EQ(entry.Outcome, UndoOutcome::Undone) << entry.Rename.To;
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
     // An apply is taken back once.
-    EXPECT_FALSE(UndoLastApply(state));
+    EXPECT_FALSE(test::UndoNewest(state));
     EXPECT_EQ(test::SnapshotTree(temp / "top"), before);
 }
 

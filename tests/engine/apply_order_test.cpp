@@ -3,6 +3,8 @@
 #include "engine/journal/JournalFormat.h"
 #include "engine/journal/UndoApply.h"
 #include "engine/store/Collection.h"
+#include "platform/FolderNaming.h"
+#include "platform/FolderOpening.h"
 #include "support/FoldingFileSystem.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
@@ -67,18 +69,50 @@ Files StatusesOf(const FileList& list)
     return statuses;
 }
 
-// How many steps of the journal's plan go to or come from a temporary name.
-std::size_t TemporarySteps(const test::TempFolder& temp, const std::string& journalFile)
+// How the journal's plan does its cycles: the steps that go to or come from a temporary name, and
+// the exchanges of two names.
+struct CycleSteps {
+    std::size_t Temporary = 0;
+    std::size_t Exchanges = 0;
+};
+
+CycleSteps CycleStepsOf(const test::TempFolder& temp, const std::string& journalFile)
 {
     const auto parsed = ParseJournal(temp.ReadFile(journalFile));
     EXPECT_TRUE(parsed) << journalFile;
-    std::size_t steps = 0;
+    CycleSteps steps;
     if (parsed) {
-        for (const JournalEntry& entry : parsed.Value().Plan)
-            steps += entry.Rename.To.starts_with(TemporaryNamePrefix)
+        for (const JournalEntry& entry : parsed.Value().Plan) {
+            steps.Temporary += entry.Rename.To.starts_with(TemporaryNamePrefix)
                 || entry.Rename.From.starts_with(TemporaryNamePrefix);
+            steps.Exchanges += entry.ExchangedWithPrevious;
+        }
     }
     return steps;
+}
+
+// Whether the folder's file system exchanges two names in one step: cycles are done so there.
+bool ExchangesNames(const std::string& folder)
+{
+    FileDescriptor opened;
+    FolderNaming naming;
+    return !OpenFolder(folder, FinalLink::Follow, opened)
+        && !QueryFolderNaming(opened.Get(), {}, naming) && naming.ExchangesNames;
+}
+
+// The steps a case's cycles take: exchanges where the file system can, else as many temporary
+// steps as each cycle has a rename in two steps.
+void ExpectCycleSteps(const test::TempFolder& temp, const std::string& journalFile,
+    const std::string& folder, std::size_t exchanges, std::size_t temporary)
+{
+    const CycleSteps steps = CycleStepsOf(temp, journalFile);
+    if (ExchangesNames(folder)) {
+        EXPECT_EQ(steps.Exchanges, exchanges);
+        EXPECT_EQ(steps.Temporary, 0u);
+    } else {
+        EXPECT_EQ(steps.Exchanges, 0u);
+        EXPECT_EQ(steps.Temporary, temporary);
+    }
 }
 
 // Takes the apply back and expects every entry it renamed to be undone.
@@ -103,6 +137,7 @@ struct OrderCase {
     Files Statuses; // old name → status, for every row
     Files After; // the folder "top" after the apply
     std::size_t TemporarySteps = 0; // journaled steps through a temporary name
+    std::size_t Exchanges = 0; // journaled exchanges of two names, where the file system can
 };
 
 class ApplyOrder : public testing::TestWithParam<OrderCase> { };
@@ -134,7 +169,8 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
         return;
     }
     ASSERT_NE(result.Journal.Name, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), c.TemporarySteps);
+    ExpectCycleSteps(
+        temp, "state/" + result.Journal.Name, temp / "top", c.Exchanges, c.TemporarySteps);
 
     UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.Before));
@@ -146,7 +182,7 @@ const std::string Bytes256(256, 'x');
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder,
     testing::Values(
         OrderCase { "swap_of_two", { { "a", "A" }, { "b", "B" } }, { { "a", "b" }, { "b", "a" } },
-            { { "a", "成功" }, { "b", "成功" } }, { { "a", "B" }, { "b", "A" } }, 2 },
+            { { "a", "成功" }, { "b", "成功" } }, { { "a", "B" }, { "b", "A" } }, 2, 1 },
         OrderCase { "chain_of_three", { { "1", "one" }, { "2", "two" }, { "3", "three" } },
             { { "1", "2" }, { "2", "3" }, { "3", "4" } },
             { { "1", "成功" }, { "2", "成功" }, { "3", "成功" } },
@@ -154,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder,
         OrderCase { "cycle_of_three", { { "a", "A" }, { "b", "B" }, { "c", "C" } },
             { { "a", "b" }, { "b", "c" }, { "c", "a" } },
             { { "a", "成功" }, { "b", "成功" }, { "c", "成功" } },
-            { { "a", "C" }, { "b", "A" }, { "c", "B" } }, 2 },
+            { { "a", "C" }, { "b", "A" }, { "c", "B" } }, 2, 2 },
         // Neither of two rows given one name takes it by coming first; the others go on.
         OrderCase { "two_rows_onto_one_name", { { "a", "A" }, { "b", "B" }, { "c", "C" } },
             { { "a", "x" }, { "b", "x" }, { "c", "d" } },
@@ -202,7 +238,8 @@ TEST(ApplyOrderToCopy, RenamesOnlyTheCopyAndUndoesIt)
         Snapshot({ { "a", "B" }, { "b", "A" }, { "p", "R" }, { "q", "P" }, { "r", "Q" },
             { "2", "one" }, { "3", "two" } }));
     ASSERT_NE(result.Journal.Name, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), 4u);
+    // A swap and a cycle of three.
+    ExpectCycleSteps(temp, "state/" + result.Journal.Name, temp / "out", 3, 4);
 
     UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(temp / "out/top"), Snapshot(source));
@@ -238,7 +275,8 @@ TEST_P(CaseOnlyApply, GoesThroughATemporaryNameAndIsUndone)
     EXPECT_EQ(SnapshotTree(top),
         Snapshot({ { "README.TXT", "readme.TXT" }, { "OTHER.txt", "Other.txt" } }));
     ASSERT_NE(result.Journal.Name, "");
-    EXPECT_EQ(TemporarySteps(temp, "state/" + result.Journal.Name), 4u);
+    // A swap and a cycle of three.
+    ExpectCycleSteps(temp, "state/" + result.Journal.Name, temp / "out", 3, 4);
 
     UndoAll(result.Journal);
     EXPECT_EQ(SnapshotTree(top), before);

@@ -356,13 +356,13 @@ TEST(JournalParsing, LinesAfterTheEndAreReported)
 TEST(JournalParsing, ANewerVersionIsReadAsFarAsItIsKnown)
 {
     std::string text = SampleJournal();
-    text.replace(0, text.find('\n'), "talvik-journal\t3");
+    text.replace(0, text.find('\n'), "talvik-journal\t" + std::to_string(JournalVersion + 1));
     text.insert(text.find("plan\t"), "checksum\tabc\n");
     text.insert(text.find("done\t0\n"), "moved\t0\t/elsewhere\n");
     const auto parsed = ParseJournal(text);
     ASSERT_TRUE(parsed);
     const ParsedJournal& journal = parsed.Value();
-    EXPECT_EQ(journal.Version, 3);
+    EXPECT_EQ(journal.Version, JournalVersion + 1);
     ASSERT_EQ(journal.Problems.size(), 3u);
     EXPECT_EQ(journal.Problems[0].Line, 1u);
     EXPECT_EQ(journal.Plan.size(), 3u);

@@ -1,5 +1,4 @@
 #include "engine/journal/InterruptedJournals.h"
-#include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
@@ -78,15 +77,9 @@ TEST_P(JournalKilledApply, IsFoundAndUndoneExactly)
         const std::size_t killAfter = NextKillPoint();
         SCOPED_TRACE(RoundText(GetParam() * ApplyRoundsPerBatch + round, killAfter, "renames"));
         const test::KilledChild child(Entries, killAfter, [&] {
-            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
-            if (!journal)
-                _exit(2);
-            const RunReport report = RunPlan(journal.Value(), [](const PlannedRename& rename) {
-                const std::error_code error = RenamePlanned(rename);
-                test::KilledChild::Step();
-                return error;
-            });
-            (void)report;
+            ApplyOptions options;
+            options.Progress = [](std::size_t) { test::KilledChild::Step(); };
+            test::ApplyAndForget(state, plan, JournalKind::Rename, options);
         });
         ASSERT_TRUE(child.Killed);
         ASSERT_EQ(child.Seen, killAfter);
@@ -127,13 +120,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
     for (int round = 0; round < UndoRoundsPerBatch; ++round) {
         const std::size_t killAfter = NextKillPoint();
         SCOPED_TRACE(RoundText(GetParam() * UndoRoundsPerBatch + round, killAfter, "undo steps"));
-        std::string apply;
-        {
-            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
-            ASSERT_TRUE(journal);
-            apply = journal.Value().Name();
-            ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
-        }
+        const std::string apply = test::ApplyAndForget(state, plan);
         const test::TreeSnapshot applied = test::SnapshotTree(tree);
         const test::KilledChild child(Entries, killAfter, [&] {
             const auto undone = UndoApply(
@@ -201,7 +188,8 @@ TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
             const EntryUndo& entry = finished.Value().Entries[i];
             struct stat status { };
             if (blocked(i)) {
-                ASSERT_EQ(entry.Outcome, UndoOutcome::Failed) << i;
+                // Its old name is taken: left for a later undo, once the name is free.
+                ASSERT_EQ(entry.Outcome, UndoOutcome::Blocked) << i;
                 ASSERT_EQ(entry.Error, EEXIST) << i;
                 ASSERT_EQ(lstat((tree + "/" + plan[i].To).c_str(), &status), 0) << i;
                 ASSERT_EQ(status.st_ino, inodes[i]) << i;

@@ -1,7 +1,6 @@
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
@@ -24,6 +23,9 @@ namespace {
 using namespace std::string_literals;
 using test::ApplyAndForget;
 using test::NumberedEntries;
+using test::RenameOnDisk;
+using test::Steps;
+using test::UndoNewest;
 
 UndoReport Undo(const std::string& state, const std::string& apply)
 {
@@ -98,7 +100,7 @@ TEST_P(JournalUndoOfKind, GivesBackEveryNameByteForByteFromTheJournalAlone)
     }
 
     // A new start: nothing but the state folder is known.
-    auto undone = UndoLastApply(state);
+    auto undone = UndoNewest(state);
     ASSERT_RESULT(undone);
     EXPECT_EQ(test::SnapshotTree(tree), before);
     const UndoReport& report = undone.Value();
@@ -122,6 +124,8 @@ struct Change {
     const char* What;
     std::function<void(const test::TempFolder&)> Make;
     int Error;
+    // A failure that may pass (the old name is taken) is left for a later undo.
+    UndoOutcome Outcome = UndoOutcome::Failed;
 };
 
 TEST_F(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
@@ -131,7 +135,7 @@ TEST_F(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
             [](auto& t) { std::rename((t / "tree/n0").c_str(), (t / "moved").c_str()); }, ENOENT },
         { "removed", [](auto& t) { std::remove((t / "tree/n1").c_str()); }, ENOENT },
         { "something else under its old name", [](auto& t) { t.MakeFile("tree/o2", "other"); },
-            EEXIST },
+            EEXIST, UndoOutcome::Blocked },
         { "renamed again",
             [](auto& t) { std::rename((t / "tree/n3").c_str(), (t / "tree/m3").c_str()); },
             ENOENT },
@@ -146,7 +150,7 @@ TEST_F(JournalUndo, AnEntryChangedSinceFailsAloneAndIsLeftAsItIs)
     ASSERT_EQ(report.Entries.size(), changes.size());
     for (std::size_t i = 0; i < changes.size(); ++i) {
         EXPECT_EQ(report.Entries[i].Outcome,
-            changes[i].Error == 0 ? UndoOutcome::Undone : UndoOutcome::Failed)
+            changes[i].Error == 0 ? UndoOutcome::Undone : changes[i].Outcome)
             << changes[i].What;
         EXPECT_EQ(report.Entries[i].Error, changes[i].Error) << changes[i].What;
         EXPECT_EQ(report.Entries[i].Rename.Row, i + 1);
@@ -163,14 +167,14 @@ TEST_F(JournalUndo, AnApplyIsUndoneOnlyOnce)
 {
     temp.MakeFile("tree/a", "a");
     const std::string first = ApplyAndForget(state, { { 1, tree, "a", "b" } });
-    ASSERT_TRUE(UndoLastApply(state));
+    ASSERT_TRUE(UndoNewest(state));
     // Something new under the name the apply gave: a second undo would rename it.
     temp.MakeFile("tree/b", "new b");
     std::remove((temp / "tree/a").c_str());
     const auto again = UndoApply({ state, first });
     ASSERT_FALSE(again);
     EXPECT_NE(again.Error().find("已经撤销过"), std::string::npos) << again.Error();
-    const auto last = UndoLastApply(state);
+    const auto last = UndoNewest(state);
     ASSERT_FALSE(last);
     EXPECT_NE(last.Error().find("没有可以撤销的"), std::string::npos) << last.Error();
     EXPECT_EQ(temp.ReadFile("tree/b"), "new b");
@@ -178,7 +182,7 @@ TEST_F(JournalUndo, AnApplyIsUndoneOnlyOnce)
 
     // The next apply is the one the next undo takes back.
     const std::string second = ApplyAndForget(state, { { 1, tree, "b", "c" } });
-    auto undone = UndoLastApply(state);
+    auto undone = UndoNewest(state);
     ASSERT_TRUE(undone);
     EXPECT_EQ(undone.Value().Apply, second);
     EXPECT_EQ(temp.ReadFile("tree/b"), "new b");
@@ -210,8 +214,8 @@ TEST_F(JournalUndo, ChainsAndSwapsAreTakenBackInReverse)
         temp.MakeFile("tree/"s + name, name);
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     const std::string apply = ApplyAndForget(state,
-        { { 1, tree, "b", "c" }, { 2, tree, "a", "b" }, { 3, tree, "x", "t" },
-            { 4, tree, "y", "x" }, { 5, tree, "t", "y" } });
+        { { 1, tree, "b", "c" }, { 2, tree, "a", "b" }, { 3, tree, "x", "y" },
+            { 4, tree, "y", "x" } });
     EXPECT_EQ(temp.ReadFile("tree/x"), "y");
     EXPECT_EQ(temp.ReadFile("tree/b"), "a");
     Undo(state, apply);
@@ -230,11 +234,11 @@ TEST_F(JournalUndo, RenamesACutOffApplyHasNoRecordOfAreJudgedFromTheDisk)
               { 4, tree, "p", "q" }, { 5, tree, "o", "p" }, { 6, tree, "a5", "b5" } };
     std::string name;
     {
-        auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+        auto journal = RenameJournal::Begin(state, JournalKind::Rename, Steps(plan));
         ASSERT_TRUE(journal);
         name = journal.Value().Name();
         for (std::size_t i = 0; i < 5; ++i) {
-            ASSERT_FALSE(RenamePlanned(plan[i]));
+            RenameOnDisk(plan[i]);
             if (i < 2) {
                 ASSERT_TRUE(journal.Value().Done(i));
             }
@@ -271,11 +275,11 @@ TEST_F(JournalUndo, RenamesThroughATemporaryNameCutOffAnywhereAreJudgedFromTheDi
         SCOPED_TRACE("cut off after " + std::to_string(cut) + " steps");
         std::string name;
         {
-            auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+            auto journal = RenameJournal::Begin(state, JournalKind::Rename, Steps(plan));
             ASSERT_TRUE(journal);
             name = journal.Value().Name();
             for (std::size_t i = 0; i < cut; ++i)
-                ASSERT_FALSE(RenamePlanned(plan[i])) << i;
+                RenameOnDisk(plan[i]);
             // Gone without recording any of them.
         }
         const UndoReport report = Undo(state, name);
@@ -304,9 +308,9 @@ TEST_F(JournalUndo, AnUndoCutOffIsFinishedByTheNextOne)
         cutUndo = undo.Value().Name();
         // Rename 4 taken back and recorded, rename 3 taken back without a record, and rename 2
         // recorded as failed (it is left as it is).
-        ASSERT_FALSE(RenamePlanned(entries[0].Rename));
+        RenameOnDisk(entries[0].Rename);
         ASSERT_TRUE(undo.Value().Done(0));
-        ASSERT_FALSE(RenamePlanned(entries[1].Rename));
+        RenameOnDisk(entries[1].Rename);
         ASSERT_TRUE(undo.Value().Failed(2, EEXIST));
     }
     const auto found = test::Interrupted(state);
@@ -351,7 +355,7 @@ TEST_F(JournalUndo, AChainACutOffUndoLeftWithoutRecordsIsFinished)
             auto undo = RenameJournal::BeginUndo(journals, apply, entries);
             ASSERT_TRUE(undo);
             for (std::size_t i = 0; i < takenBack; ++i)
-                ASSERT_FALSE(RenamePlanned(entries[i].Rename));
+                RenameOnDisk(entries[i].Rename);
         }
         const UndoReport report = Undo(journals, apply);
         EXPECT_EQ(test::SnapshotTree(folder), before);
@@ -385,16 +389,16 @@ TEST_F(JournalUndo, ACutLastRecordIsNotTakenAsDone)
     const test::TreeSnapshot before = test::SnapshotTree(tree);
     std::string apply;
     {
-        auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+        auto journal = RenameJournal::Begin(state, JournalKind::Rename, Steps(plan));
         ASSERT_TRUE(journal);
         apply = journal.Value().Name();
         // Rename 12 is recorded; rename 11 failed and is recorded so.
         for (std::size_t i = 0; i < 11; ++i) {
-            ASSERT_FALSE(RenamePlanned(plan[i]));
+            RenameOnDisk(plan[i]);
             ASSERT_TRUE(journal.Value().Done(i));
         }
         ASSERT_TRUE(journal.Value().Failed(11, EEXIST));
-        ASSERT_FALSE(RenamePlanned(plan[12]));
+        RenameOnDisk(plan[12]);
         ASSERT_TRUE(journal.Value().Done(12));
     }
     // Cut in the middle of its last line: "done\t12" reads as "done\t1".
@@ -457,7 +461,7 @@ TEST_F(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
     const std::string apply = ApplyAndForget(state, { { 1, tree, "a", "b" } });
     const std::string path = ShelvedJournal { state, apply }.Path();
     std::string text = temp.ReadFile(path.substr(temp.Path().size() + 1));
-    text.replace(0, text.find('\n'), "talvik-journal\t3");
+    text.replace(0, text.find('\n'), "talvik-journal\t" + std::to_string(JournalVersion + 1));
     text.insert(text.find("done\t"), "digest\t0\tab12\n");
     WriteText(path, text);
 
@@ -470,7 +474,7 @@ TEST_F(JournalUndo, AJournalOfANewerVersionIsUndoneAsFarAsItIsRead)
 TEST_F(JournalUndo, RefusesWhatIsNoAppliesJournal)
 {
     temp.MakeFolder("state");
-    EXPECT_FALSE(UndoLastApply(state));
+    EXPECT_FALSE(UndoNewest(state));
     EXPECT_FALSE(UndoApply({ state, "../00000001-rename.txt" }));
     EXPECT_FALSE(UndoApply({ state, "00000001-rename.txt" }));
     temp.MakeFile("tree/a");
@@ -479,7 +483,7 @@ TEST_F(JournalUndo, RefusesWhatIsNoAppliesJournal)
     EXPECT_FALSE(UndoApply({ state, undo.Journal })) << "an undo is not undone";
     // The newest apply's journal is the one undone, even when it cannot be read.
     WriteText(state + "/00000009-rename.txt", "not a journal\n");
-    const auto unreadable = UndoLastApply(state);
+    const auto unreadable = UndoNewest(state);
     ASSERT_FALSE(unreadable);
     EXPECT_NE(unreadable.Error().find("00000009-rename.txt"), std::string::npos)
         << unreadable.Error();

@@ -1,7 +1,7 @@
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournaledRun.h"
+#include "engine/journal/JournaledSteps.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "platform/FileErrorText.h"
@@ -52,7 +52,8 @@ TEST(RenameJournal, BeginWritesTheWholePlanToAPrivateFileBeforeReturning)
 {
     test::TempFolder temp;
     const std::string state = temp / "state/talvik";
-    auto journal = RenameJournal::Begin(state, JournalKind::Rename, SamplePlan("/data"));
+    auto journal
+        = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(SamplePlan("/data")));
     ASSERT_RESULT(journal);
     EXPECT_EQ(journal.Value().Name(), "00000001-rename.txt");
     EXPECT_EQ(ModeOf(state), 0700u);
@@ -93,7 +94,8 @@ TEST(RenameJournal, RecordsReachTheFileAHundredAtATimeAndAtTheEnd)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
-    auto begun = RenameJournal::Begin(state, JournalKind::Copy, NumberedPlan("/data", 250));
+    auto begun
+        = RenameJournal::Begin(state, JournalKind::Copy, test::Steps(NumberedPlan("/data", 250)));
     ASSERT_TRUE(begun);
     RenameJournal& journal = begun.Value();
     const std::string name = journal.Name();
@@ -134,7 +136,8 @@ TEST(RenameJournal, ADroppedJournalWritesItsRecordsWithoutAnEnd)
     const std::string state = temp / "state";
     std::string name;
     {
-        auto journal = RenameJournal::Begin(state, JournalKind::Rename, NumberedPlan("/data", 10));
+        auto journal = RenameJournal::Begin(
+            state, JournalKind::Rename, test::Steps(NumberedPlan("/data", 10)));
         ASSERT_TRUE(journal);
         name = journal.Value().Name();
         for (std::size_t i = 0; i < 5; ++i)
@@ -158,7 +161,7 @@ TEST(RenameJournal, AnExistingFolderIsClosedToOthers)
 // The text Begin fails with, or an empty text when it began a journal.
 std::string BeginFailure(const std::string& folder, JournalKind kind = JournalKind::Rename)
 {
-    const auto begun = RenameJournal::Begin(folder, kind, SamplePlan("/d"));
+    const auto begun = RenameJournal::Begin(folder, kind, test::Steps(SamplePlan("/d")));
     return begun ? std::string() : begun.Error();
 }
 
@@ -201,7 +204,7 @@ TEST(RenameJournal, APlanThatDoesNotFitOnTheDiskIsRefusedAndLeavesNothing)
     {
         test::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Applied);
-        refused.emplace(RenameJournal::Begin(state, JournalKind::Rename, plan));
+        refused.emplace(RenameJournal::Begin(state, JournalKind::Rename, test::Steps(plan)));
     }
     ASSERT_FALSE(*refused);
     EXPECT_NE(
@@ -222,7 +225,7 @@ TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
     const std::vector<PlannedRename> plan = NumberedPlan(data, 500);
     for (const PlannedRename& rename : plan)
         temp.MakeFile("data/" + rename.From);
-    auto begun = RenameJournal::Begin(state, JournalKind::Rename, plan);
+    auto begun = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(plan));
     ASSERT_TRUE(begun);
     struct stat status { };
     ASSERT_EQ(stat(ShelvedJournal { state, begun.Value().Name() }.Path().c_str(), &status), 0);
@@ -237,7 +240,7 @@ TEST(RenameJournal, ARecordThatCannotBeWrittenStopsTheRenaming)
         // Room for the first hundred records and five lines and a half of the next hundred.
         test::FileSizeLimit limit(static_cast<rlim_t>(status.st_size) + firstWrite + 5 * 9 + 4);
         ASSERT_TRUE(limit.Applied);
-        report = RunPlan(begun.Value(), RenamePlanned);
+        report = RunJournaledSteps(begun.Value(), test::RenamesIn(begun.Value()));
     }
     EXPECT_NE(report.JournalError.find(talvik::ErrorReason(talvik::SystemError(EFBIG))),
         std::string::npos)
@@ -277,7 +280,7 @@ TEST(RenameJournal, RecordsStillFitWhenTheDiskFillsUpWhileRenaming)
         plan.push_back({ 1, data, "f" + std::to_string(i), "g" + std::to_string(i) });
     }
     {
-        auto begun = RenameJournal::Begin(state, JournalKind::Rename, plan);
+        auto begun = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(plan));
         ASSERT_RESULT(begun);
         const std::string filler = temp.MakeFile("small/filler");
         // Write until the disk is full.
@@ -287,8 +290,9 @@ TEST(RenameJournal, RecordsStillFitWhenTheDiskFillsUpWhileRenaming)
         while (std::fwrite(block.data(), 1, block.size(), out) == block.size()
             && std::fflush(out) == 0) { }
         std::fclose(out);
-        const RunReport report = RunPlan(begun.Value(), RenamePlanned);
+        const RunReport report = RunJournaledSteps(begun.Value(), test::RenamesIn(begun.Value()));
         EXPECT_EQ(report.JournalError, "");
+        EXPECT_RESULT(begun.Value().Finish());
         const ParsedJournal parsed = Read(state, begun.Value().Name());
         EXPECT_TRUE(parsed.Finished);
         EXPECT_TRUE(parsed.Problems.empty());
@@ -326,8 +330,8 @@ TEST(RenameJournal, TwoJournalsBegunTogetherGetTheirOwnNames)
 {
     test::TempFolder temp;
     const std::string state = temp / "state";
-    auto first = RenameJournal::Begin(state, JournalKind::Rename, SamplePlan("/a"));
-    auto second = RenameJournal::Begin(state, JournalKind::Copy, SamplePlan("/b"));
+    auto first = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(SamplePlan("/a")));
+    auto second = RenameJournal::Begin(state, JournalKind::Copy, test::Steps(SamplePlan("/b")));
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_EQ(first.Value().Name(), "00000001-rename.txt");
@@ -370,12 +374,13 @@ TEST(InterruptedJournals, ListsApplyJournalsWithoutAnEndOnceTheirWriterHasGone)
     const std::string state = temp.MakeFolder("state");
     std::string finishedName;
     {
-        auto finished = RenameJournal::Begin(state, JournalKind::Rename, SamplePlan("/a"));
+        auto finished
+            = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(SamplePlan("/a")));
         ASSERT_TRUE(finished);
         finishedName = finished.Value().Name();
         ASSERT_TRUE(finished.Value().Finish());
     }
-    auto running = RenameJournal::Begin(state, JournalKind::Copy, SamplePlan("/b"));
+    auto running = RenameJournal::Begin(state, JournalKind::Copy, test::Steps(SamplePlan("/b")));
     ASSERT_TRUE(running);
     const std::string name = running.Value().Name();
     ASSERT_TRUE(running.Value().Done(0));

@@ -60,76 +60,91 @@ std::vector<PlannedRename> RenamesIn(
     return renames;
 }
 
-// The steps as "from>to", temporary names as "~".
+// The steps as "from>to", temporary names as "~", a step exchanged with the one before it
+// marked "=".
 std::vector<std::string> Outline(const std::vector<RenameStep>& steps)
 {
     std::vector<std::string> outline;
     for (const RenameStep& step : steps) {
         EXPECT_EQ(step.FromTemporary, step.From.starts_with(TemporaryNamePrefix));
         EXPECT_EQ(step.ToTemporary, step.To.starts_with(TemporaryNamePrefix));
-        outline.push_back(
-            (step.FromTemporary ? "~" : step.From) + ">" + (step.ToTemporary ? "~" : step.To));
+        outline.push_back(std::string(step.ExchangedWithPrevious ? "=" : "")
+            + (step.FromTemporary ? "~" : step.From) + ">" + (step.ToTemporary ? "~" : step.To));
     }
     return outline;
+}
+
+// The facts of the folder `relative` of `temp` as listed, on a file system that exchanges two
+// names in one step or one that does not.
+FolderFacts FactsOf(const test::TempFolder& temp, const std::string& relative, bool exchanges)
+{
+    std::vector<FolderEntry> entries;
+    EXPECT_FALSE(ListFolder(temp / relative, FinalLink::Refuse, entries));
+    FolderFacts facts;
+    facts.Know(temp / relative, { NameCase::Exact, 255, exchanges }, entries);
+    return facts;
 }
 
 struct OrderCase {
     std::string Name;
     Tree Before;
     std::vector<std::pair<std::string, std::string>> Renames;
-    std::vector<std::string> Steps;
+    std::vector<std::string> Steps; // where names cannot be exchanged
+    std::vector<std::string> Exchanged; // where they can
     Tree After;
 };
 
 class OrderedRenames : public testing::TestWithParam<OrderCase> { };
 
-// The order is the one expected, and done for real it gives every entry its new name.
+// The order is the one expected, and done for real it gives every entry its new name, whether the
+// folder's file system exchanges names or not.
 TEST_P(OrderedRenames, GiveEveryEntryItsNewName)
 {
     const OrderCase& order = GetParam();
-    test::TempFolder temp;
-    MakeTree(temp, "top", order.Before);
-    const std::vector<PlannedRename> renames = RenamesIn(temp / "top", order.Renames);
-    FileList list;
-    ChooseSourceFolder(list, temp / "top", false, false);
-    const FolderFacts facts = FolderFacts::ForRenameInPlace(list, list.Generation());
+    for (const bool exchanges : { false, true }) {
+        SCOPED_TRACE(exchanges ? "exchanging names" : "through temporary names");
+        test::TempFolder temp;
+        MakeTree(temp, "top", order.Before);
+        const std::vector<PlannedRename> renames = RenamesIn(temp / "top", order.Renames);
 
-    const std::vector<RenameStep> steps = OrderRenames(renames, facts);
-    EXPECT_EQ(Outline(steps), order.Steps);
-    for (const RenameStep& step : steps) {
-        EXPECT_EQ(step.Folder, temp / "top");
-        EXPECT_EQ(renames[step.Row - 1].From == step.From || step.FromTemporary, true);
-        if (step.ToTemporary) {
-            EXPECT_FALSE(temp.Exists("top/" + step.To)) << step.To;
+        const std::vector<RenameStep> steps
+            = OrderRenames(renames, FactsOf(temp, "top", exchanges));
+        EXPECT_EQ(Outline(steps), exchanges ? order.Exchanged : order.Steps);
+        for (const RenameStep& step : steps) {
+            EXPECT_EQ(step.Folder, temp / "top");
+            if (step.ToTemporary) {
+                EXPECT_FALSE(temp.Exists("top/" + step.To)) << step.To;
+            }
         }
+        test::PerformSteps(steps);
+        EXPECT_EQ(TreeOf(temp, "top"), order.After);
     }
-    test::PerformSteps(steps);
-    EXPECT_EQ(TreeOf(temp, "top"), order.After);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OrderedRenames,
     testing::Values(
         OrderCase { "independent_keep_their_order", { { "a", "A" }, { "b", "B" }, { "c", "C" } },
             { { "b", "y" }, { "a", "x" }, { "c", "z" } }, { "b>y", "a>x", "c>z" },
-            { { "x", "A" }, { "y", "B" }, { "z", "C" } } },
+            { "b>y", "a>x", "c>z" }, { { "x", "A" }, { "y", "B" }, { "z", "C" } } },
         OrderCase { "swap_of_two", { { "a", "A" }, { "b", "B" } }, { { "a", "b" }, { "b", "a" } },
-            { "a>~", "b>a", "~>b" }, { { "a", "B" }, { "b", "A" } } },
+            { "a>~", "b>a", "~>b" }, { "a>b", "=b>a" }, { { "a", "B" }, { "b", "A" } } },
         OrderCase { "chain_of_three", { { "1", "one" }, { "2", "two" }, { "3", "three" } },
             { { "1", "2" }, { "2", "3" }, { "3", "4" } }, { "3>4", "2>3", "1>2" },
-            { { "2", "one" }, { "3", "two" }, { "4", "three" } } },
+            { "3>4", "2>3", "1>2" }, { { "2", "one" }, { "3", "two" }, { "4", "three" } } },
         OrderCase { "chain_already_in_order", { { "1", "one" }, { "2", "two" } },
-            { { "2", "3" }, { "1", "2" } }, { "2>3", "1>2" }, { { "2", "one" }, { "3", "two" } } },
+            { { "2", "3" }, { "1", "2" } }, { "2>3", "1>2" }, { "2>3", "1>2" },
+            { { "2", "one" }, { "3", "two" } } },
         OrderCase { "cycle_of_three", { { "a", "A" }, { "b", "B" }, { "c", "C" } },
             { { "a", "b" }, { "b", "c" }, { "c", "a" } }, { "a>~", "c>a", "b>c", "~>b" },
-            { { "a", "C" }, { "b", "A" }, { "c", "B" } } },
+            { "a>b", "=b>a", "a>c", "=c>a" }, { { "a", "C" }, { "b", "A" }, { "c", "B" } } },
         OrderCase { "two_swaps_and_a_chain",
             { { "a", "A" }, { "b", "B" }, { "c", "C" }, { "d", "D" }, { "e", "E" } },
             { { "a", "b" }, { "e", "f" }, { "b", "a" }, { "d", "e" }, { "c", "d" } },
-            { "a>~", "e>f", "b>a", "~>b", "d>e", "c>d" },
+            { "a>~", "e>f", "b>a", "~>b", "d>e", "c>d" }, { "a>b", "=b>a", "e>f", "d>e", "c>d" },
             { { "a", "B" }, { "b", "A" }, { "d", "C" }, { "e", "D" }, { "f", "E" } } },
         OrderCase { "temporary_name_taken_already",
             { { "a", "A" }, { "b", "B" }, { ".talvik-swap-1", "ours?" } },
-            { { "a", "b" }, { "b", "a" } }, { "a>~", "b>a", "~>b" },
+            { { "a", "b" }, { "b", "a" } }, { "a>~", "b>a", "~>b" }, { "a>b", "=b>a" },
             { { "a", "B" }, { "b", "A" }, { ".talvik-swap-1", "ours?" } } }),
     [](const testing::TestParamInfo<OrderCase>& order) { return order.param.Name; });
 
@@ -138,15 +153,15 @@ TEST(RenameOrder, TheTemporaryNameIsFree)
 {
     test::TempFolder temp;
     MakeTree(temp, "top", { { "a", "A" }, { "b", "B" }, { ".talvik-swap-7", "" } });
-    FileList list;
-    ChooseSourceFolder(list, temp / "top", false, false);
-    const FolderFacts facts = FolderFacts::ForRenameInPlace(list, list.Generation());
+    const FolderFacts facts = FactsOf(temp, "top", false);
     const std::vector<PlannedRename> renames { { 7, temp / "top", "a", "b" },
         { 8, temp / "top", "b", "a" }, { 9, temp / "top", "x", ".talvik-swap-7-2" } };
     const std::vector<RenameStep> steps = OrderRenames(renames, facts);
     ASSERT_EQ(steps.size(), 4u);
-    EXPECT_EQ(steps[0], (RenameStep { 7, temp / "top", "a", ".talvik-swap-7-3", true, false }));
-    EXPECT_EQ(steps[2], (RenameStep { 7, temp / "top", ".talvik-swap-7-3", "b", false, true }));
+    EXPECT_EQ(
+        steps[0], (RenameStep { 7, temp / "top", "a", ".talvik-swap-7-3", true, false, false }));
+    EXPECT_EQ(
+        steps[2], (RenameStep { 7, temp / "top", ".talvik-swap-7-3", "b", false, true, false }));
 }
 
 // The renames as ApplyNamesInPlace plans them: from the last row to the first, a folder row in
@@ -183,10 +198,16 @@ TEST(RenameOrder, ContentsGoBeforeTheirFolderThroughASwap)
         ASSERT_TRUE(list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack,
             found == translations.end() ? entry.OldName : found->second));
     }
+    // This folder's file system exchanges names where the two swaps can be exchanged; each goes
+    // after the contents of what it renames.
     const FolderFacts facts = FolderFacts::ForRenameInPlace(list, list.Generation());
     const std::vector<RenameStep> steps = OrderRenames(PlanList(list, "{翻}"), facts);
-    EXPECT_EQ(Outline(steps),
-        (std::vector<std::string> { "p>q", "E>~", "y>~", "x>y", "~>x", "D>E", "~>D" }));
+    if (facts.NamingOf(facts.FolderIndex(temp / "top")).ExchangesNames)
+        EXPECT_EQ(
+            Outline(steps), (std::vector<std::string> { "p>q", "y>x", "=x>y", "E>D", "=D>E" }));
+    else
+        EXPECT_EQ(Outline(steps),
+            (std::vector<std::string> { "p>q", "E>~", "y>~", "x>y", "~>x", "D>E", "~>D" }));
     test::PerformSteps(steps);
     EXPECT_EQ(TreeOf(temp, "top"),
         (Tree { { "D", "/" }, { "D/q", "in E" }, { "E", "/" }, { "E/x", "second in D" },

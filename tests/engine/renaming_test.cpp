@@ -15,6 +15,8 @@
 namespace talvik {
 namespace {
 
+using namespace std::string_literals;
+
 // The applies below journal their renames into a temporary folder.
 test::StateHomeInTemp* const Journals = static_cast<test::StateHomeInTemp*>(
     testing::AddGlobalTestEnvironment(new test::StateHomeInTemp));
@@ -166,20 +168,20 @@ TEST_P(RenamingOneRow, GivesItsResultAndTouchesNothingElse)
     const RowCase& c = GetParam();
     test::TempFolder temp;
     temp.MakeFile("top/" + c.FileName, "contents");
-    temp.MakeFile("top/existing.txt", "existing");
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
-    std::size_t row = 0;
-    for (std::size_t r = 1; r <= list.Count(); ++r) {
-        if (list.Read(r)->OldName != "existing")
-            row = r;
-    }
-    ASSERT_NE(row, 0u);
+    // Made after the listing, the other file is in the folder but not in the list.
+    temp.MakeFile("top/existing.txt", "existing");
+    const std::size_t row = 1;
+    ASSERT_EQ(list.Count(), 1u);
     Translate(list, row, c.Translation);
     if (c.BeforeRenaming)
         c.BeforeRenaming(temp);
 
-    ASSERT_TRUE(RenameEntry(list, list.Generation(), row, temp / "top", c.Template));
+    ApplyOptions options;
+    options.JournalFolder = temp / "state";
+    const ApplyResult result = ApplyNamesInPlace(list, c.Template, options);
+    EXPECT_EQ(result.Status, ApplyStatus::Applied) << result.Error;
     EXPECT_EQ(OutcomeOf(list, row).Status, c.ExpectedStatus);
     const bool failed = c.ExpectedStatus.starts_with("失败:");
     if (failed) {
@@ -337,13 +339,19 @@ TEST(RenamingInPlace, AReadOnlyFolderGivesNoAccess)
 TEST(RenamingInPlace, StopsWhenTheListIsReplaced)
 {
     test::TempFolder temp;
-    temp.MakeFile("top/a.txt");
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        temp.MakeFile("top/"s + name);
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false);
-    const ListGeneration old_generation = list.Generation();
-    list.Clear();
-    EXPECT_FALSE(RenameEntry(list, old_generation, 1, temp / "top", "{翻}_{原}"));
-    EXPECT_TRUE(temp.Exists("top/a.txt"));
+    for (std::size_t row = 1; row <= 3; ++row)
+        Translate(list, row, "译" + std::to_string(row));
+    ApplyOptions options;
+    options.JournalFolder = temp / "state";
+    // The list is replaced once the first row is done: the rename in hand when the apply finds
+    // out is the last one.
+    options.Progress = [&list](std::size_t) { list.Clear(); };
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}_{原}", options).Status, ApplyStatus::ListReplaced);
+    EXPECT_EQ(temp.Exists("top/a.txt") + temp.Exists("top/b.txt") + temp.Exists("top/c.txt"), 1);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
         const auto found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
-        EXPECT_EQ(found[0].Planned, Steps);
+        EXPECT_EQ(found[0].Planned, Rows);
         auto undone = UndoApply(found[0].Apply);
         ASSERT_TRUE(undone) << undone.Error();
         EXPECT_EQ(undone.Value().JournalError, "");

@@ -1,6 +1,5 @@
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "support/JournaledPlan.h"
@@ -184,11 +183,11 @@ TEST_F(UndoByIdentity, RenamesACutOffApplyDidNotRecordAreJudgedByIdentity)
     const std::vector<PlannedRename> plan = NumberedEntries(temp, 3);
     std::string apply;
     {
-        auto journal = RenameJournal::Begin(state, JournalKind::Rename, plan);
+        auto journal = RenameJournal::Begin(state, JournalKind::Rename, test::Steps(plan));
         ASSERT_RESULT(journal);
         apply = journal.Value().Name();
         // Rename 0 done without a record; 1 and 2 never reached, and something else took "n1".
-        ASSERT_FALSE(RenamePlanned(plan[0]));
+        test::RenameOnDisk(plan[0]);
     }
     temp.MakeFile("tree/n1", "in the way");
     const UndoReport report = Undo(apply);

@@ -1,6 +1,5 @@
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournaledRun.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
 #include "engine/journal/UndoMarks.h"
@@ -30,12 +29,12 @@ protected:
     // An apply cut off after `done` renames, with those recorded: a killed program's journal.
     std::string CutOffApply(const std::vector<PlannedRename>& plan, std::size_t done)
     {
-        auto journal = RenameJournal::Begin(State(), JournalKind::Rename, plan);
+        auto journal = RenameJournal::Begin(State(), JournalKind::Rename, test::Steps(plan));
         EXPECT_RESULT(journal);
         if (!journal)
             return {};
         for (std::size_t position = 0; position < done; ++position) {
-            EXPECT_FALSE(RenamePlanned(plan[position]));
+            test::RenameOnDisk(plan[position]);
             EXPECT_TRUE(journal.Value().Done(position));
         }
         return journal.Value().Name();
@@ -87,17 +86,17 @@ TEST_F(ApplyToUndoTest, EachUndoReachesOneApplyFurtherBack)
     auto found = Found();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Journal.Name, second);
-    ASSERT_TRUE(UndoLastApply(State()));
+    ASSERT_TRUE(test::UndoNewest(State()));
     EXPECT_EQ(Temp.ReadFile("tree/n0"), "0");
 
     found = Found();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Journal.Name, first);
-    ASSERT_TRUE(UndoLastApply(State()));
+    ASSERT_TRUE(test::UndoNewest(State()));
     EXPECT_EQ(Temp.ReadFile("tree/o0"), "0");
 
     EXPECT_FALSE(Found());
-    EXPECT_FALSE(UndoLastApply(State()));
+    EXPECT_FALSE(test::UndoNewest(State()));
 }
 
 // The question names when and where: an apply of another window is never taken back unawares.
@@ -106,10 +105,7 @@ TEST_F(ApplyToUndoTest, TheOfferNamesWhenAndWhere)
     const std::string other = Temp.MakeFolder("other");
     Temp.MakeFile("other/x", "x");
     std::vector<PlannedRename> plan = NumberedEntries(Temp, 2);
-    auto journal = RenameJournal::Begin(
-        State(), JournalKind::Rename, plan, { Temp / "tree", Temp / "dropped" });
-    ASSERT_RESULT(journal);
-    ASSERT_EQ(RunPlan(journal.Value(), RenamePlanned).JournalError, "");
+    ApplyAndForget(State(), plan, JournalKind::Rename, {}, { Temp / "tree", Temp / "dropped" });
     auto found = Found();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Folders, (std::vector<std::string> { Temp / "tree", Temp / "dropped" }));
@@ -126,8 +122,8 @@ TEST_F(ApplyToUndoTest, TheOfferNamesWhenAndWhere)
 TEST_F(ApplyToUndoTest, AnApplyARunningProgramIsWritingIsNotOffered)
 {
     const std::string first = ApplyAndForget(State(), NumberedEntries(Temp, 1));
-    auto running
-        = RenameJournal::Begin(State(), JournalKind::Rename, { { 1, Temp / "tree", "n0", "m0" } });
+    auto running = RenameJournal::Begin(
+        State(), JournalKind::Rename, test::Steps({ { 1, Temp / "tree", "n0", "m0" } }));
     ASSERT_RESULT(running);
     ASSERT_TRUE(running.Value().Done(0));
     const auto found = Found();

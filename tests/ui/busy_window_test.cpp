@@ -176,7 +176,7 @@ private slots:
         QVERIFY(journal);
         QVERIFY(journal.Value().Finished);
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
-        QVERIFY(interrupted && interrupted.Value().empty());
+        QVERIFY(interrupted && interrupted.Value().Journals.empty());
         std::size_t recorded = 0;
         for (const talvik::EntryRecord& record : journal.Value().Records)
             recorded += record.Kind == talvik::RecordKind::Done ? 1 : 0;

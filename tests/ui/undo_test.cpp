@@ -5,6 +5,7 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/RenameJournal.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/JournaledPlan.h"
 #include "support/TreeSnapshot.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/windows/rg_wdzhchk.h"
@@ -289,7 +290,7 @@ private slots:
         QCOMPARE(SnapshotTree(tree.Path()), Tree(yes ? Listed : cutOff));
         QCOMPARE(Answers->Shown.size(), 1);
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
-        QVERIFY(interrupted && interrupted.Value().empty());
+        QVERIFY(interrupted && interrupted.Value().Journals.empty());
 
         // Not offered again at the next start.
         Driver.reset();
@@ -412,9 +413,9 @@ private slots:
 
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
         QVERIFY(interrupted);
-        QCOMPARE(interrupted.Value().size(), std::size_t(1));
-        QVERIFY(interrupted.Value()[0].Kind == talvik::JournalKind::Undo);
-        QVERIFY(interrupted.Value()[0].Done < std::size_t(Count));
+        QCOMPARE(interrupted.Value().Journals.size(), std::size_t(1));
+        QVERIFY(interrupted.Value().Journals[0].Kind == talvik::JournalKind::Undo);
+        QVERIFY(interrupted.Value().Journals[0].Done < std::size_t(Count));
         CreateWindow();
         QCOMPARE(Answers->Shown.size(), 2);
         QVERIFY(Answers->Texts()[1].startsWith(QString::fromUtf8("上次的撤销没有完成")));
@@ -453,7 +454,7 @@ private:
         const std::vector<talvik::PlannedRename> plan { { 3, folder, "c.txt", "丙.txt" },
             { 2, folder, "b.txt", "乙.txt" }, { 1, folder, "a.txt", "甲.txt" } };
         auto journal = talvik::RenameJournal::Begin(
-            JournalFolderOf(*Folders), talvik::JournalKind::Rename, plan);
+            JournalFolderOf(*Folders), talvik::JournalKind::Rename, talvik::test::Steps(plan));
         QVERIFY_RESULT(journal);
         for (const std::size_t position : { 0u, 1u }) {
             const talvik::PlannedRename& rename = plan[position];

@@ -75,11 +75,6 @@ public:
         Tally.Entries = Distinct(rows) + withoutRow;
         Tally.DoneEntries = Distinct(doneRows) + doneWithoutRow;
         Tally.FolderCount = Folders.size();
-        for (const std::string& folder : Folders) {
-            if (Tally.Folders.size() == TalliedFolders)
-                break;
-            Tally.Folders.push_back(folder);
-        }
         return std::move(Tally);
     }
 
@@ -144,10 +139,14 @@ private:
         Ids.push_back(*id);
         Rows.push_back(*row);
         Done.push_back(false);
-        // The folders are wanted only where a journal names no roots; a few by name suffice.
-        if (Tally.Roots.empty() && Folders.size() <= TalliedFolders) {
-            if (const auto folder = UnescapeName(Field(line, 3)))
-                Folders.insert(*folder);
+        // The folders are wanted only where a journal names no roots: how many, and a few by name
+        // in the order they come. The plan names each folder's renames one after the other.
+        const std::string_view folder = Field(line, 3);
+        if (Tally.Roots.empty() && folder != LastFolder) {
+            LastFolder = std::string(folder);
+            const auto path = UnescapeName(folder);
+            if (path && Folders.insert(*path).second && Tally.Folders.size() < TalliedFolders)
+                Tally.Folders.push_back(*path);
         }
     }
 
@@ -186,6 +185,7 @@ private:
     std::vector<std::uint64_t> Rows;
     std::vector<bool> Done;
     std::set<std::string> Folders;
+    std::string LastFolder;
 };
 
 } // namespace

@@ -232,20 +232,8 @@ private:
         const EntryPlan& plan = Plans[position];
         if (!applied.Identity || (!plan.IfApplied && !plan.AfterCutOffUndo))
             return Steps.RenameBack(applied, folders, MayGoByName);
-        int error = 0;
-        switch (Steps.Locate(applied, folders, error)) {
-        case Whereabouts::UnderNewName:
-            return Steps.RenameBack(applied, folders, MayGoByName);
-        case Whereabouts::UnderOldName:
-            // Taken back by the undo that was cut off; or never renamed by the apply that was.
-            if (plan.AfterCutOffUndo)
-                return { StepOutcome::Done, {} };
-            return { StepOutcome::Skipped, {} };
-        case Whereabouts::Elsewhere:
-            break;
-        }
-        if (plan.IfApplied && NeverReached(position))
-            return { StepOutcome::Skipped, {} };
+        if (NotDone(position, folders))
+            return { plan.AfterCutOffUndo ? StepOutcome::Done : StepOutcome::Skipped, {} };
         return Steps.RenameBack(applied, folders, MayGoByName);
     }
 
@@ -253,26 +241,30 @@ private:
     StepResult Exchange(std::size_t second, std::size_t first, StepFolders& folders)
     {
         const bool afterCutOffUndo = Plans[first].AfterCutOffUndo || Plans[second].AfterCutOffUndo;
-        if (afterCutOffUndo || Plans[first].IfApplied || Plans[second].IfApplied) {
-            int error = 0;
-            const Whereabouts one = Steps.Locate(Apply.Plan[first], folders, error);
-            const Whereabouts other = Steps.Locate(Apply.Plan[second], folders, error);
-            if (one == Whereabouts::UnderOldName && other == Whereabouts::UnderOldName)
-                return { afterCutOffUndo ? StepOutcome::Done : StepOutcome::Skipped, {} };
-        }
+        const bool judged = afterCutOffUndo || Plans[first].IfApplied || Plans[second].IfApplied;
+        if (judged && NotDone(first, folders) && NotDone(second, folders))
+            return { afterCutOffUndo ? StepOutcome::Done : StepOutcome::Skipped, {} };
         return Steps.ExchangeBack(Apply.Plan[first], Apply.Plan[second], folders);
     }
 
-    // An entry renamed in two steps, neither of them recorded, that is still under the name it
-    // had before the first: the apply was cut off before either, so neither is to be taken back.
-    bool NeverReached(std::size_t position)
+    // Whether the step's rename does not stand now: its entry is under the step's old name, or,
+    // for an entry the step found under a name an earlier step gave it (the second step through a
+    // temporary name, the second exchange of an entry in a cycle), under the name it had before
+    // that earlier step. Either the apply never got so far, or the undo cut off took it back.
+    bool NotDone(std::size_t position, StepFolders& folders)
     {
-        if (!Earlier[position])
-            return false;
-        const std::size_t first = *Earlier[position];
         int error = 0;
-        return Plans[first].IfApplied
-            && Steps.Locate(Apply.Plan[first], LookAside, error) == Whereabouts::UnderOldName;
+        switch (Steps.Locate(Apply.Plan[position], folders, error)) {
+        case Whereabouts::UnderOldName:
+            return true;
+        case Whereabouts::UnderNewName:
+            return false;
+        case Whereabouts::Elsewhere:
+            break;
+        }
+        const std::optional<std::size_t> first = Earlier[position];
+        return first
+            && Steps.Locate(Apply.Plan[*first], folders, error) == Whereabouts::UnderOldName;
     }
 
     const ParsedJournal& Apply;
@@ -281,8 +273,6 @@ private:
     UndoSteps& Steps;
     const std::vector<std::size_t>& ApplyPositions;
     const bool MayGoByName;
-    // Looks at a folder without closing the one the steps work in.
-    StepFolders LookAside;
 };
 
 std::size_t CountEntries(const std::vector<EntryUndo>& entries, UndoOutcome outcome)
