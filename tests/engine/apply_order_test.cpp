@@ -3,9 +3,8 @@
 #include "engine/journal/JournalFormat.h"
 #include "engine/journal/UndoApply.h"
 #include "engine/store/Collection.h"
-#include "platform/FolderNaming.h"
-#include "platform/FolderOpening.h"
-#include "support/FoldingFileSystem.h"
+#include "support/JournaledPlan.h"
+#include "support/MountedImage.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -91,22 +90,13 @@ CycleSteps CycleStepsOf(const test::TempFolder& temp, const std::string& journal
     return steps;
 }
 
-// Whether the folder's file system exchanges two names in one step: cycles are done so there.
-bool ExchangesNames(const std::string& folder)
-{
-    FileDescriptor opened;
-    FolderNaming naming;
-    return !OpenFolder(folder, FinalLink::Follow, opened)
-        && !QueryFolderNaming(opened.Get(), {}, naming) && naming.ExchangesNames;
-}
-
 // The steps a case's cycles take: exchanges where the file system can, else as many temporary
 // steps as each cycle has a rename in two steps.
 void ExpectCycleSteps(const test::TempFolder& temp, const std::string& journalFile,
     const std::string& folder, std::size_t exchanges, std::size_t temporary)
 {
     const CycleSteps steps = CycleStepsOf(temp, journalFile);
-    if (ExchangesNames(folder)) {
+    if (test::FolderExchangesNames(folder)) {
         EXPECT_EQ(steps.Exchanges, exchanges);
         EXPECT_EQ(steps.Temporary, 0u);
     } else {
@@ -246,14 +236,14 @@ TEST(ApplyOrderToCopy, RenamesOnlyTheCopyAndUndoesIt)
     EXPECT_EQ(SnapshotTree(temp / "src/top"), Snapshot(source));
 }
 
-class CaseOnlyApply : public testing::TestWithParam<test::FoldingKind> { };
+class CaseOnlyApply : public testing::TestWithParam<test::ImageKind> { };
 
 // Where names fold case, a change of case alone cannot be one rename (the new name is taken by
 // the entry itself): it goes through a temporary name, both steps journaled, and is undone to the
 // old name's very bytes.
 TEST_P(CaseOnlyApply, GoesThroughATemporaryNameAndIsUndone)
 {
-    test::FoldingFileSystem system(GetParam());
+    test::MountedImage system(GetParam());
     if (!system.Mounted())
         GTEST_SKIP() << test::NameOf(GetParam()) << ": " << system.Reason();
     test::TempFolder temp;
@@ -284,8 +274,8 @@ TEST_P(CaseOnlyApply, GoesThroughATemporaryNameAndIsUndone)
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CaseOnlyApply,
     testing::Values(
-        test::FoldingKind::Vfat, test::FoldingKind::ExfatFuse, test::FoldingKind::Ext4Casefold),
-    [](const testing::TestParamInfo<test::FoldingKind>& kind) {
+        test::ImageKind::Vfat, test::ImageKind::ExfatFuse, test::ImageKind::Ext4Casefold),
+    [](const testing::TestParamInfo<test::ImageKind>& kind) {
         return std::string(test::NameOf(kind.param));
     });
 

@@ -6,7 +6,7 @@
 #include "platform/FolderListing.h"
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
-#include "support/FoldingFileSystem.h"
+#include "support/MountedImage.h"
 #include "support/PerformSteps.h"
 #include "support/TempFolder.h"
 
@@ -102,13 +102,13 @@ struct CaseFolder {
     FileList List;
 };
 
-class FoldingNames : public testing::TestWithParam<test::FoldingKind> { };
+class FoldingNames : public testing::TestWithParam<test::ImageKind> { };
 
 // A change of case alone is no clash with the entry itself and goes through a temporary name; a
 // name that differs from a kept one only in case is taken; two that differ only in case clash.
 TEST_P(FoldingNames, CaseAloneIsOneNameThere)
 {
-    test::FoldingFileSystem system(GetParam());
+    test::MountedImage system(GetParam());
     if (!system.Mounted())
         GTEST_SKIP() << test::NameOf(GetParam()) << ": " << system.Reason();
     const CaseFolder folder(system.Folder());
@@ -137,8 +137,8 @@ TEST_P(FoldingNames, CaseAloneIsOneNameThere)
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FoldingNames,
     testing::Values(
-        test::FoldingKind::Vfat, test::FoldingKind::ExfatFuse, test::FoldingKind::Ext4Casefold),
-    [](const testing::TestParamInfo<test::FoldingKind>& kind) {
+        test::ImageKind::Vfat, test::ImageKind::ExfatFuse, test::ImageKind::Ext4Casefold),
+    [](const testing::TestParamInfo<test::ImageKind>& kind) {
         return std::string(test::NameOf(kind.param));
     });
 

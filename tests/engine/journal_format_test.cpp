@@ -116,7 +116,8 @@ const std::vector<JournalEntry>& SampleEntries()
 {
     static const std::vector<JournalEntry> entries = {
         { 0, { 3, "/home/u/照片", "IMG 001.jpg", "猫.jpg" },
-            RenameIdentity { { 2049, 131 }, { 2049, 18446744073709551615ull } } },
+            RenameIdentity { { 2049, 131 }, { 2049, 18446744073709551615ull },
+                "\x01\0\0\0\x0a\xff"s, "\x01\0\0\0\x0b"s } },
         { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" }, std::nullopt },
         { 2, { 1, "/home/u", "照片", "photos" }, RenameIdentity { { 0, 1 }, { 2049, 131 } } },
     };
@@ -165,6 +166,72 @@ TEST(JournalParsing, ReadsBackWhatTheWriterWrote)
     const std::string text = SampleJournal();
     EXPECT_EQ(journal.LinesUsed,
         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
+// The third version's lines: an exchange joins the plan line before it, whose names it gives
+// back the other way; a step may go back, or be left for a later undo; an undo says how many it
+// left. A swap line that does not reverse the line before it, or follows no plan line, is left out.
+TEST(JournalParsing, ReadsExchangesAndTheRecordsOfTheThirdVersion)
+{
+    const std::string text
+        = "talvik-journal\t3\nkind\tundo\nstarted\tt\nundoes\t00000001-rename.txt\n"
+          "entries\t5\n"
+          "plan\t7\t1\t/f\ta\tb\t1:2\t1:3\n"
+          "swap\t6\t2\t/f\tb\ta\t1:2\t1:4\n"
+          "swap\t5\t3\t/f\tc\td\t1:2\t1:5\n"
+          "plan\t4\t4\t/f\tc\td\t1:2\t1:6\n"
+          "swap\t3\t5\t/f\te\tc\t1:2\t1:7\n"
+          "done\t7\ndone\t6\nback\t4\t17\nblocked\t3\t2\nleft\t1\nend\n";
+    const auto parsed = ParseJournal(text);
+    ASSERT_TRUE(parsed);
+    const ParsedJournal& journal = parsed.Value();
+    ASSERT_EQ(journal.Plan.size(), 3u);
+    EXPECT_FALSE(journal.Plan[0].ExchangedWithPrevious);
+    EXPECT_TRUE(journal.Plan[1].ExchangedWithPrevious);
+    EXPECT_FALSE(journal.Plan[2].ExchangedWithPrevious);
+    EXPECT_EQ(journal.Records[0].Kind, RecordKind::Done);
+    EXPECT_EQ(journal.Records[1].Kind, RecordKind::Done);
+    EXPECT_EQ(journal.Records[2].Kind, RecordKind::WentBack);
+    EXPECT_EQ(journal.Records[2].Error, 17);
+    EXPECT_EQ(journal.Left, 1u);
+    EXPECT_TRUE(journal.Finished);
+    // The swap after a swap, the swap that does not reverse its plan line, the record of the step
+    // that was left out, and the count of five planned steps of which three were read.
+    ASSERT_EQ(journal.Problems.size(), 4u) << journal.Problems[0].Reason;
+    EXPECT_EQ(journal.Problems[0].Line, 8u);
+    EXPECT_EQ(journal.Problems[1].Line, 10u);
+    EXPECT_EQ(journal.Problems[2].Line, 14u);
+
+    // The second version knows none of these lines.
+    std::string second = text;
+    second.replace(0, second.find('\n'), "talvik-journal\t2");
+    const auto older = ParseJournal(second);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older.Value().Plan.size(), 2u);
+    EXPECT_FALSE(older.Value().Left);
+}
+
+// Read a piece at a time, of any size, a journal is read as it is whole.
+TEST(JournalParsing, PiecesOfAnySizeGiveTheSameJournal)
+{
+    const std::string text = SampleJournal() + "trailing, cut";
+    const auto whole = ParseJournal(text);
+    ASSERT_TRUE(whole);
+    for (std::size_t size = 1; size <= 13; ++size) {
+        JournalParser parser;
+        for (std::size_t at = 0; at < text.size(); at += size)
+            parser.Feed(std::string_view(text).substr(at, size));
+        const auto pieces = parser.Finish();
+        ASSERT_TRUE(pieces) << size;
+        EXPECT_EQ(pieces.Value().Plan.size(), whole.Value().Plan.size()) << size;
+        for (std::size_t i = 0; i < whole.Value().Plan.size(); ++i) {
+            EXPECT_EQ(pieces.Value().Plan[i].Rename, whole.Value().Plan[i].Rename) << size;
+            EXPECT_EQ(pieces.Value().Plan[i].Identity, whole.Value().Plan[i].Identity) << size;
+            EXPECT_EQ(pieces.Value().Records[i].Kind, whole.Value().Records[i].Kind) << size;
+        }
+        EXPECT_EQ(pieces.Value().Problems.size(), whole.Value().Problems.size()) << size;
+        EXPECT_EQ(pieces.Value().Finished, whole.Value().Finished) << size;
+    }
 }
 
 // Journals written before entries carried their identities are still read; a plan line of the

@@ -122,12 +122,7 @@ TEST_P(JournalKilledUndo, IsFinishedByTheNextUndo)
         SCOPED_TRACE(RoundText(GetParam() * UndoRoundsPerBatch + round, killAfter, "undo steps"));
         const std::string apply = test::ApplyAndForget(state, plan);
         const test::TreeSnapshot applied = test::SnapshotTree(tree);
-        const test::KilledChild child(Entries, killAfter, [&] {
-            const auto undone = UndoApply(
-                { state, apply }, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
-            (void)undone;
-        });
-        ASSERT_TRUE(child.Killed);
+        ASSERT_TRUE(test::KillUndoAfter({ state, apply }, Entries, killAfter));
 
         const auto found = test::Interrupted(state);
         ASSERT_EQ(found.size(), 1u);
@@ -175,12 +170,7 @@ TEST(JournalKilledUndoOverBlockedEntries, ReportsEveryEntryAsItEnds)
             if (blocked(i))
                 temp.MakeFile("tree/" + plan[i].From, "blocker");
 
-        const test::KilledChild child(Count, killAfter, [&] {
-            const auto undone = UndoApply(
-                { state, apply }, [](std::size_t, std::size_t) { test::KilledChild::Step(); });
-            (void)undone;
-        });
-        ASSERT_TRUE(child.Killed);
+        ASSERT_TRUE(test::KillUndoAfter({ state, apply }, Count, killAfter));
         auto finished = UndoApply({ state, apply });
         ASSERT_RESULT(finished);
         ASSERT_EQ(finished.Value().Entries.size(), Count);

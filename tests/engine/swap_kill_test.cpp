@@ -19,6 +19,8 @@
 namespace talvik {
 namespace {
 
+using namespace std::string_literals;
+
 // Groups of three kinds, taking turns: a swap of two, a cycle of three (both through a temporary
 // name) and a chain of three onto a new name. 250 of each make 2,000 rows and 2,500 steps.
 constexpr std::size_t GroupsOfEachKind = 250;
@@ -115,6 +117,88 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
     }
     RecordProperty("KilledUnderATemporaryName", static_cast<int>(killedUnderTemporaryName));
 }
+
+// Folders whose entries swap, cycle and chain their names while the folders themselves are
+// renamed, two of them swapping names: the plan in the apply's order, every rename its own row.
+std::vector<PlannedRename> MakeRenamedFolders(const test::TempFolder& temp, const std::string& tree)
+{
+    constexpr int Folders = 8;
+    std::vector<PlannedRename> plan;
+    std::vector<PlannedRename> folderRenames;
+    const auto row = [&plan, &folderRenames] { return plan.size() + folderRenames.size() + 1; };
+    for (int folder = 0; folder < Folders; ++folder) {
+        const std::string name = "d" + std::to_string(folder);
+        const std::string path = tree + "/" + name;
+        for (const char* file : { "a", "b", "p", "q", "r", "x", "y", "z" })
+            temp.MakeFile("tree/" + name + "/" + file, name + "/" + file);
+        for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>> {
+                 { "a", "b" }, { "b", "a" }, { "p", "q" }, { "q", "r" }, { "r", "p" }, { "z", "w" },
+                 { "y", "z" }, { "x", "y" } })
+            plan.push_back({ row(), path, from, to });
+        // The first two folders swap names; the others get new ones.
+        const std::string newName = folder == 0 ? "d1" : folder == 1 ? "d0" : "D" + name;
+        folderRenames.push_back({ 0, tree, name, newName });
+    }
+    for (PlannedRename& rename : folderRenames) {
+        rename.Row = plan.size() + 1;
+        plan.push_back(std::move(rename));
+    }
+    return plan;
+}
+
+// An undo of swaps, cycles and chains in renamed folders, killed at a random moment again and
+// again: the undo offered at start finishes it, step by step as each one's turn comes, and gives
+// back the tree byte for byte with no temporary name left; through exchanges where the file
+// system has them and through temporary names.
+class SwapKilledUndo : public testing::TestWithParam<test::Cycles> { };
+
+TEST_P(SwapKilledUndo, IsFinishedByTheOfferAtStart)
+{
+    test::TempFolder temp;
+    const std::string state = temp / "state";
+    const std::string tree = temp.MakeFolder("tree");
+    const std::vector<PlannedRename> plan = MakeRenamedFolders(temp, tree);
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+    const int seed = testing::UnitTest::GetInstance()->random_seed();
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    for (int round = 0; round < 6; ++round) {
+        const std::string apply
+            = test::ApplyAndForget(state, plan, JournalKind::Rename, {}, {}, GetParam());
+        const auto applied = ReadJournal({ state, apply });
+        ASSERT_RESULT(applied);
+        const std::size_t steps = applied.Value().Plan.size();
+        const std::size_t killAfter = std::uniform_int_distribution<std::size_t>(1, steps)(random);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round)
+            + ", killed after " + std::to_string(killAfter) + " of " + std::to_string(steps)
+            + " undo steps");
+        ASSERT_NE(test::SnapshotTree(tree), before);
+        ASSERT_TRUE(test::KillUndoAfter({ state, apply }, steps, killAfter));
+
+        const auto found = test::Interrupted(state);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].Kind, JournalKind::Undo);
+        auto finished = UndoApply(found[0].Apply);
+        ASSERT_RESULT(finished);
+        EXPECT_EQ(finished.Value().JournalError, "");
+        for (const EntryUndo& entry : finished.Value().Entries)
+            ASSERT_TRUE(
+                entry.Outcome == UndoOutcome::Undone || entry.Outcome == UndoOutcome::NotPartOfUndo)
+                << entry.Rename.Folder << ": " << entry.Rename.From << " -> " << entry.Rename.To
+                << ": " << entry.Error;
+        const test::TreeSnapshot after = test::SnapshotTree(tree);
+        EXPECT_FALSE(HoldsTemporaryName(after));
+        ASSERT_EQ(after, before);
+        EXPECT_TRUE(test::Interrupted(state).empty());
+        EXPECT_FALSE(UndoApply({ state, apply }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwapKilledUndo,
+    testing::Values(test::Cycles::AsTheFileSystemAllows, test::Cycles::ThroughTemporaryNames),
+    [](const testing::TestParamInfo<test::Cycles>& cycles) {
+        return cycles.param == test::Cycles::AsTheFileSystemAllows ? "as_the_file_system_allows"s
+                                                                   : "through_temporary_names"s;
+    });
 
 } // namespace
 } // namespace talvik

@@ -281,12 +281,26 @@ TEST_F(MemoryDamage, TwoSetAsideInOneSecondKeepBoth)
 
 // Root passes permission bits by: for root, the memory is given to nobody and tried as nobody
 // (ActingAsNobody does nothing for another user).
+// Root's own again when the object goes, as the memory only uses the user's own files.
 class AsPlainUser {
 public:
     explicit AsPlainUser(const test::TempFolder& temp, const std::vector<std::string>& owned)
-        : Given(GiveToNobody(temp, owned))
+        : Owned(owned)
+        , Given(GiveToNobody(temp, owned))
     {
+        Nobody.emplace();
     }
+
+    ~AsPlainUser()
+    {
+        Nobody.reset();
+        if (Given)
+            for (const std::string& path : Owned)
+                static_cast<void>(lchown(path.c_str(), 0, 0));
+    }
+
+    AsPlainUser(const AsPlainUser&) = delete;
+    AsPlainUser& operator=(const AsPlainUser&) = delete;
 
 private:
     static bool GiveToNobody(const test::TempFolder& temp, const std::vector<std::string>& owned)
@@ -299,8 +313,9 @@ private:
         return true;
     }
 
-    [[maybe_unused]] bool Given;
-    test::ActingAsNobody Nobody;
+    std::vector<std::string> Owned;
+    bool Given;
+    std::optional<test::ActingAsNobody> Nobody;
 };
 
 // Where the memory cannot be written: each row takes away one permission.
@@ -324,7 +339,7 @@ TEST_P(MemoryReadOnly, StoringFailsWithATextAndNothingIsLost)
 {
     ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
     {
-        AsPlainUser user(temp, { folder, path });
+        AsPlainUser user(temp, { folder, path, path + "-wal", path + "-shm" });
         ASSERT_EQ(chmod(path.c_str(), GetParam().FileMode), 0);
         ASSERT_EQ(chmod(folder.c_str(), GetParam().FolderMode), 0);
         auto opened = TranslationMemory::Open(path);
@@ -378,12 +393,44 @@ void ExpectOpenFails(const test::TempFolder& temp, const std::string& folder,
 {
     struct stat status { };
     ASSERT_EQ(stat(entry.c_str(), &status), 0);
-    AsPlainUser user(temp, { folder, path });
+    AsPlainUser user(temp, { folder, path, path + "-wal", path + "-shm" });
     ASSERT_EQ(chmod(entry.c_str(), mode), 0);
     const auto opened = TranslationMemory::Open(path);
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.Error().find(path), std::string::npos) << opened.Error();
     ASSERT_EQ(chmod(entry.c_str(), status.st_mode & 07777), 0);
+}
+
+// The memory's folder and file are the user's own, as the rename journals are: ours that others
+// may use are closed to them; another user's are never used, and the text names the path.
+TEST_F(MemoryDamage, OnlyOurOwnPrivateFolderAndFileAreUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    {
+        auto opened = TranslationMemory::Open(path);
+        ASSERT_RESULT(opened);
+        EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", Kept), long(Kept.size()));
+    }
+    struct stat status { };
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the memory to another user needs root";
+    for (const std::string& owned : { folder, path }) {
+        SCOPED_TRACE(owned);
+        ASSERT_EQ(lchown(owned.c_str(), 65534, 65534), 0);
+        const auto opened = TranslationMemory::Open(path);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.Error().find("其他用户"), std::string::npos) << opened.Error();
+        EXPECT_NE(opened.Error().find(owned), std::string::npos) << opened.Error();
+        ASSERT_EQ(lchown(owned.c_str(), 0, 0), 0);
+    }
+    EXPECT_TRUE(NamesStartingWith("memory.sqlite.damaged-").empty());
 }
 
 TEST_F(MemoryDamage, AFileThatCannotBeReadIsLeftWhereItIs)

@@ -1,4 +1,5 @@
 #include "engine/journal/ApplyToUndo.h"
+#include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace talvik {
@@ -173,6 +176,42 @@ TEST_F(ApplyToUndoTest, ANewestJournalThatCannotBeReadSaysWhy)
     ASSERT_FALSE(found);
     EXPECT_NE(found.Error().find(State() + "/00000099-rename.txt"), std::string::npos)
         << found.Error();
+}
+
+// The check at start offers a cut-off apply, and passes over, with a line each, files named like
+// journals that are none: a huge file with holes is never read whole, and a file of another
+// first line neither. The hidden files a killed writer left behind go; a running writer's stay.
+TEST_F(ApplyToUndoTest, TheCheckAtStartPassesOverWhatIsNoJournal)
+{
+    const std::string cut = CutOffApply(NumberedEntries(Temp, 3), 2);
+    const std::string holes = State() + "/00000097-rename.txt";
+    {
+        std::ofstream file(holes);
+    }
+    ASSERT_EQ(truncate(holes.c_str(), off_t(1) << 30), 0);
+    std::ofstream(State() + "/00000098-copy.txt") << "not a journal\n";
+    // A writer that is gone (no process has the number pid_max), and this very one.
+    std::string highest = "4194304";
+    std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+    const std::string gone = State() + "/.talvik-" + highest + "-0-abc";
+    const std::string running = State() + "/.talvik-" + std::to_string(getpid()) + "-0-abc";
+    std::ofstream(gone) << "talvik-journal\t3\n";
+    std::ofstream(running) << "talvik-journal\t3\n";
+
+    const auto scan = FindInterruptedJournals(State());
+    ASSERT_RESULT(scan);
+    ASSERT_EQ(scan.Value().Journals.size(), 1u);
+    EXPECT_EQ(scan.Value().Journals[0].Journal.Name, cut);
+    EXPECT_EQ(scan.Value().Journals[0].Planned, 3u);
+    EXPECT_EQ(scan.Value().Journals[0].Done, 2u);
+    ASSERT_EQ(scan.Value().PassedOver.size(), 2u);
+    EXPECT_NE(scan.Value().PassedOver[0].find(holes), std::string::npos)
+        << scan.Value().PassedOver[0];
+    EXPECT_NE(scan.Value().PassedOver[1].find("00000098-copy.txt"), std::string::npos)
+        << scan.Value().PassedOver[1];
+    struct stat status { };
+    EXPECT_NE(lstat(gone.c_str(), &status), 0);
+    EXPECT_EQ(lstat(running.c_str(), &status), 0);
 }
 
 // The undo's marks go to the rows of the list the apply worked on, and nowhere else.

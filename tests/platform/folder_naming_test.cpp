@@ -1,7 +1,7 @@
 #include "platform/FolderListing.h"
 #include "platform/FolderNaming.h"
 #include "platform/FolderOpening.h"
-#include "support/FoldingFileSystem.h"
+#include "support/MountedImage.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,16 +48,16 @@ TEST(FolderNaming, NamesInBothCasesOrWithoutLettersAreExact)
     EXPECT_EQ(NamingOf(temp / "digits").Case, NameCase::Exact);
 }
 
-class FoldingFolderNaming : public testing::TestWithParam<test::FoldingKind> { };
+class FoldingFolderNaming : public testing::TestWithParam<test::ImageKind> { };
 
 // The kernel's own types say so by their type or flag, an empty folder too; through FUSE only a
 // name found in another case than it is listed in tells.
 TEST_P(FoldingFolderNaming, IsFoundToFoldCase)
 {
-    test::FoldingFileSystem system(GetParam());
+    test::MountedImage system(GetParam());
     if (!system.Mounted())
         GTEST_SKIP() << test::NameOf(GetParam()) << ": " << system.Reason();
-    if (GetParam() != test::FoldingKind::ExfatFuse) {
+    if (GetParam() != test::ImageKind::ExfatFuse) {
         EXPECT_EQ(NamingOf(system.Folder()).Case, NameCase::Folded);
     }
     const std::string file = system.Folder() + "/Readme.txt";
@@ -70,8 +70,8 @@ TEST_P(FoldingFolderNaming, IsFoundToFoldCase)
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FoldingFolderNaming,
     testing::Values(
-        test::FoldingKind::Vfat, test::FoldingKind::ExfatFuse, test::FoldingKind::Ext4Casefold),
-    [](const testing::TestParamInfo<test::FoldingKind>& kind) {
+        test::ImageKind::Vfat, test::ImageKind::ExfatFuse, test::ImageKind::Ext4Casefold),
+    [](const testing::TestParamInfo<test::ImageKind>& kind) {
         return std::string(test::NameOf(kind.param));
     });
 

@@ -7,7 +7,11 @@
 #include "engine/journal/JournaledSteps.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
+#include "platform/FolderListing.h"
+#include "platform/FolderNaming.h"
+#include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
+#include "support/KilledChild.h"
 #include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 
@@ -53,9 +57,38 @@ inline void ListPlan(FileList& list, const std::vector<PlannedRename>& plan)
 // in), the rows in the plan's order, journaled in `state` as a journal of `kind`, and lets
 // everything go but the journal's name, as a program that ends does. `options` may carry a stop
 // or a progress of its own.
+// Whether the folder's file system exchanges two names in one step: cycles are done so there.
+inline bool FolderExchangesNames(const std::string& folder)
+{
+    FileDescriptor opened;
+    FolderNaming naming;
+    return !OpenFolder(folder, FinalLink::Follow, opened)
+        && !QueryFolderNaming(opened.Get(), {}, naming) && naming.ExchangesNames;
+}
+
+// How a test's apply does its cycles: as the folders' file systems allow, or through temporary
+// names whatever they allow (the way of a file system that cannot exchange two names).
+enum class Cycles { AsTheFileSystemAllows, ThroughTemporaryNames };
+
+// The facts of the plan's folders as the apply gathers them, or as a file system that cannot
+// exchange names would give them.
+inline FolderFacts FactsOfPlan(
+    const FileList& list, const std::vector<PlannedRename>& plan, Cycles cycles)
+{
+    if (cycles == Cycles::AsTheFileSystemAllows)
+        return FolderFacts::ForRenameInPlace(list, list.Generation());
+    FolderFacts facts;
+    for (const PlannedRename& rename : plan) {
+        std::vector<FolderEntry> entries;
+        static_cast<void>(ListFolder(rename.Folder, FinalLink::Follow, entries));
+        facts.Know(rename.Folder, { NameCase::Exact, 255, false }, entries);
+    }
+    return facts;
+}
+
 inline std::string ApplyAndForget(const std::string& state, const std::vector<PlannedRename>& plan,
     JournalKind kind = JournalKind::Rename, ApplyOptions options = {},
-    const std::vector<std::string>& roots = {})
+    const std::vector<std::string>& roots = {}, Cycles cycles = Cycles::AsTheFileSystemAllows)
 {
     FileList list;
     ListPlan(list, plan);
@@ -65,7 +98,7 @@ inline std::string ApplyAndForget(const std::string& state, const std::vector<Pl
         actions.push_back({ RowAction::Kind::Rename, {}, rename });
     options.JournalFolder = state;
     const ApplyResult result = RunRowActions(list, generation, kind, roots, std::move(actions),
-        FolderFacts::ForRenameInPlace(list, generation), options);
+        FactsOfPlan(list, plan, cycles), options);
     EXPECT_TRUE(result.Status == ApplyStatus::Applied || result.Status == ApplyStatus::Stopped)
         << result.Error;
     return result.Journal.Name;
@@ -113,6 +146,17 @@ inline Result<UndoReport> UndoNewest(const std::string& state)
     if (!found.Value())
         return Result<UndoReport>::Failure("没有可以撤销的重命名");
     return UndoApply(found.Value()->Journal);
+}
+
+// Undoes `apply` in a child process that is killed once it has done `killAfter` of its `steps`
+// steps, as a program killed while undoing leaves the undo's journal; true when it was killed so.
+inline bool KillUndoAfter(const ShelvedJournal& apply, std::size_t steps, std::size_t killAfter)
+{
+    const KilledChild child(steps, killAfter, [&] {
+        const auto undone = UndoApply(apply, [](std::size_t, std::size_t) { KilledChild::Step(); });
+        (void)undone;
+    });
+    return child.Killed;
 }
 
 // The interrupted journals of a folder whose journals are all this user's own.

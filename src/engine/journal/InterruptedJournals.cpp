@@ -57,6 +57,7 @@ Result<InterruptedScan> FindInterruptedJournals(const std::string& folder)
 {
     if (auto trusted = CheckJournalFolder(folder); !trusted)
         return Result<InterruptedScan>::Failure(trusted.Error());
+    RemoveLeftoverTemporaries(folder);
     InterruptedScan scan;
     auto read = ReadStates(folder, scan.PassedOver);
     if (!read)

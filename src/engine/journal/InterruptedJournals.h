@@ -28,7 +28,8 @@ struct InterruptedScan {
     std::vector<std::string> PassedOver;
 };
 
-// The interrupted journals of the folder. Left out are journals still being written by a running
+// The interrupted journals of the folder, after the temporary files killed programs left there
+// are removed (RemoveLeftoverTemporaries). Left out are journals still being written by a running
 // program, applies undone since, and journals set aside with KeepWithoutUndo. Only the last lines
 // of a journal that came to its end are read, and of one that did not only what is counted, never
 // its names, so a journal of millions of renames is checked in little memory. Fails, saying which

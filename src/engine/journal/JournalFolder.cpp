@@ -214,9 +214,6 @@ JournalSummary ReadJournalSummary(const ShelvedJournal& journal)
     return summary;
 }
 
-namespace {
-
-// A program killed while it wrote a journal's first part leaves its hidden temporary file behind.
 void RemoveLeftoverTemporaries(const std::string& folder)
 {
     std::vector<FolderEntry> entries;
@@ -227,8 +224,6 @@ void RemoveLeftoverTemporaries(const std::string& folder)
             unlink(JoinPath(folder, entry.Name).c_str());
     }
 }
-
-} // namespace
 
 void PruneJournals(const std::string& folder, std::size_t keep)
 {

@@ -73,6 +73,10 @@ struct JournalSummary {
 };
 JournalSummary ReadJournalSummary(const ShelvedJournal& journal);
 
+// Removes the hidden temporary files (".talvik-<pid>-…") that programs killed while they wrote a
+// journal's first part left behind; those of a program still running stay.
+void RemoveLeftoverTemporaries(const std::string& folder);
+
 // Keeps the journals of the newest `keep` applies and of the undos of those; removes the rest,
 // except journals still being written.
 void PruneJournals(const std::string& folder, std::size_t keep);

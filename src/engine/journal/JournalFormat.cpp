@@ -276,7 +276,7 @@ private:
         const std::string_view key = fields.front();
         if (!IsKnownKey(key))
             return Skip(UnknownReason());
-        if (fields.size() != 2 || (!MayRepeat(key) && !SeenKeys.insert(key).second))
+        if (fields.size() != 2 || (!MayRepeat(key) && !SeenKeys.insert(std::string(key)).second))
             return Skip("无法解析");
         const auto value = UnescapeName(fields[1]);
         if (!value)
@@ -413,7 +413,8 @@ private:
     // The line before was a plan line that was used, which a swap line may join.
     bool LastWasPlan = false;
     std::unordered_map<std::uint64_t, std::size_t> Positions;
-    std::unordered_set<std::string_view> SeenKeys;
+    // Copies: a line read a piece at a time lives in a buffer that the next line reuses.
+    std::unordered_set<std::string> SeenKeys;
 };
 
 } // namespace

@@ -60,6 +60,7 @@ public:
     {
         std::vector<std::uint64_t> rows;
         std::vector<std::uint64_t> doneRows;
+        std::vector<std::uint64_t> backRows;
         std::size_t withoutRow = 0;
         std::size_t doneWithoutRow = 0;
         for (std::size_t step = 0; step < Rows.size(); ++step) {
@@ -71,8 +72,17 @@ public:
             rows.push_back(Rows[step]);
             if (Done[step])
                 doneRows.push_back(Rows[step]);
+            if (WentBack[step])
+                backRows.push_back(Rows[step]);
         }
         Tally.Entries = Distinct(rows) + withoutRow;
+        // An entry that went back has nothing done left to take back.
+        Distinct(backRows);
+        doneRows.erase(std::remove_if(doneRows.begin(), doneRows.end(),
+                           [&](std::uint64_t row) {
+                               return std::binary_search(backRows.begin(), backRows.end(), row);
+                           }),
+            doneRows.end());
         Tally.DoneEntries = Distinct(doneRows) + doneWithoutRow;
         Tally.FolderCount = Folders.size();
         return std::move(Tally);
@@ -96,7 +106,9 @@ private:
         if (key == "plan" || key == "swap") {
             TakePlan(line);
         } else if (key == "done") {
-            TakeDone(line);
+            TakeDone(line, Done);
+        } else if (key == "back") {
+            TakeDone(line, WentBack);
         } else if (key == "end") {
             Tally.Finished = true;
         } else if (key == "left") {
@@ -139,6 +151,7 @@ private:
         Ids.push_back(*id);
         Rows.push_back(*row);
         Done.push_back(false);
+        WentBack.push_back(false);
         // The folders are wanted only where a journal names no roots: how many, and a few by name
         // in the order they come. The plan names each folder's renames one after the other.
         const std::string_view folder = Field(line, 3);
@@ -150,14 +163,15 @@ private:
         }
     }
 
-    void TakeDone(std::string_view line)
+    // Marks the step a record names in `marks`.
+    void TakeDone(std::string_view line, std::vector<bool>& marks)
     {
         const auto id = NumberOf(Field(line, 1));
         if (!id)
             return;
         if (Positional) {
-            if (*id < Done.size())
-                Done[*id] = true;
+            if (*id < marks.size())
+                marks[*id] = true;
             return;
         }
         if (SortedIds.empty() && !Ids.empty()) {
@@ -170,7 +184,7 @@ private:
         const auto found = std::lower_bound(
             SortedIds.begin(), SortedIds.end(), std::pair<std::uint64_t, std::size_t>(*id, 0));
         if (found != SortedIds.end() && found->first == *id)
-            Done[found->second] = true;
+            marks[found->second] = true;
     }
 
     JournalTally Tally;
@@ -184,6 +198,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::size_t>> SortedIds;
     std::vector<std::uint64_t> Rows;
     std::vector<bool> Done;
+    // Steps that failed and put their entry back under the name it had before its first step.
+    std::vector<bool> WentBack;
     std::set<std::string> Folders;
     std::string LastFolder;
 };

@@ -41,6 +41,15 @@ std::uint64_t DeviceAbove(std::string path)
     return 0;
 }
 
+// The latest moment a change stamped `stamp` may have come. A file system that stamps in whole
+// seconds (ext4 with small inodes, FAT) cuts the time of the change down: a change made just
+// after the journal was written would otherwise look older than it.
+std::uint64_t LatestChange(std::uint64_t stamp)
+{
+    constexpr std::uint64_t Second = 1000000000;
+    return stamp != 0 && stamp % Second == 0 ? stamp + 2 * Second - 1 : stamp;
+}
+
 // Failures of a rename back that the next undo may get past: the name is taken, the file system
 // refuses for now.
 bool RenameMayPass(int error)
@@ -79,15 +88,13 @@ const OpenedFolder* UndoSteps::Folder(const JournalEntry& applied, StepFolders& 
         return folder;
     ReadFor = folder->Opening;
     const auto [first, seenFirst] = FirstSeen.try_emplace(folder->Path, false);
-    if (seenFirst) {
-        // Judged when the folder is first met, before this undo renamed anything in it.
-        first->second = folder->Info.Changed == 0 || Applied.Written == 0
-            || folder->Info.Changed > Applied.Written;
-    }
+    // Judged when the folder is first met, before this undo renamed anything in it.
+    const std::uint64_t changed = LatestChange(folder->Info.Changed);
+    if (seenFirst)
+        first->second = changed == 0 || Applied.Written == 0 || changed > Applied.Written;
     ChangedSince = first->second;
-    Unchanged = seenFirst && folder->Info.Changed != 0 && Applied.Written != 0
-        && folder->Info.Changed < Applied.Written && !Names.Read(folder->Descriptor.Get())
-        && Names.Self() == folder->Info.Identity.Inode;
+    Unchanged = seenFirst && changed != 0 && Applied.Written != 0 && changed < Applied.Written
+        && !Names.Read(folder->Descriptor.Get()) && Names.Self() == folder->Info.Identity.Inode;
     return folder;
 }
 

@@ -23,8 +23,8 @@ constexpr const char* SharedMemorySuffix = "-shm";
 // Set-aside names tried within one second before giving up.
 constexpr int SetAsideTries = 100;
 
-// An entry at one of the memory's names: absent is fine; a link or anything else than `kind` is
-// refused. A file of ours that others may read is closed to them.
+// An entry at one of the memory's names: absent is fine; a link, anything else than `kind`, or one
+// another user owns is refused. One of ours that others may use is closed to them.
 Result<void> CheckEntry(const std::string& path, mode_t kind, mode_t privateMode)
 {
     struct stat status { };
@@ -39,8 +39,12 @@ Result<void> CheckEntry(const std::string& path, mode_t kind, mode_t privateMode
     if ((status.st_mode & S_IFMT) != kind)
         return Result<void>::Failure(FileErrorText("翻译记忆库的位置被占用", path,
             kind == S_IFDIR ? ENOTDIR : (S_ISDIR(status.st_mode) ? EISDIR : EINVAL)));
-    if (status.st_uid == geteuid() && (status.st_mode & 077) != 0
-        && chmod(path.c_str(), privateMode) != 0)
+    // Entries in it are what the program reads back as its own translations: only this user's
+    // are believed, as with the rename journals.
+    if (status.st_uid != FileSystemUser())
+        return Result<void>::Failure("翻译记忆库属于其他用户 (uid " + std::to_string(status.st_uid)
+            + "), 不予使用: " + path);
+    if ((status.st_mode & 077) != 0 && chmod(path.c_str(), privateMode) != 0)
         return Result<void>::Failure(FileErrorText("无法把翻译记忆库改为仅本人可用", path, errno));
     return {};
 }

@@ -17,7 +17,8 @@ std::string DefaultMemoryPath();
 // Makes the database's folder when missing (mode 0700, its missing parents too) and the empty
 // database file (mode 0600). A symbolic link at the folder's name, at the database's name or at
 // its "-wal" or "-shm" name is refused, never followed, as is anything there that is not a folder
-// or a plain file. A folder or file of ours that others may enter or read is closed to them.
+// or a plain file, and a folder or file another user owns. A folder or file of ours that others
+// may enter or read is closed to them.
 [[nodiscard]] Result<void> PrepareMemoryFile(const std::string& path);
 
 // Which file is at a path, to tell it from one put in its place later; zero when there is none.

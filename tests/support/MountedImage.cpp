@@ -1,4 +1,4 @@
-#include "support/FoldingFileSystem.h"
+#include "support/MountedImage.h"
 
 #include "platform/FileDescriptor.h"
 
@@ -110,20 +110,22 @@ std::string AttachLoop(const std::string& image, FileDescriptor& loop, std::stri
 
 } // namespace
 
-const char* NameOf(FoldingKind kind)
+const char* NameOf(ImageKind kind)
 {
     switch (kind) {
-    case FoldingKind::Vfat:
+    case ImageKind::Vfat:
         return "vfat";
-    case FoldingKind::ExfatFuse:
+    case ImageKind::ExfatFuse:
         return "exfat_fuse";
-    case FoldingKind::Ext4Casefold:
+    case ImageKind::Ext4Casefold:
         return "ext4_casefold";
+    case ImageKind::Ext4WithoutBirthTimes:
+        return "ext4_without_birth_times";
     }
     return "?";
 }
 
-FoldingFileSystem::FoldingFileSystem(FoldingKind kind)
+MountedImage::MountedImage(ImageKind kind)
 {
     if (geteuid() != 0) {
         WhyNot = "mounting an image needs root";
@@ -133,7 +135,7 @@ FoldingFileSystem::FoldingFileSystem(FoldingKind kind)
     Ready = Mount(kind);
 }
 
-FoldingFileSystem::~FoldingFileSystem()
+MountedImage::~MountedImage()
 {
     // Detached, so that a descriptor a failed test left open cannot keep it mounted; the loop
     // device lets go of the image once the file system has.
@@ -141,7 +143,7 @@ FoldingFileSystem::~FoldingFileSystem()
         umount2(MountPoint.c_str(), MNT_DETACH);
 }
 
-bool FoldingFileSystem::Mount(FoldingKind kind)
+bool MountedImage::Mount(ImageKind kind)
 {
     const std::string image = Work / "image";
     const std::string log = Work / "tool.log";
@@ -154,14 +156,17 @@ bool FoldingFileSystem::Mount(FoldingKind kind)
     }
     std::vector<std::string> format;
     switch (kind) {
-    case FoldingKind::Vfat:
+    case ImageKind::Vfat:
         format = { "mkfs.vfat", image };
         break;
-    case FoldingKind::ExfatFuse:
+    case ImageKind::ExfatFuse:
         format = { "mkfs.exfat", image };
         break;
-    case FoldingKind::Ext4Casefold:
+    case ImageKind::Ext4Casefold:
         format = { "mkfs.ext4", "-q", "-O", "casefold", image };
+        break;
+    case ImageKind::Ext4WithoutBirthTimes:
+        format = { "mkfs.ext4", "-q", "-I", "128", image };
         break;
     }
     if (std::string failed = RunTool(format, log); !failed.empty()) {
@@ -172,7 +177,7 @@ bool FoldingFileSystem::Mount(FoldingKind kind)
     const std::string device = AttachLoop(image, loop, WhyNot);
     if (device.empty())
         return false;
-    if (kind == FoldingKind::ExfatFuse) {
+    if (kind == ImageKind::ExfatFuse) {
         if (access("/dev/fuse", R_OK | W_OK) != 0) {
             WhyNot = SystemText("FUSE is not available (/dev/fuse)");
             return false;
@@ -186,14 +191,14 @@ bool FoldingFileSystem::Mount(FoldingKind kind)
         FoldedFolder = MountPoint;
         return true;
     }
-    const char* type = kind == FoldingKind::Vfat ? "vfat" : "ext4";
+    const char* type = kind == ImageKind::Vfat ? "vfat" : "ext4";
     if (mount(device.c_str(), MountPoint.c_str(), type, MS_NOSUID | MS_NODEV, nullptr) != 0) {
         WhyNot = SystemText(std::string("the kernel refused to mount ") + NameOf(kind));
         return false;
     }
     Unmount = true;
     FoldedFolder = MountPoint;
-    if (kind != FoldingKind::Ext4Casefold)
+    if (kind != ImageKind::Ext4Casefold)
         return true;
     // Casefolding is a flag of an empty folder, inherited by the folders made in it.
     FoldedFolder = MountPoint + "/folded";
