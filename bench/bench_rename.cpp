@@ -1,24 +1,37 @@
-// Renaming 100,000 files in place through the list, against a plain loop of renameat2 calls over
-// the same names.
+// Renaming 100,000 files in place through the list ("重命名": the checks, the order, the journal
+// and the renames), against a plain loop of renameat2 calls giving the same files the same new
+// names. Rounds alternate which goes first, each starts from a disk with nothing left to write
+// back, and the medians are compared, so neither side pays for the other's writes or meets a warmer
+// cache.
 #include "engine/applying/Renaming.h"
+#include "engine/journal/UndoApply.h"
 #include "engine/store/Collection.h"
+#include "support/BenchClock.h"
 #include "support/TempFolder.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int Folders = 100;
 constexpr int FilesPerFolder = 1000;
+constexpr int Rounds = 5;
 
-double Seconds(std::chrono::steady_clock::time_point start)
+using talvik::test::BenchClock;
+using talvik::test::MillisecondsSince;
+
+int RenameAll(const std::vector<std::string>& from, const std::vector<std::string>& to)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int failures = 0;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        failures
+            += renameat2(AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), RENAME_NOREPLACE) != 0;
+    return failures;
 }
 
 } // namespace
@@ -43,37 +56,49 @@ int main()
             return 1;
         }
         paths.push_back(entry->Directory + "/" + entry->OldName + ".txt");
-        renamed.push_back(entry->Directory + "/b " + entry->OldName + ".txt");
+        renamed.push_back(entry->Directory + "/译 " + entry->OldName + ".txt");
     }
 
-    // The baseline renames every file away and, untimed, back again.
-    auto start = std::chrono::steady_clock::now();
+    std::vector<double> plain;
+    std::vector<double> applied;
     int failures = 0;
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        failures
-            += renameat2(AT_FDCWD, paths[i].c_str(), AT_FDCWD, renamed[i].c_str(), RENAME_NOREPLACE)
-            != 0;
-    const double baseline = Seconds(start);
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        failures += rename(renamed[i].c_str(), paths[i].c_str()) != 0;
-
+    std::size_t succeeded = 0;
     // The apply journals its renames, as the program's always do, into the bench's own folder.
     talvik::ApplyOptions options;
     options.JournalFolder = temp / "journals";
-    start = std::chrono::steady_clock::now();
-    const talvik::ApplyResult result = talvik::ApplyNamesInPlace(list, "{翻}", options);
-    const double ours = Seconds(start);
-    if (result.Status != talvik::ApplyStatus::Applied)
-        std::printf("apply_error %s\n", result.Error.c_str());
-    std::size_t succeeded = 0;
-    for (std::size_t row = 1; row <= list.Count(); ++row)
-        succeeded += list.Read(row)->Status == talvik::StatusRenamed;
-
+    for (int round = 0; round < Rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            sync();
+            if ((turn + round) % 2 == 0) {
+                const auto start = BenchClock::now();
+                failures += RenameAll(paths, renamed);
+                plain.push_back(MillisecondsSince(start));
+                failures += RenameAll(renamed, paths);
+                continue;
+            }
+            const auto start = BenchClock::now();
+            const talvik::ApplyResult result = talvik::ApplyNamesInPlace(list, "{翻}", options);
+            applied.push_back(MillisecondsSince(start));
+            if (result.Status != talvik::ApplyStatus::Applied)
+                std::printf("apply_error %s\n", result.Error.c_str());
+            succeeded = 0;
+            for (std::size_t row = 1; row <= list.Count(); ++row)
+                succeeded += list.Read(row)->Status == talvik::StatusRenamed;
+            // The names go back for the next round.
+            if (!talvik::UndoApply(result.Journal))
+                ++failures;
+        }
+    }
+    const double plainMedian = talvik::test::Median(plain);
+    const double appliedMedian = talvik::test::Median(applied);
+    for (int round = 0; round < Rounds; ++round)
+        std::printf("round %d: renameat2_loop_ms %.1f apply_names_ms %.1f\n", round,
+            plain[static_cast<std::size_t>(round)], applied[static_cast<std::size_t>(round)]);
     std::printf("renames %zu\n", paths.size());
     std::printf("succeeded %zu\n", succeeded);
-    std::printf("baseline_failures %d\n", failures);
-    std::printf("apply_names_seconds %.4f\n", ours);
-    std::printf("renameat2_loop_seconds %.4f\n", baseline);
-    std::printf("RATIO rename_vs_renameat2 %.2f target 1.3\n", ours / baseline);
-    return 0;
+    std::printf("failures %d\n", failures);
+    std::printf("apply_names_ms %.1f\n", appliedMedian);
+    std::printf("renameat2_loop_ms %.1f\n", plainMedian);
+    std::printf("RATIO rename_vs_renameat2 %.3f target 1.15\n", appliedMedian / plainMedian);
+    return failures == 0 ? 0 : 1;
 }

@@ -9,9 +9,10 @@
 #include "platform/PathText.h"
 #include "platform/Result.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <sys/stat.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace talvik {
 
@@ -39,18 +40,25 @@ std::vector<PlannedRename> RenamesOf(std::vector<RowAction>& actions)
 }
 
 // What the apply needs to know of each step besides its rename: whether it is the second half of
-// a rename through a temporary name, and the step where its row's entry gets its new name.
+// a rename through a temporary name, and the step where its row's entry gets its new name. Looked
+// at for every step, so kept in plain arrays by position and by row.
 struct StepRoles {
+    static constexpr std::size_t None = SIZE_MAX;
     // For the second half of a rename through a temporary name, the position of its first half.
-    std::unordered_map<std::size_t, std::size_t> FirstHalf;
+    std::vector<std::size_t> FirstHalf;
     // Of each row, its last step.
-    std::unordered_map<std::size_t, std::size_t> LastOfRow;
+    std::vector<std::size_t> LastOfRow;
 };
 
 std::vector<JournalEntry> PlanOf(std::vector<RenameStep>&& steps, StepRoles& roles)
 {
     std::vector<JournalEntry> plan;
     plan.reserve(steps.size());
+    roles.FirstHalf.assign(steps.size(), StepRoles::None);
+    std::size_t rows = 0;
+    for (const RenameStep& step : steps)
+        rows = std::max(rows, step.Row + 1);
+    roles.LastOfRow.assign(rows, StepRoles::None);
     std::unordered_map<std::size_t, std::size_t> toTemporary;
     for (RenameStep& step : steps) {
         const std::size_t position = plan.size();
@@ -79,6 +87,7 @@ public:
     ApplySteps(const RenameJournal& journal, const StepRoles& roles)
         : Journal(journal)
         , Roles(roles)
+        , FailedRows(roles.LastOfRow.size())
     {
     }
 
@@ -87,14 +96,13 @@ public:
         const JournalEntry& entry = Journal.Entry(position);
         const bool exchange
             = position + 1 < Journal.Count() && Journal.Entry(position + 1).ExchangedWithPrevious;
-        const auto failed = FailedRows.find(entry.Rename.Row);
-        if (failed != FailedRows.end()) {
+        if (const std::error_code failed = FailureOf(entry.Rename.Row)) {
             // A rename that cannot go on: its later steps, and an exchange with it, are left,
             // and the entry it would have been exchanged with fails with it.
-            results[position] = { StepOutcome::Skipped, failed->second };
+            results[position] = { StepOutcome::Skipped, failed };
             if (exchange) {
-                results[position + 1] = { StepOutcome::Skipped, failed->second };
-                RowFailed(Journal.Entry(position + 1).Rename.Row, failed->second);
+                results[position + 1] = { StepOutcome::Skipped, failed };
+                RowFailed(Journal.Entry(position + 1).Rename.Row, failed);
             }
             return;
         }
@@ -115,20 +123,20 @@ public:
         if (!error)
             error = RenameNoReplaceAt(folder->Descriptor.Get(), entry.Rename.From, entry.Rename.To);
         results[position] = Outcome(error);
-        const auto first = Roles.FirstHalf.find(position);
-        if (error && first != Roles.FirstHalf.end() && folder != nullptr)
-            results[position] = GoBack(*folder, entry, Journal.Entry(first->second), error);
+        const std::size_t first = Roles.FirstHalf[position];
+        if (error && first != StepRoles::None && folder != nullptr)
+            results[position] = GoBack(*folder, entry, Journal.Entry(first), error);
     }
 
     // Notes a failure of the row, so its later steps are left.
-    void RowFailed(std::size_t row, std::error_code error) { FailedRows.try_emplace(row, error); }
+    void RowFailed(std::size_t row, std::error_code error)
+    {
+        if (!FailedRows[row])
+            FailedRows[row] = error;
+    }
 
     // The error a failed row shows; none for a row that has not failed.
-    std::error_code FailureOf(std::size_t row) const
-    {
-        const auto failed = FailedRows.find(row);
-        return failed == FailedRows.end() ? std::error_code() : failed->second;
-    }
+    std::error_code FailureOf(std::size_t row) const { return FailedRows[row]; }
 
     std::vector<std::string> LeftUnderTemporaryName;
 
@@ -146,7 +154,8 @@ private:
 
     const RenameJournal& Journal;
     const StepRoles& Roles;
-    std::unordered_map<std::size_t, std::error_code> FailedRows;
+    // By row: none for a row that has not failed.
+    std::vector<std::error_code> FailedRows;
 };
 
 } // namespace
@@ -215,10 +224,11 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
 
     ApplySteps steps(*journal, roles);
     // A row is written once: when its entry has its new name, or at its first failure.
-    std::unordered_set<std::size_t> writtenRows;
+    std::vector<bool> writtenRows(roles.LastOfRow.size(), false);
     const auto writeRow = [&](std::size_t row, std::error_code error) {
-        if (!writtenRows.insert(row).second)
+        if (writtenRows[row])
             return true;
+        writtenRows[row] = true;
         if (!WriteRenameOutcome(list, generation, row, error))
             return false;
         rowDone();
@@ -230,7 +240,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         const std::size_t row = journal->Entry(position).Rename.Row;
         switch (result.Outcome) {
         case StepOutcome::Done:
-            return roles.LastOfRow.at(row) != position || writeRow(row, {});
+            return roles.LastOfRow[row] != position || writeRow(row, {});
         case StepOutcome::Skipped:
             return writeRow(row, steps.FailureOf(row));
         default:

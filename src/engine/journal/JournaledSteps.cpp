@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
-#include <unordered_map>
 
 namespace talvik {
 
@@ -36,11 +35,15 @@ Result<void> RecordStep(RenameJournal& journal, std::size_t position, const Step
     return journal.Skipped(position);
 }
 
-// Whether `path` is `folder` or lies below it.
-bool AtOrBelow(const std::string& path, const std::string& folder)
+// Whether `path` is the entry `name` of `folder`, or lies below it.
+bool AtOrBelow(const std::string& path, const std::string& folder, const std::string& name)
 {
-    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0
-        && (path.size() == folder.size() || path[folder.size()] == '/' || folder == "/");
+    const std::size_t slash = folder == "/" ? 0 : 1;
+    const std::size_t length = folder.size() + slash + name.size();
+    return path.size() >= length && path.compare(0, folder.size(), folder) == 0
+        && (slash == 0 || path[folder.size()] == '/')
+        && path.compare(folder.size() + slash, name.size(), name) == 0
+        && (path.size() == length || path[length] == '/');
 }
 
 // For each position, whether a stop may come before it: not while an entry is between its steps.
@@ -48,12 +51,12 @@ bool AtOrBelow(const std::string& path, const std::string& folder)
 std::vector<bool> StopPoints(const RenameJournal& journal)
 {
     const std::size_t count = journal.Count();
-    std::unordered_map<std::size_t, std::size_t> lastOfRow;
-    for (std::size_t position = 0; position < count; ++position) {
-        const std::size_t row = journal.Entry(position).Rename.Row;
-        if (row != 0)
-            lastOfRow[row] = position;
-    }
+    std::size_t rows = 0;
+    for (std::size_t position = 0; position < count; ++position)
+        rows = std::max(rows, journal.Entry(position).Rename.Row + 1);
+    std::vector<std::size_t> lastOfRow(rows, 0);
+    for (std::size_t position = 0; position < count; ++position)
+        lastOfRow[journal.Entry(position).Rename.Row] = position;
     std::vector<bool> mayStop(count + 1, true);
     // How far the open entries reach: a stop may come only once every one of them is done.
     std::size_t reach = 0;
@@ -131,7 +134,7 @@ const EntryInfo* StepFolders::Found() const
 
 void StepFolders::Renamed(const PlannedRename& rename)
 {
-    if (HaveCurrent && AtOrBelow(Current.Path, JoinPath(rename.Folder, rename.From)))
+    if (HaveCurrent && AtOrBelow(Current.Path, rename.Folder, rename.From))
         HaveCurrent = false;
 }
 

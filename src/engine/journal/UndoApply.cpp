@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace talvik {
 
@@ -56,15 +58,24 @@ EntryPlan Settled(UndoOutcome outcome, int error = 0)
 // exchange of the same entry.
 std::vector<std::optional<std::size_t>> EarlierSteps(const std::vector<JournalEntry>& plan)
 {
+    // A folder and a name, as views into the plan's own texts.
+    using Place = std::pair<std::string_view, std::string_view>;
+    struct PlaceHash {
+        std::size_t operator()(const Place& place) const
+        {
+            const std::hash<std::string_view> hash;
+            return hash(place.first) * 31 + hash(place.second);
+        }
+    };
     std::vector<std::optional<std::size_t>> earlier(plan.size());
-    std::unordered_map<std::string, std::size_t> givenNames; // folder, NUL, name → position
+    std::unordered_map<Place, std::size_t, PlaceHash> givenNames;
+    givenNames.reserve(plan.size());
     for (std::size_t position = 0; position < plan.size(); ++position) {
-        const JournalEntry& entry = plan[position];
-        const std::string folder = entry.Rename.Folder + '\0';
-        const auto found = givenNames.find(folder + entry.Rename.From);
-        if (found != givenNames.end() && plan[found->second].Identity == entry.Identity)
+        const PlannedRename& rename = plan[position].Rename;
+        const auto found = givenNames.find(Place(rename.Folder, rename.From));
+        if (found != givenNames.end() && plan[found->second].Identity == plan[position].Identity)
             earlier[position] = found->second;
-        givenNames[folder + entry.Rename.To] = position;
+        givenNames[Place(rename.Folder, rename.To)] = position;
     }
     return earlier;
 }
