@@ -65,10 +65,12 @@ ino_t InodeOf(const std::string& path)
     return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// The folder the apply works in is moved away after its first rename, and something else put at
-// its path: another folder holding files of the same names, or a link to one. The newcomer's
-// files are never renamed; the rows still to come fail alone (116 for another folder, 40 for a
-// link), and the undo refuses what it cannot reach the same way.
+// The listed folder is moved away after the apply's first rename, and something else put at its
+// path: another folder holding folders and files of the same names, or a link to one. The folder
+// the apply has open goes on renaming its own entries, wherever it is now; a folder opened later
+// by its path is found not to be the journaled one, and its rows fail alone (116 for another
+// folder, 40 for a link). The newcomer's files are never renamed, and the undo refuses what it
+// cannot reach the same way.
 struct Replacement {
     const char* Name;
     bool ByLink;
@@ -80,11 +82,17 @@ class FolderReplacedDuringApply : public testing::TestWithParam<Replacement> { }
 TEST_P(FolderReplacedDuringApply, LeavesTheNewcomersFilesAlone)
 {
     test::TempFolder temp;
-    for (const char* name : { "a", "b", "c" })
-        temp.MakeFile("top/"s + name, "mine " + std::string(name));
+    const std::vector<std::string> files = { "one/a", "one/b", "two/c", "two/d" };
+    for (const std::string& file : files) {
+        temp.MakeFile("top/" + file, "mine " + file);
+        temp.MakeFile("newcomer/" + file, "newcomer " + file);
+    }
     FileList list;
-    ASSERT_NO_FATAL_FAILURE(
-        ListTranslated(list, temp / "top", { { "a", "甲" }, { "b", "乙" }, { "c", "丙" } }));
+    ChooseSourceFolder(list, temp / "top", true, false);
+    ASSERT_EQ(list.Count(), files.size());
+    for (std::size_t row = 1; row <= list.Count(); ++row)
+        ASSERT_TRUE(list.WriteTranslation(
+            list.Generation(), row, "已翻译", ColourBlack, "新" + list.Read(row)->OldName));
     ApplyOptions options;
     options.JournalFolder = temp / "state";
     bool replaced = false;
@@ -92,8 +100,6 @@ TEST_P(FolderReplacedDuringApply, LeavesTheNewcomersFilesAlone)
         if (std::exchange(replaced, true))
             return;
         ASSERT_EQ(std::rename((temp / "top").c_str(), (temp / "moved").c_str()), 0);
-        for (const char* name : { "a", "b", "c" })
-            temp.MakeFile("newcomer/"s + name, "newcomer " + std::string(name));
         if (GetParam().ByLink)
             ASSERT_EQ(symlink((temp / "newcomer").c_str(), (temp / "top").c_str()), 0);
         else
@@ -102,27 +108,30 @@ TEST_P(FolderReplacedDuringApply, LeavesTheNewcomersFilesAlone)
     const ApplyResult result = ApplyNamesInPlace(list, "{翻}", options);
     ASSERT_EQ(result.Status, ApplyStatus::Applied) << result.Error;
 
-    const std::string newcomer = GetParam().ByLink ? "newcomer" : "top";
-    for (const char* name : { "a", "b", "c" })
-        EXPECT_EQ(temp.ReadFile(newcomer + "/" + name), "newcomer " + std::string(name)) << name;
-    // The apply goes from the last row to the first: "c" was renamed before the folder moved.
+    const std::string newcomer = GetParam().ByLink ? "newcomer/" : "top/";
+    for (const std::string& file : files)
+        EXPECT_EQ(temp.ReadFile(newcomer + file), "newcomer " + file) << file;
+    // The apply goes from the last row to the first: the folder "two" was open when its parent
+    // moved, and its renames went on in it.
+    EXPECT_EQ(StatusOf(list, "d"), "成功");
     EXPECT_EQ(StatusOf(list, "c"), "成功");
-    EXPECT_EQ(temp.ReadFile("moved/丙"), "mine c");
+    EXPECT_EQ(temp.ReadFile("moved/two/新d"), "mine two/d");
+    EXPECT_EQ(temp.ReadFile("moved/two/新c"), "mine two/c");
     const std::string failed = "失败:" + std::to_string(GetParam().Error);
     EXPECT_EQ(StatusOf(list, "b"), failed);
     EXPECT_EQ(StatusOf(list, "a"), failed);
-    EXPECT_EQ(temp.ReadFile("moved/a"), "mine a");
+    EXPECT_EQ(temp.ReadFile("moved/one/a"), "mine one/a");
 
     const auto undone = UndoApply(result.Journal);
     ASSERT_RESULT(undone);
     for (const EntryUndo& entry : undone.Value().Entries) {
-        if (entry.Rename.To == "丙") {
-            EXPECT_EQ(entry.Outcome, UndoOutcome::Failed);
-            EXPECT_EQ(entry.Error, GetParam().Error);
+        if (entry.Rename.To == "新d" || entry.Rename.To == "新c") {
+            EXPECT_EQ(entry.Outcome, UndoOutcome::Failed) << entry.Rename.To;
+            EXPECT_EQ(entry.Error, GetParam().Error) << entry.Rename.To;
         }
     }
-    for (const char* name : { "a", "b", "c" })
-        EXPECT_EQ(temp.ReadFile(newcomer + "/" + name), "newcomer " + std::string(name)) << name;
+    for (const std::string& file : files)
+        EXPECT_EQ(temp.ReadFile(newcomer + file), "newcomer " + file) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replacements, FolderReplacedDuringApply,

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace talvik {
 
@@ -89,15 +88,6 @@ StepFolders::StepFolders(FolderCheck check)
 std::error_code StepFolders::Open(const JournalEntry& entry, const OpenedFolder*& folder)
 {
     folder = nullptr;
-    // The folder kept open may have been moved away since, and another one put at its path: the
-    // path must still lead to it, else it is opened again from the root and checked anew.
-    if (HaveCurrent && Current.Path == entry.Rename.Folder && Current.Descriptor.Valid()) {
-        struct stat status { };
-        if (lstat(Current.Path.c_str(), &status) != 0
-            || status.st_ino != Current.Info.Identity.Inode
-            || static_cast<std::uint64_t>(status.st_dev) != Current.Info.Identity.Device)
-            HaveCurrent = false;
-    }
     if (!HaveCurrent || Current.Path != entry.Rename.Folder) {
         HaveCurrent = true;
         Current.Path = entry.Rename.Folder;

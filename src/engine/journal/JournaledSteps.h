@@ -58,8 +58,9 @@ struct FolderCheck {
 };
 
 // The folders the steps work in. The steps of one folder follow each other, so the last one opened
-// stays open; a step that renames the folder, or one above it, closes it, since its path then
-// leads elsewhere.
+// stays open and its steps act through it: were the folder moved away meanwhile and another put
+// at its path, they still rename in the folder that was checked, never in the newcomer. A step
+// that renames the folder, or one above it, closes it, since its path then leads elsewhere.
 class StepFolders {
 public:
     explicit StepFolders(FolderCheck check = {});
