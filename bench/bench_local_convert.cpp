@@ -3,8 +3,8 @@
 // "Any-Latin; Latin-ASCII", which the romanisation must match, is measured in the same run as the
 // baseline, and where its time goes: opening it, its first call, Any-Latin and Latin-ASCII apart,
 // and Han-Latin alone on Chinese names.
-#include "engine/translation/IcuTransliterator.h"
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/LocalConversion.h"
 #include "support/BenchClock.h"
 
 #include <cstdio>

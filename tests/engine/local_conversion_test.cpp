@@ -1,5 +1,5 @@
-#include "engine/translation/IcuTransliterator.h"
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/LocalConversion.h"
 #include "platform/TextEncoding.h"
 #include "support/ResultChecks.h"
 #include "support/TempFolder.h"

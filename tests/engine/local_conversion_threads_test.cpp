@@ -1,5 +1,5 @@
 // Converters made and used on several threads at once, one per thread.
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Translation runs with the translation memory, and runs converted on this machine, through the
 // translation job against the stand-in service: what is sent, what the rows show, what the memory
 // keeps, and how a memory that cannot be written or a stop in a long conversion ends.
+#include "engine/conversion/LocalConversion.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/LocalConversion.h"
 #include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"

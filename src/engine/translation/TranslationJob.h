@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/conversion/LocalConversion.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/LocalConversion.h"
 #include "engine/translation/SharedMemory.h"
 #include "service/ServiceAccess.h"
 

@@ -1,6 +1,6 @@
 #include "ui/jobs/TranslationController.h"
 
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 #include "engine/translation/MemoryFile.h"
 #include "engine/translation/TranslationBlock.h"
 #include "ui/widgets/DisplayText.h"

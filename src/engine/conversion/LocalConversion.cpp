@@ -1,7 +1,7 @@
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 
-#include "engine/translation/Romanisation.h"
-#include "engine/translation/ScriptConversion.h"
+#include "engine/conversion/Romanisation.h"
+#include "engine/conversion/ScriptConversion.h"
 #include "platform/TextEncoding.h"
 
 namespace talvik {

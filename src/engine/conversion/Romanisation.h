@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/translation/AsciiFolding.h"
-#include "engine/translation/HanPinyin.h"
-#include "engine/translation/IcuTransliterator.h"
+#include "engine/conversion/AsciiFolding.h"
+#include "engine/conversion/HanPinyin.h"
+#include "engine/conversion/IcuTransliterator.h"
 #include "platform/Result.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
-#include "engine/translation/Romanisation.h"
+#include "engine/conversion/Romanisation.h"
 
-#include "engine/translation/AsciiText.h"
-#include "engine/translation/ScriptRuns.h"
+#include "engine/conversion/AsciiText.h"
+#include "engine/conversion/ScriptRuns.h"
 
 #include <unicode/uchar.h>
 
