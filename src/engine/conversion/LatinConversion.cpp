@@ -110,8 +110,7 @@ std::string LatinConversion::Convert(std::string_view utf8)
     Out.clear();
     AfterWord = false;
     // Printable ASCII stays exactly as it is.
-    if (IsAscii(utf8)
-        && std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         return std::string(utf8);
     if (IsAscii(utf8))
         AppendPrintableAscii(utf8, Out);
