@@ -1,12 +1,16 @@
 // Converting a million realistic file names on one core with each local target: Traditional to
-// Simplified and back through OpenCC, and Latin letters through the romanisation. ICU's own
-// "Any-Latin; Latin-ASCII", which the romanisation must match, is measured in the same run as the
-// baseline, and where its time goes: opening it, its first call, Any-Latin and Latin-ASCII apart,
-// and Han-Latin alone on Chinese names.
-#include "engine/translation/IcuTransliterator.h"
-#include "engine/translation/LocalConversion.h"
+// Simplified and back through OpenCC, and Latin letters through the romanisation (Chinese read by
+// words, Japanese through MeCab). ICU's own "Any-Latin; Latin-ASCII" is measured in the same run
+// as the baseline, and where its time goes: opening it, its first call, Any-Latin and Latin-ASCII
+// apart, and Han-Latin alone on Chinese names. The romanisation must still match it on the names
+// of the other scripts. The dictionaries' load is measured first, in a process that has loaded
+// none.
+#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/LocalConversion.h"
+#include "engine/conversion/PinyinDictionary.h"
 #include "support/BenchClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -99,12 +103,53 @@ Run Measure(talvik::LocalTarget target, const std::vector<std::string>& names)
         std::size_t bytes = 0;
         const auto start = BenchClock::now();
         for (const std::string& name : names)
-            bytes += converter.Value().Convert(name).size();
+            bytes += converter.Value().Convert(name).value_or(std::string()).size();
         run.MicrosecondsPerName.push_back(
             MicrosecondsSince(start) / static_cast<double>(names.size()));
         run.OutputBytes = bytes;
     }
     return run;
+}
+
+// Whether the name has Han characters or kana (their bytes start with E3 to E9 in UTF-8; the
+// benchmark's other names have none of those).
+bool IsChineseOrJapanese(const std::string& name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xE3 && byte <= 0xE9;
+    });
+}
+
+// The dictionaries' load at the first local run: the word readings and MeCab's dictionary with
+// the first converter of "拼音/罗马字(本地)", OpenCC's with the first of each Chinese target.
+int MeasureLoad()
+{
+    // Taken apart: the table of word readings first, then the rest of the first converter
+    // (MeCab's dictionary, ICU's transliterators).
+    const auto wordsAt = BenchClock::now();
+    const talvik::PinyinDictionary& words = talvik::PinyinDictionary::Get();
+    const double wordsMilliseconds = MicrosecondsSince(wordsAt) / 1000;
+    const auto latinAt = BenchClock::now();
+    auto latin = talvik::LocalConverter::Make(talvik::LocalTarget::Latin);
+    const double latinMilliseconds = MicrosecondsSince(latinAt) / 1000;
+    if (!latin || !words.Find("银行")) {
+        std::fprintf(stderr, "%s\n", latin ? "no word readings" : latin.Error().c_str());
+        return 1;
+    }
+    const auto againAt = BenchClock::now();
+    auto again = talvik::LocalConverter::Make(talvik::LocalTarget::Latin);
+    const double againMilliseconds = MicrosecondsSince(againAt) / 1000;
+    const auto openccAt = BenchClock::now();
+    auto simplified = talvik::LocalConverter::Make(talvik::LocalTarget::Simplified);
+    const double openccMilliseconds = MicrosecondsSince(openccAt) / 1000;
+    std::printf("pinyin_words_load_ms %.1f\n", wordsMilliseconds);
+    std::printf("latin_first_make_after_words_ms %.1f\n", latinMilliseconds);
+    std::printf("latin_second_make_ms %.1f\n", againMilliseconds);
+    std::printf("simplified_make_ms %.1f\n", openccMilliseconds);
+    std::printf(
+        "RATIO local_dictionary_load_ms %.1f target 300\n", wordsMilliseconds + latinMilliseconds);
+    return again && simplified ? 0 : 1;
 }
 
 std::string Icu(const icu::Transliterator& transliterator, const std::string& name)
@@ -147,17 +192,23 @@ int IcuBaseline(const std::vector<std::string>& names, double& microsecondsPerNa
         return 1;
     }
     std::size_t differing = 0;
+    std::size_t compared = 0;
     const auto start = BenchClock::now();
     for (const std::string& name : sample) {
         const std::string expected = Icu(*icu.Value(), name);
-        differing += latin.Value().Convert(name) != expected;
+        const std::string romanised = latin.Value().Convert(name).value_or(std::string());
+        // Chinese and Japanese are read by words now; the other scripts as ICU writes them.
+        if (!IsChineseOrJapanese(name)) {
+            ++compared;
+            differing += romanised != expected;
+        }
     }
     const double total = MicrosecondsSince(start);
     // Taken apart: the romanisation's own time on the same names, measured now.
     const auto fastAt = BenchClock::now();
     std::size_t bytes = 0;
     for (const std::string& name : sample)
-        bytes += latin.Value().Convert(name).size();
+        bytes += latin.Value().Convert(name).value_or(std::string()).size();
     const double fast = MicrosecondsSince(fastAt);
     microsecondsPerName = (total - fast) / static_cast<double>(sample.size());
 
@@ -189,6 +240,7 @@ int IcuBaseline(const std::vector<std::string>& names, double& microsecondsPerNa
     std::printf("icu_any_latin_latin_ascii_on_chinese_us_per_name %.2f\n",
         IcuMicroseconds("Any-Latin; Latin-ASCII", chinese));
     std::printf("icu_sample_names %zu\n", sample.size());
+    std::printf("icu_compared_names_of_other_scripts %zu\n", compared);
     std::printf("romanised_unlike_icu %zu\n", differing);
     return differing == 0 && bytes > 0 ? 0 : 1;
 }
@@ -197,6 +249,7 @@ int IcuBaseline(const std::vector<std::string>& names, double& microsecondsPerNa
 
 int main()
 {
+    int failed = MeasureLoad();
     std::mt19937 random(20240512);
     std::vector<std::string> names;
     names.reserve(Names);
@@ -207,7 +260,7 @@ int main()
         std::printf("example %s\n", names[i * 1000].c_str());
 
     double icuMicroseconds = 0;
-    int failed = IcuBaseline(names, icuMicroseconds);
+    failed |= IcuBaseline(names, icuMicroseconds);
 
     struct Target {
         talvik::LocalTarget Which;
@@ -230,7 +283,7 @@ int main()
         std::printf("%s_us_per_name %.3f\n", target.Name, median);
         if (target.Which == talvik::LocalTarget::Latin && median > 0)
             std::printf("icu_vs_romanisation %.1f\n", icuMicroseconds / median);
-        std::printf("RATIO offline_convert_us_per_name_%s %.3f target 20\n", target.Name, median);
+        std::printf("RATIO offline_convert_us_per_name_%s %.3f target 10\n", target.Name, median);
     }
     return failed;
 }

@@ -53,9 +53,10 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links come from dpkg-shlibdeps; what it only loads or reads at run
 # time is named here: Qt's platform plugins, its Chinese translations, a font that has the
 # Chinese captions, the certificates that verify the service's HTTPS, and for the local
-# conversions OpenCC's library and the dictionaries it reads.
+# conversions OpenCC's library and the dictionaries it reads and MeCab's UTF-8 IPA dictionary.
+# The table of Chinese word readings is built into the program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, ca-certificates, \
-libopencc1.1, libopencc-data")
+libopencc1.1, libopencc-data, mecab-ipadic-utf8")
 include(CPack)

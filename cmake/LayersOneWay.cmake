@@ -8,13 +8,15 @@ set(talvik_layer_allows_service "platform")
 set(talvik_layer_allows_engine "service;platform")
 set(talvik_layers platform app service engine ui)
 
-# Inside the engine and the front, the rooms depend one way too. The engine: the list store on no
-# other room; translation, applying names and the journal on the store; applying also writes the
-# journal. The front: small widgets and the menu on no other room; the grid and the jobs (the
-# controllers and their background helper) on the widgets; the windows on all of them.
-set(talvik_engine_rooms store translation applying journal)
+# Inside the engine and the front, the rooms depend one way too. The engine: the list store and
+# the local conversions on no other room; translation on the store and the conversions; applying
+# names and the journal on the store; applying also writes the journal. The front: small widgets
+# and the menu on no other room; the grid and the jobs (the controllers and their background
+# helper) on the widgets; the windows on all of them.
+set(talvik_engine_rooms store conversion translation applying journal)
 set(talvik_engine_room_allows_store "")
-set(talvik_engine_room_allows_translation "store")
+set(talvik_engine_room_allows_conversion "")
+set(talvik_engine_room_allows_translation "store;conversion")
 set(talvik_engine_room_allows_applying "store;journal")
 set(talvik_engine_room_allows_journal "store")
 set(talvik_ui_rooms widgets menu grid jobs windows)

@@ -10,6 +10,7 @@
 #include "platform/PrivateFolder.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace talvik {
 
@@ -19,7 +20,7 @@ namespace {
 consteval bool NumbersAreReadOnly()
 {
     return std::ranges::all_of(ConfigEntries, [](const ConfigEntry& entry) {
-        return std::holds_alternative<TextField>(entry.Field)
+        return !std::holds_alternative<NumberField>(entry.Field)
             || entry.Storage == ConfigStorage::ReadOnly;
     });
 }
@@ -28,10 +29,29 @@ static_assert(NumbersAreReadOnly());
 // The value a save writes for the entry; nothing for entries a save never writes.
 const std::string* SavedValue(const ConfigEntry& entry, const ConfigValues& values)
 {
-    const auto* text = std::get_if<TextField>(&entry.Field);
-    if (text == nullptr || entry.Storage == ConfigStorage::ReadOnly)
+    if (entry.Storage == ConfigStorage::ReadOnly)
         return nullptr;
-    return &(values.*text->Member);
+    if (const auto* text = std::get_if<TextField>(&entry.Field))
+        return &(values.*text->Member);
+    if (const auto* choice = std::get_if<ChoiceField>(&entry.Field))
+        return &(values.*choice->Member);
+    return nullptr;
+}
+
+bool SameIgnoringCase(std::string_view one, std::string_view other)
+{
+    return std::ranges::equal(one, other, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a))
+            == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// The word of the choices the value names, in the choices' own case; the first for any other.
+std::string ChosenWord(const ChoiceField& choice, std::string_view value)
+{
+    const auto found = std::ranges::find_if(
+        choice.Choices, [value](const char* word) { return SameIgnoringCase(word, value); });
+    return found != choice.Choices.end() ? *found : choice.Choices.front();
 }
 
 bool SavesAnything(const ConfigValues& values)
@@ -50,6 +70,10 @@ void LoadEntry(const ConfigEntry& entry, const ProfileText& profile, const std::
         if (entry.Storage == ConfigStorage::Enciphered)
             value = UnprotectKey(value, keyFolder);
         values.*text->Member = std::move(value);
+        return;
+    }
+    if (const auto* choice = std::get_if<ChoiceField>(&entry.Field)) {
+        values.*choice->Member = ChosenWord(*choice, profile.Read(entry.Section, entry.Key, ""));
         return;
     }
     const NumberField& number = std::get<NumberField>(entry.Field);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -26,6 +27,9 @@ struct ConfigValues {
     int RequestsPerSecond = RequestsPerSecondRange.Default;
     int CharactersPerRequest = CharactersPerRequestRange.Default;
     int UseMemory = MemorySwitchRange.Default;
+    // How "拼音/罗马字(本地)" writes words: one of PinyinStyleChoices; a save of an empty one
+    // leaves the entry as it is.
+    std::string PinyinStyle {};
 };
 
 // How an entry is kept in the file.
@@ -48,14 +52,26 @@ struct NumberField {
     BoundedNumber Range;
 };
 
+// A text entry that takes one of a few words, in any letter case: anything else loads as the
+// first of them.
+struct ChoiceField {
+    std::string ConfigValues::*Member;
+    std::span<const char* const> Choices;
+};
+
+// The styles of `[CONFIG] PINYIN`, the default first: syllables apart, a word's syllables
+// together, each word capitalised, with tone marks.
+inline constexpr std::array<const char*, 4> PinyinStyleChoices { "spaced", "joined", "title",
+    "tones" };
+
 struct ConfigEntry {
     const char* Section;
     const char* Key;
-    std::variant<TextField, NumberField> Field;
+    std::variant<TextField, NumberField, ChoiceField> Field;
     ConfigStorage Storage;
 };
 
-inline constexpr std::array<ConfigEntry, 8> ConfigEntries { {
+inline constexpr std::array<ConfigEntry, 9> ConfigEntries { {
     { "API", "ID", TextField { &ConfigValues::AppId, "" }, ConfigStorage::Plain },
     { "API", "KEY", TextField { &ConfigValues::AppKey, "" }, ConfigStorage::Enciphered },
     { "CONFIG", "SAVE", TextField { &ConfigValues::NameTemplate, "{翻}_{原}" },
@@ -69,6 +85,8 @@ inline constexpr std::array<ConfigEntry, 8> ConfigEntries { {
         ConfigStorage::ReadOnly },
     { "CONFIG", "MEMORY", NumberField { &ConfigValues::UseMemory, MemorySwitchRange },
         ConfigStorage::ReadOnly },
+    { "CONFIG", "PINYIN", ChoiceField { &ConfigValues::PinyinStyle, PinyinStyleChoices },
+        ConfigStorage::Plain },
 } };
 
 // A configuration file larger than this is no configuration file; it is left alone.

@@ -26,6 +26,7 @@ void SettingsStore::Load(std::string& fromText, std::string& toText)
     Settings.RequestsPerSecond = values.RequestsPerSecond;
     Settings.CharactersPerRequest = values.CharactersPerRequest;
     Settings.UseMemory = values.UseMemory != 0;
+    Settings.PinyinStyle = std::move(values.PinyinStyle);
     fromText = std::move(values.FromText);
     toText = std::move(values.ToText);
 }

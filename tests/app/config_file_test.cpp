@@ -42,6 +42,7 @@ protected:
         EXPECT_EQ(values.ToText, "zh");
         EXPECT_EQ(ReadDecimal(values.FromText), 0);
         EXPECT_EQ(ReadDecimal(values.ToText), 0);
+        EXPECT_EQ(values.PinyinStyle, "spaced");
     }
 
     TempFolder Temp;
@@ -416,6 +417,52 @@ INSTANTIATE_TEST_SUITE_P(Values, PlanKeysTest,
         PlanCase { "Fraction", "QPS=2.5\r\nCHARS=1e3\r\n", 1, 1000 },
         PlanCase { "InAnotherSection", "[API]\r\nQPS=10\r\nCHARS=6000\r\n", 1, 1000 }),
     [](const ::testing::TestParamInfo<PlanCase>& paramInfo) { return paramInfo.param.Name; });
+
+struct StyleCase {
+    std::string Name;
+    std::string Lines; // the [CONFIG] lines of the file
+    std::string Style;
+};
+
+void PrintTo(const StyleCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class PinyinStyleTest : public ::testing::TestWithParam<StyleCase> {
+protected:
+    TempFolder Temp;
+};
+
+TEST_P(PinyinStyleTest, LoadsAsOneOfTheStyles)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=x\r\n[CONFIG]\r\n" + GetParam().Lines);
+    EXPECT_EQ(LoadConfig({ Temp / "cfg.ini", Temp / "keys" }).PinyinStyle, GetParam().Style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PinyinStyleTest,
+    ::testing::Values(StyleCase { "Missing", "SAVE={原}\r\n", "spaced" },
+        StyleCase { "Spaced", "PINYIN=spaced\r\n", "spaced" },
+        StyleCase { "Joined", "PINYIN=joined\r\n", "joined" },
+        StyleCase { "Title", "pinyin = Title \r\n", "title" },
+        StyleCase { "Tones", "PINYIN=\"TONES\"\r\n", "tones" },
+        StyleCase { "Unknown", "PINYIN=tone\r\n", "spaced" },
+        StyleCase { "Empty", "PINYIN=\r\n", "spaced" },
+        StyleCase { "InAnotherSection", "[API]\r\nPINYIN=joined\r\n", "spaced" }),
+    [](const ::testing::TestParamInfo<StyleCase>& paramInfo) { return paramInfo.param.Name; });
+
+TEST_F(ConfigFileTest, PinyinStyleIsSavedAndLeftAloneWhenEmpty)
+{
+    ConfigValues values;
+    values.PinyinStyle = "title";
+    Save(values);
+    EXPECT_EQ(FileText(), "[CONFIG]\r\nPINYIN=title\r\n");
+    EXPECT_EQ(Load().PinyinStyle, "title");
+
+    Save({ "app-id", ServiceKey, "{翻}", "1", "2" });
+    EXPECT_NE(FileText().find("\r\nPINYIN=title\r\n"), std::string::npos) << FileText();
+    EXPECT_EQ(Load().PinyinStyle, "title");
+}
 
 TEST_F(ConfigFileTest, SavesNeverWriteThePlanKeys)
 {

@@ -186,10 +186,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder,
             { { "a", "x" }, { "b", "x" }, { "c", "d" } },
             { { "a", "失败:17" }, { "b", "失败:17" }, { "c", "成功" } },
             { { "a", "A" }, { "b", "B" }, { "d", "C" } }, 0 },
-        // Entries that have no row (hidden ones, a subfolder not listed) keep their names.
+        // Entries that have no row (hidden ones, a subfolder not listed) keep their names; a
+        // new name that would hide its entry is refused (22) before it could meet the hidden one.
         OrderCase { "names_taken_outside_the_list",
             { { "a", "A" }, { "b", "B" }, { ".hidden", "H" }, { "sub", "/" } },
-            { { "a", ".hidden" }, { "b", "sub" } }, { { "a", "失败:17" }, { "b", "失败:17" } },
+            { { "a", ".hidden" }, { "b", "sub" } }, { { "a", "失败:22" }, { "b", "失败:17" } },
             { { "a", "A" }, { "b", "B" }, { ".hidden", "H" }, { "sub", "/" } }, 0 },
         // A name taken by an entry whose own row fails stays taken.
         OrderCase { "chain_onto_a_row_that_fails", { { "a", "A" }, { "b", "B" }, { "c", "C" } },

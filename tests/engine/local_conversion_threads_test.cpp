@@ -1,5 +1,5 @@
 // Converters made and used on several threads at once, one per thread.
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<std::string> ConvertAll(LocalTarget target, int rounds)
         return { converter.Error() };
     for (int round = 0; round < rounds; ++round) {
         for (const std::string& name : Names)
-            converted.push_back(converter.Value().Convert(name));
+            converted.push_back(converter.Value().Convert(name).value_or("<not converted>"));
     }
     return converted;
 }
@@ -38,7 +38,8 @@ TEST(LocalConversionThreads, ConvertersOnSeveralThreadsGiveWhatOneGives)
         thread.join();
     for (std::size_t i = 0; i < targets.size(); ++i)
         EXPECT_EQ(results[i], ConvertAll(targets[i], 50)) << "thread " << i;
-    EXPECT_EQ(results[2].at(0), "zhang an shi er shi chen di01ji.mkv");
+    EXPECT_EQ(results[2].at(0), "chang an shi er shi chen di 01 ji.mkv");
+    EXPECT_EQ(results[3].at(2), "toukyou tawaa.jpg");
     EXPECT_EQ(results[1].at(1), "頭髮.jpg");
 }
 

@@ -131,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowCells,
         // Neither template nor translation: left as it is, unmarked, as the apply does.
         RowCase { "", "a", "txt", "", "(无译文)|0" },
         RowCase { "{翻}", "a", "txt", std::string("x\0y", 3),
-            "red:" + std::string("x\0y", 3) + ".txt|名称无效|22" }));
+            "red:" + std::string("x\0y", 3) + ".txt|名称无效|22" },
+        // A new name that would hide the entry, whatever the template; a hidden one may stay so.
+        RowCase {
+            "{翻}", "a", "txt", ".hidden", "red:.hidden.txt|新名称以.开头,将成为隐藏文件|22" },
+        RowCase { "{翻}_{原}", "a", "", ".x", "red:.x_a|新名称以.开头,将成为隐藏文件|22" },
+        RowCase { "{原}", "a", "txt", "", "grey:a.txt" },
+        RowCase { "{翻}", ".config", "", ".conf", ".conf" }));
 
 TEST(NamePreview, TwoRowsOntoOneNameNameEachOther)
 {
@@ -167,7 +173,8 @@ TEST(NamePreview, ThreeRowsOntoOneNameAllNameAnother)
 }
 
 // Entries the list does not show still hold their names: a subfolder of a list without
-// subfolders, a hidden file. The apply agrees row by row.
+// subfolders. A new name that would hide its entry is refused before it could meet a hidden
+// file of that name. The apply agrees row by row, failing that row with 22.
 TEST(NamePreview, NamesTakenByEntriesOutsideTheList)
 {
     test::TempFolder temp;
@@ -183,7 +190,7 @@ TEST(NamePreview, NamesTakenByEntriesOutsideTheList)
     const std::vector<RowPreview> previews = PreviewInPlace(list, "{翻}");
     EXPECT_EQ(CellsByName(list, previews),
         (std::map<std::string, std::string> { { "a.txt", "red:x.txt|已存在同名条目|17" },
-            { "b.txt", "red:.y.txt|已存在同名条目|17" }, { "c.txt", "z.txt" } }));
+            { "b.txt", "red:.y.txt|新名称以.开头,将成为隐藏文件|22" }, { "c.txt", "z.txt" } }));
 
     EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
     ExpectApplyAgrees(list, previews);
@@ -358,7 +365,8 @@ TEST(NamePreview, AListThatMovedOnGivesNothing)
 }
 
 // "另存为": the names are checked in the copies, which hold the source folders' entries (hidden
-// ones too) and what the chosen folder held there already. The apply agrees row by row.
+// ones too) and what the chosen folder held there already; a new name that would hide its entry
+// is refused before that. The apply agrees row by row.
 TEST(NamePreviewIntoCopy, ChecksAgainstTheCopiesAndWhatIsThereAlready)
 {
     test::TempFolder temp;
@@ -382,7 +390,7 @@ TEST(NamePreviewIntoCopy, ChecksAgainstTheCopiesAndWhatIsThereAlready)
     EXPECT_EQ(preview->RowsInUnknownFolders, 0u);
     EXPECT_EQ(CellsByName(list, preview->Rows),
         (std::map<std::string, std::string> { { "src", "src-sibling" },
-            { "a.txt", "red:.h.txt|已存在同名条目|17" },
+            { "a.txt", "red:.h.txt|新名称以.开头,将成为隐藏文件|22" },
             { "b.txt", "red:taken.txt|已存在同名条目|17" }, { "c.txt", "free.txt" },
             { "d.txt", "red:dee.txt|已存在同名条目|17" } }));
 

@@ -1,8 +1,8 @@
 // Translation runs with the translation memory, and runs converted on this machine, through the
 // translation job against the stand-in service: what is sent, what the rows show, what the memory
 // keeps, and how a memory that cannot be written or a stop in a long conversion ends.
+#include "engine/conversion/LocalConversion.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/LocalConversion.h"
 #include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
@@ -514,15 +514,18 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableMemoryTest,
 // A local target and the names it converts.
 struct LocalCase {
     std::string Name;
-    LocalTarget Target;
+    LocalOrder Order;
     Strings Names;
-    Strings Converted;
+    std::vector<RowState> Rows;
 };
 
 std::ostream& operator<<(std::ostream& out, const LocalCase& c)
 {
     return out << c.Name;
 }
+
+// A name that is not UTF-8 is not converted: its row says so in grey and gets no converted name.
+const RowState NotUtf8 { StatusNotUtf8, ColourGrey, "" };
 
 class LocalRunTest : public MemoryRunTest, public ::testing::WithParamInterface<LocalCase> { };
 
@@ -535,26 +538,33 @@ TEST_P(LocalRunTest, ConvertsWithoutCredentialsOrRequests)
     access.Endpoint = Service.Endpoint();
     auto job = MakeJob();
 
-    const JobOutcome outcome = Run(*job, RunOrder { access, GetParam().Target, nullptr });
+    const JobOutcome outcome = Run(*job, RunOrder { access, GetParam().Order, nullptr });
     EXPECT_EQ(outcome.End, JobEnd::Finished);
     EXPECT_EQ(outcome.Failure, "");
     EXPECT_EQ(Service.RequestCount(), 0u);
     EXPECT_EQ(WaitsSeen(), 0u);
     EXPECT_EQ(ProgressRows(), Sizes { names.size() });
-    std::vector<RowState> expected;
-    for (const std::string& converted : GetParam().Converted)
-        expected.push_back(Converted(converted));
-    EXPECT_THAT(Rows(), ElementsAreArray(expected));
+    EXPECT_THAT(Rows(), ElementsAreArray(GetParam().Rows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, LocalRunTest,
-    ::testing::Values(
-        LocalCase { "TraditionalToSimplified", LocalTarget::Simplified,
-            { "頭髮", "臺灣風景", "", "report" }, { "头发", "台湾风景", "", "report" } },
-        LocalCase { "SimplifiedToTraditional", LocalTarget::Traditional, { "头发", "后来" },
-            { "頭髮", "後來" } },
-        LocalCase {
-            "Latin", LocalTarget::Latin, { "周杰伦 - 七里香" }, { "zhou jie lun - qi li xiang" } }),
+    ::testing::Values(LocalCase { "TraditionalToSimplified", { LocalTarget::Simplified },
+                          { "頭髮", "臺灣風景", "", "report", "\xff\xfe" },
+                          { Converted("头发"), Converted("台湾风景"), Converted(""),
+                              Converted("report"), NotUtf8 } },
+        LocalCase { "SimplifiedToTraditional", { LocalTarget::Traditional },
+            { "头发", "后来", "\xcd\xb7\xb7\xa2" },
+            { Converted("頭髮"), Converted("後來"), NotUtf8 } },
+        LocalCase { "Latin", { LocalTarget::Latin }, { "周杰伦 - 七里香", "银行行长", "\xff\xfe" },
+            { Converted("zhou jie lun - qi li xiang"), Converted("yin hang hang zhang"),
+                NotUtf8 } },
+        // The style a run is given reaches the conversion.
+        LocalCase { "LatinJoined", { LocalTarget::Latin, PinyinStyle::Joined }, { "银行行长" },
+            { Converted("yinhang hangzhang") } },
+        LocalCase { "LatinTitle", { LocalTarget::Latin, PinyinStyle::Title }, { "银行行长" },
+            { Converted("Yinhang Hangzhang") } },
+        LocalCase { "LatinTones", { LocalTarget::Latin, PinyinStyle::Tones }, { "银行行长" },
+            { Converted("yínháng hángzhǎng") } }),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 TEST_F(MemoryRunTest, AStopEndsALongConversionAndLeavesTheLaterRows)
@@ -585,7 +595,7 @@ TEST_F(MemoryRunTest, AStopEndsALongConversionAndLeavesTheLaterRows)
     auto job = MakeJob();
     ServiceAccess access;
     access.Endpoint = Service.Endpoint();
-    Start(*job, RunOrder { access, LocalTarget::Simplified, nullptr });
+    Start(*job, RunOrder { access, LocalOrder { LocalTarget::Simplified }, nullptr });
     ASSERT_TRUE(reached.WaitFor(RunLimit));
     job->RequestStop();
     resume.Set();

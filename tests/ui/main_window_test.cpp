@@ -163,7 +163,7 @@ private slots:
         // The service's 28 targets, then the three converted on this machine.
         QCOMPARE(List("TargetLanguageBox")->count(), 31);
         QCOMPARE(List("TargetLanguageBox")->itemText(28), QString::fromUtf8("简体(本地)"));
-        QCOMPARE(List("TargetLanguageBox")->itemText(30), QString::fromUtf8("拼音(本地)"));
+        QCOMPARE(List("TargetLanguageBox")->itemText(30), QString::fromUtf8("拼音/罗马字(本地)"));
         QCOMPARE(List("TargetLanguageBox")->itemText(0), QString::fromUtf8("中文"));
 
         const QStringList parts { " Talvik", " V1.2", Window->StatusPartText(2), "Brackmoor", "" };

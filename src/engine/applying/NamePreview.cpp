@@ -42,7 +42,8 @@ RowPreview FromPlan(RenamePlan&& plan)
     case RenamePlan::Step::Refuse:
         if (plan.Error.value() == ENODATA)
             return Cell(PreviewKind::NotRenamed, PreviewNoTranslation, ENODATA);
-        return Problem(std::move(plan.To), PreviewProblem::Invalid, plan.Error.value());
+        return Problem(std::move(plan.To),
+            plan.Hides ? PreviewProblem::Hides : PreviewProblem::Invalid, plan.Error.value());
     case RenamePlan::Step::Keep:
         return Cell(PreviewKind::Unchanged, std::move(plan.To));
     case RenamePlan::Step::Rename:
@@ -408,6 +409,8 @@ std::string ProblemText(const RowPreview& preview)
         return "名称无效";
     case PreviewProblem::TooLong:
         return "名称过长";
+    case PreviewProblem::Hides:
+        return "新名称以.开头,将成为隐藏文件";
     }
     return {};
 }

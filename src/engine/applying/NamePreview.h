@@ -32,6 +32,7 @@ enum class PreviewProblem : std::uint8_t {
     Taken, // "已存在同名条目": an entry that stays has the name
     Invalid, // "名称无效": empty, "." or "..", or with "/" or a NUL byte
     TooLong, // "名称过长": longer than the folder's file system allows
+    Hides, // "新名称以.开头,将成为隐藏文件": starts with "." where the old name does not
 };
 
 // A row's cell. Small, as a million of them are made on every check: the tooltip of a problem is
@@ -41,17 +42,19 @@ struct RowPreview {
     PreviewKind Kind = PreviewKind::NotRenamed;
     PreviewProblem Problem = PreviewProblem::None; // for a Problem row
     // For a Problem row the errno the apply writes instead of renaming: 17 for a name that is
-    // taken or given twice, 22 for an invalid name, 36 for one too long. For a NotRenamed row the
+    // taken or given twice, 22 for an invalid name or one that would hide the entry, 36 for one
+    // too long. For a NotRenamed row the
     // errno the apply will write for it (61 without a translation, 2 without a usable folder).
     std::uint16_t Error = 0;
     std::uint32_t SameAsRow = 0; // for SameAsRow: the other row's number
 };
 
-// The tooltip of a Problem row: "与第 12 行重名", "已存在同名条目", "名称无效" or "名称过长".
+// The tooltip of a Problem row: "与第 12 行重名", "已存在同名条目", "名称无效", "名称过长" or
+// "新名称以.开头,将成为隐藏文件".
 std::string ProblemText(const RowPreview& preview);
 
 // A row's cell from the row and the template alone, as the apply composes its name: the checks
-// that need no other row and no file system (an invalid name).
+// that need no other row and no file system (an invalid name, a name that would hide the entry).
 RowPreview PreviewRow(const FileEntry& entry, std::string_view nameTemplate);
 
 struct NamePreview {

@@ -32,6 +32,10 @@ RenamePlan PlanRename(const FileEntry& entry, std::string_view nameTemplate)
     if (!IsEntryName(plan.From) || !IsEntryName(plan.To)) {
         plan.Next = RenamePlan::Step::Refuse;
         plan.Error = SystemError(EINVAL);
+    } else if (plan.To.starts_with('.') && !plan.From.starts_with('.')) {
+        plan.Next = RenamePlan::Step::Refuse;
+        plan.Error = SystemError(EINVAL);
+        plan.Hides = true;
     } else {
         plan.Next = plan.To == plan.From ? RenamePlan::Step::Keep : RenamePlan::Step::Rename;
     }

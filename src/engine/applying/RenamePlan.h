@@ -21,6 +21,9 @@ struct RenamePlan {
     std::error_code Error;
     std::string From; // the entry's name in its folder: old name, "." and extension; always set
     std::string To; // the new name with the same extension
+    // Refused because the new name starts with "." and the old one does not: the entry would be
+    // hidden (and left out of the program's own listings).
+    bool Hides = false;
 };
 
 // The name of a row's entry in its folder: old name, "." and extension (without one, the old name).
@@ -28,7 +31,7 @@ std::string EntryNameOf(const FileEntry& entry);
 
 // A template that uses the translation refuses a row without one (ENODATA). A name with "/" or a
 // NUL byte, or that would be "." or "..", is refused with EINVAL, the row's own name as well as
-// the new one.
+// the new one; so is a new name that starts with "." when the old one does not (Hides).
 RenamePlan PlanRename(const FileEntry& entry, std::string_view nameTemplate);
 
 // Writes a row's outcome: "成功" in black, or "失败:" and the errno value in red. False when the

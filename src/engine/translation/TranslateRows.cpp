@@ -2,6 +2,7 @@
 
 #include "engine/translation/JobPacing.h"
 #include "engine/translation/TranslationBlock.h"
+#include "platform/TextEncoding.h"
 #include "service/TranslateText.h"
 
 #include <optional>
@@ -243,12 +244,27 @@ void RowsPass::ReportProgress(std::size_t lastRow)
         Job.Progress(JobProgressMessage { Generation, lastRow });
 }
 
+// A row's result of a local conversion. A name that is not UTF-8 is no text to convert: its
+// row says so in grey and gets no converted name, so the file keeps its name.
+RowUpdate ConvertedRow(LocalConverter& converter, std::size_t row, const FileEntry& entry)
+{
+    if (!IsValidUtf8(entry.OldName))
+        return { row, StatusNotUtf8, ColourGrey, std::string() };
+    // The text the window shows for the name, as a service run would send it.
+    const BlockRow prepared = TranslationBlock::Prepare(row, entry);
+    return { row, StatusTranslated, ColourBlack,
+        prepared.Sent() ? converter.Convert(prepared.Line).value_or(std::string())
+                        : std::string() };
+}
+
 // The rows of one list generation converted on this machine, a chunk at a time: no requests, no
 // pauses, the same statuses and progress as a run of the service.
-RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation, LocalTarget target,
-    std::string& failure)
+RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation,
+    const LocalOrder& local, std::string& failure)
 {
-    auto converter = LocalConverter::Make(target);
+    LocalSetup setup;
+    setup.Style = local.Style;
+    auto converter = LocalConverter::Make(local.Target, setup);
     if (!converter) {
         failure = converter.Error();
         return RunEnd::Stopped;
@@ -266,10 +282,7 @@ RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation, Lo
             const std::optional<FileEntry> entry = list.Read(generation, row);
             if (!entry)
                 return RunEnd::ListGone;
-            // The text the window shows for the name, as a service run would send it.
-            const BlockRow prepared = TranslationBlock::Prepare(row, *entry);
-            updates.push_back({ row, StatusTranslated, ColourBlack,
-                prepared.Sent() ? converter.Value().Convert(prepared.Line) : std::string() });
+            updates.push_back(ConvertedRow(converter.Value(), row, *entry));
         }
         if (!list.WriteRows(generation, updates))
             return RunEnd::ListGone;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/conversion/LocalConversion.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/LocalConversion.h"
 #include "engine/translation/SharedMemory.h"
 #include "service/ServiceAccess.h"
 
@@ -49,12 +49,18 @@ struct JobOutcome {
 // the progress callback; a start made after this may already be running.
 using JobEndCallback = std::function<void(const JobOutcome& outcome)>;
 
+// A conversion on this machine: the target, and how "拼音/罗马字(本地)" writes its words.
+struct LocalOrder {
+    LocalTarget Target = LocalTarget::Latin;
+    PinyinStyle Style = PinyinStyle::Spaced;
+};
+
 // What a run is to do, copied when it starts: ask the service with Access, or convert the names
 // on this machine (Local); and look names up in the memory first, storing what the service gives
 // (none: no memory).
 struct RunOrder {
     ServiceAccess Access;
-    std::optional<LocalTarget> Local;
+    std::optional<LocalOrder> Local;
     std::shared_ptr<SharedMemory> Memory;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/jobs/TranslationController.h"
 
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 #include "engine/translation/MemoryFile.h"
 #include "engine/translation/TranslationBlock.h"
 #include "ui/widgets/DisplayText.h"
@@ -94,7 +94,9 @@ void TranslationController::StartTranslation()
         ShowRunMessage(Owner, "错误", "翻译API未设置");
         return;
     }
-    talvik::RunOrder order { ServiceAccessOf(Store), local, nullptr };
+    talvik::RunOrder order { ServiceAccessOf(Store), std::nullopt, nullptr };
+    if (local)
+        order.Local = talvik::LocalOrder { *local, talvik::PinyinStyleOf(values.PinyinStyle) };
     if (!local && values.UseMemory) {
         order.Memory = Memory;
         LastRun = RunLanguages { List->Generation(), values.FromLang, values.ToLang };

@@ -4,8 +4,8 @@
 #include "ui/windows/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
+#include "engine/conversion/LocalConversion.h"
 #include "engine/journal/JournalFolder.h"
-#include "engine/translation/LocalConversion.h"
 #include "service/ServiceVocabularies.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"

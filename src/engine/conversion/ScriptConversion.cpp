@@ -1,6 +1,6 @@
-#include "engine/translation/ScriptConversion.h"
+#include "engine/conversion/ScriptConversion.h"
 
-#include "engine/translation/AsciiText.h"
+#include "engine/conversion/AsciiText.h"
 
 #include <mutex>
 #include <opencc.h>

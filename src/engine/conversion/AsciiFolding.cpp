@@ -1,4 +1,4 @@
-#include "engine/translation/AsciiFolding.h"
+#include "engine/conversion/AsciiFolding.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

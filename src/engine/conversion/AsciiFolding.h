@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/translation/CodePointTable.h"
-#include "engine/translation/IcuTransliterator.h"
+#include "engine/conversion/CodePointTable.h"
+#include "engine/conversion/IcuTransliterator.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/translation/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/translation/CodePointTable.h"
+#include "engine/conversion/CodePointTable.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/translation/Romanisation.h"
+#include "engine/conversion/Romanisation.h"
 
-#include "engine/translation/AsciiText.h"
-#include "engine/translation/ScriptRuns.h"
+#include "engine/conversion/AsciiText.h"
+#include "engine/conversion/ScriptRuns.h"
 
 #include <unicode/uchar.h>
 
@@ -9,23 +9,38 @@ namespace talvik {
 
 Result<Romanisation> Romanisation::Make()
 {
-    auto hanLatin = OpenTransliterator("Hani-Latin");
-    if (!hanLatin)
-        return Result<Romanisation>::Failure(hanLatin.Error());
     auto folding = AsciiFolding::Make();
     if (!folding)
         return Result<Romanisation>::Failure(folding.Error());
-    return Romanisation(std::move(hanLatin).Value(), std::move(folding).Value());
+    return Romanisation(std::move(folding).Value());
 }
 
-Romanisation::Romanisation(IcuTransliterator hanLatin, AsciiFolding folding)
-    : HanLatin(std::move(hanLatin))
-    , Han(HanPinyin::Follow(*HanLatin))
-    , Folding(std::move(folding))
+Romanisation::Romanisation(AsciiFolding folding)
+    : Folding(std::move(folding))
 {
     const auto scripts = static_cast<std::size_t>(u_getIntPropertyMaxValue(UCHAR_SCRIPT)) + 1;
     ScriptTransliterators.resize(scripts);
     ScriptsTried.resize(scripts, false);
+}
+
+bool Romanisation::FastHan()
+{
+    OpenHan();
+    return Han.has_value();
+}
+
+// Han-Latin's rules take ICU long to build the first time in a process, and most names have no
+// Han for this class (the Latin target reads Chinese by words): opened at the first Han run.
+void Romanisation::OpenHan()
+{
+    if (HanTried)
+        return;
+    HanTried = true;
+    auto opened = OpenTransliterator("Hani-Latin");
+    if (!opened)
+        return;
+    HanLatin = std::move(opened).Value();
+    Han = HanPinyin::Follow(*HanLatin);
 }
 
 std::string Romanisation::Convert(std::string_view utf8)
@@ -44,6 +59,8 @@ std::string Romanisation::Convert(std::string_view utf8)
 bool Romanisation::TransliterateRun(
     UScriptCode script, icu::UnicodeString& text, UTransPosition& position)
 {
+    if (script == USCRIPT_HAN)
+        OpenHan();
     if (script == USCRIPT_HAN && Han) {
         Han->Transliterate(text, position);
         return true;

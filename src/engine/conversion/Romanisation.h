@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/translation/AsciiFolding.h"
-#include "engine/translation/HanPinyin.h"
-#include "engine/translation/IcuTransliterator.h"
+#include "engine/conversion/AsciiFolding.h"
+#include "engine/conversion/HanPinyin.h"
+#include "engine/conversion/IcuTransliterator.h"
 #include "platform/Result.h"
 
 #include <optional>
@@ -25,23 +25,27 @@ namespace talvik {
 // An object learns as it works and is not to be shared between threads; make one per thread.
 class Romanisation {
 public:
-    // Fails with a text naming the Debian package to install when ICU lacks the rules.
+    // Fails with a text naming the Debian package to install when ICU lacks the rules. ICU's
+    // Han-Latin is opened at the first Han run; without it, Han stays as it is.
     [[nodiscard]] static Result<Romanisation> Make();
 
     // A valid UTF-8 text in, UTF-8 out.
     std::string Convert(std::string_view utf8);
 
     // Whether Han runs take the fast way; with another ICU build they may go through Han-Latin.
-    bool FastHan() const { return Han.has_value(); }
+    bool FastHan();
 
 private:
-    Romanisation(IcuTransliterator hanLatin, AsciiFolding folding);
+    explicit Romanisation(AsciiFolding folding);
+
+    void OpenHan();
 
     bool TransliterateRun(UScriptCode script, icu::UnicodeString& text, UTransPosition& position);
     const icu::Transliterator* ForScript(UScriptCode script);
 
     IcuTransliterator HanLatin;
     std::optional<HanPinyin> Han;
+    bool HanTried = false;
     AsciiFolding Folding;
     // The transliterator of each script, opened when a run of it first comes; an empty entry
     // once tried for a script that has none.

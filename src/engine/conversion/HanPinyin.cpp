@@ -1,6 +1,6 @@
-#include "engine/translation/HanPinyin.h"
+#include "engine/conversion/HanPinyin.h"
 
-#include "engine/translation/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator.h"
 
 #include <sstream>
 #include <string_view>

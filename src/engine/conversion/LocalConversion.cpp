@@ -1,7 +1,7 @@
-#include "engine/translation/LocalConversion.h"
+#include "engine/conversion/LocalConversion.h"
 
-#include "engine/translation/Romanisation.h"
-#include "engine/translation/ScriptConversion.h"
+#include "engine/conversion/LatinConversion.h"
+#include "engine/conversion/ScriptConversion.h"
 #include "platform/TextEncoding.h"
 
 namespace talvik {
@@ -11,21 +11,16 @@ std::string DefaultOpenccFolder()
     return TALVIK_OPENCC_DATA;
 }
 
-Result<LocalConverter> LocalConverter::Make(LocalTarget target)
-{
-    return Make(target, DefaultOpenccFolder());
-}
-
-Result<LocalConverter> LocalConverter::Make(LocalTarget target, const std::string& openccFolder)
+Result<LocalConverter> LocalConverter::Make(LocalTarget target, const LocalSetup& setup)
 {
     if (target == LocalTarget::Latin) {
-        auto latin = Romanisation::Make();
+        auto latin = LatinConversion::Make(setup.Style, setup.MecabFolder);
         if (!latin)
             return Result<LocalConverter>::Failure(latin.Error());
-        return LocalConverter(std::make_unique<Romanisation>(std::move(latin).Value()));
+        return LocalConverter(std::make_unique<LatinConversion>(std::move(latin).Value()));
     }
     auto script = ScriptConversion::Open(
-        openccFolder, target == LocalTarget::Simplified ? "t2s.json" : "s2t.json");
+        setup.OpenccFolder, target == LocalTarget::Simplified ? "t2s.json" : "s2t.json");
     if (!script)
         return Result<LocalConverter>::Failure(script.Error());
     return LocalConverter(std::make_unique<ScriptConversion>(std::move(script).Value()));
@@ -36,7 +31,7 @@ LocalConverter::LocalConverter(std::unique_ptr<ScriptConversion> script)
 {
 }
 
-LocalConverter::LocalConverter(std::unique_ptr<Romanisation> latin)
+LocalConverter::LocalConverter(std::unique_ptr<LatinConversion> latin)
     : Latin(std::move(latin))
 {
 }
@@ -45,13 +40,10 @@ LocalConverter::LocalConverter(LocalConverter&&) noexcept = default;
 LocalConverter& LocalConverter::operator=(LocalConverter&&) noexcept = default;
 LocalConverter::~LocalConverter() = default;
 
-std::string LocalConverter::Convert(std::string_view name)
+std::optional<std::string> LocalConverter::Convert(std::string_view name)
 {
-    std::string repaired;
-    if (!IsValidUtf8(name)) {
-        repaired = NameToUtf8(name);
-        name = repaired;
-    }
+    if (!IsValidUtf8(name))
+        return std::nullopt;
     return Script ? Script->Convert(name) : Latin->Convert(name);
 }
 
