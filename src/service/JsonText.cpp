@@ -17,10 +17,11 @@ const Json::Value& JsonMember(const Json::Value& holder, const char* name)
     return found != nullptr ? *found : Json::Value::nullSingleton();
 }
 
-std::optional<Json::Value> ParseJson(std::string_view text)
+std::optional<Json::Value> ParseJson(std::string_view text, bool wholeText)
 {
     try {
-        const Json::CharReaderBuilder builder;
+        Json::CharReaderBuilder builder;
+        builder["failIfExtra"] = wholeText;
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string errors;
