@@ -215,6 +215,21 @@ TEST(TencentProviderTest, AReplyOfAnotherFormIsUnreadable)
     }
 }
 
+TEST(TencentProviderTest, AnAddressWithoutAHostIsRefusedBeforeSending)
+{
+    TencentSettings settings;
+    settings.SecretId = "AKIDexample";
+    settings.SecretKey = "secret";
+    settings.Url = "tmt.tencentcloudapi.com";
+
+    const ProviderReply reply
+        = TencentProvider(settings).Translate(NamesOf({ "a" }), EnglishToChinese);
+
+    ASSERT_TRUE(reply.Failed());
+    EXPECT_EQ(reply.Error->Kind, Refused);
+    EXPECT_EQ(reply.Error->Text, "服务地址无效:需以 http:// 或 https:// 开头");
+}
+
 TEST(TencentProviderTest, AnotherStatusIsANetworkError)
 {
     StandInTencent service;

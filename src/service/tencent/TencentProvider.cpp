@@ -46,6 +46,9 @@ constexpr std::array<LanguageCodes, 29> TencentLanguages { {
     { "vie", "vi", "vi" },
 } };
 
+// The request is signed for the host of the address, so an address must name one.
+constexpr const char* InvalidUrlMessage = "服务地址无效:需以 http:// 或 https:// 开头";
+
 std::string Payload(std::span<const ProviderName> names, const ProviderLanguages& languages)
 {
     Json::Value body;
@@ -118,6 +121,8 @@ std::optional<HttpRequest> TencentProvider::SignedRequest(std::string payload) c
 ProviderReply TencentProvider::Send(std::span<const ProviderName> names,
     const ProviderLanguages& languages, const ManualResetEvent* cancel) const
 {
+    if (!Settings.Url.empty() && HostOfUrl(Settings.Url).empty())
+        return ProviderReply::Failure({ ProviderFailure::Refused, InvalidUrlMessage, false, {} });
     const std::optional<HttpRequest> request = SignedRequest(Payload(names, languages));
     if (!request)
         return ProviderReply::Failure({ ProviderFailure::Refused, "翻译请求失败", false, {} });
