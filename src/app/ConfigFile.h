@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConfigLocation.h"
+#include "app/ProviderRanges.h"
 #include "app/ServicePlan.h"
 #include "platform/Result.h"
 
@@ -12,9 +13,10 @@
 
 namespace talvik {
 
-// cfg.ini: the service id and key, the name template, the positions of the two language lists
-// and what the service plan allows. Every entry is declared once, in ConfigEntries, bound to the
-// field of ConfigValues it fills; both the load and the save go through that table in order.
+// cfg.ini: the service id and key, the name template, the positions of the two language lists,
+// what the service plan allows, the translation provider chosen and the settings of each. Every
+// entry is declared once, in ConfigEntries, bound to the field of ConfigValues it fills; both the
+// load and the save go through that table in order.
 
 // FromText and ToText are list positions as decimal text. The save writes the text fields that
 // are not empty; the numbers are only ever read.
@@ -30,6 +32,25 @@ struct ConfigValues {
     // How "拼音/罗马字(本地)" writes words: one of PinyinStyleChoices; a save of an empty one
     // leaves the entry as it is.
     std::string PinyinStyle {};
+    // The provider's keyword (ProviderSetup.h) and the proxy every request goes through.
+    std::string Provider {};
+    std::string Proxy {};
+    // The OpenAI-compatible server: its base address, model, key (empty for a local server
+    // that needs none), names per request, requests per second, seconds a request may take.
+    std::string OpenAiUrl {};
+    std::string OpenAiModel {};
+    std::string OpenAiKey {};
+    int OpenAiBatch = OpenAiBatchRange.Default;
+    int OpenAiRequestsPerSecond = OpenAiRequestsPerSecondRange.Default;
+    int OpenAiTimeout = OpenAiTimeoutRange.Default;
+    // Tencent Cloud: another address to reach it by, the SecretId and SecretKey, the region.
+    std::string TencentUrl {};
+    std::string TencentId {};
+    std::string TencentKey {};
+    std::string TencentRegion {};
+    // DeepL: another address to reach it by, and the key.
+    std::string DeepLUrl {};
+    std::string DeepLKey {};
 };
 
 // How an entry is kept in the file.
@@ -71,7 +92,7 @@ struct ConfigEntry {
     ConfigStorage Storage;
 };
 
-inline constexpr std::array<ConfigEntry, 9> ConfigEntries { {
+inline constexpr std::array<ConfigEntry, 23> ConfigEntries { {
     { "API", "ID", TextField { &ConfigValues::AppId, "" }, ConfigStorage::Plain },
     { "API", "KEY", TextField { &ConfigValues::AppKey, "" }, ConfigStorage::Enciphered },
     { "CONFIG", "SAVE", TextField { &ConfigValues::NameTemplate, "{翻}_{原}" },
@@ -87,6 +108,25 @@ inline constexpr std::array<ConfigEntry, 9> ConfigEntries { {
         ConfigStorage::ReadOnly },
     { "CONFIG", "PINYIN", ChoiceField { &ConfigValues::PinyinStyle, PinyinStyleChoices },
         ConfigStorage::Plain },
+    { "CONFIG", "PROVIDER", TextField { &ConfigValues::Provider, "baidu" }, ConfigStorage::Plain },
+    { "CONFIG", "PROXY", TextField { &ConfigValues::Proxy, "" }, ConfigStorage::Plain },
+    { "OPENAI", "URL", TextField { &ConfigValues::OpenAiUrl, "" }, ConfigStorage::Plain },
+    { "OPENAI", "MODEL", TextField { &ConfigValues::OpenAiModel, "" }, ConfigStorage::Plain },
+    { "OPENAI", "KEY", TextField { &ConfigValues::OpenAiKey, "" }, ConfigStorage::Enciphered },
+    { "OPENAI", "BATCH", NumberField { &ConfigValues::OpenAiBatch, OpenAiBatchRange },
+        ConfigStorage::ReadOnly },
+    { "OPENAI", "QPS",
+        NumberField { &ConfigValues::OpenAiRequestsPerSecond, OpenAiRequestsPerSecondRange },
+        ConfigStorage::ReadOnly },
+    { "OPENAI", "TIMEOUT", NumberField { &ConfigValues::OpenAiTimeout, OpenAiTimeoutRange },
+        ConfigStorage::ReadOnly },
+    { "TENCENT", "URL", TextField { &ConfigValues::TencentUrl, "" }, ConfigStorage::Plain },
+    { "TENCENT", "ID", TextField { &ConfigValues::TencentId, "" }, ConfigStorage::Plain },
+    { "TENCENT", "KEY", TextField { &ConfigValues::TencentKey, "" }, ConfigStorage::Enciphered },
+    { "TENCENT", "REGION", TextField { &ConfigValues::TencentRegion, "ap-beijing" },
+        ConfigStorage::Plain },
+    { "DEEPL", "URL", TextField { &ConfigValues::DeepLUrl, "" }, ConfigStorage::Plain },
+    { "DEEPL", "KEY", TextField { &ConfigValues::DeepLKey, "" }, ConfigStorage::Enciphered },
 } };
 
 // A configuration file larger than this is no configuration file; it is left alone.

@@ -1,5 +1,7 @@
 #include "service/Md5Digest.h"
 
+#include "service/HexText.h"
+
 #include <openssl/evp.h>
 
 namespace talvik {
@@ -10,15 +12,7 @@ std::optional<std::string> Md5Hex(const std::string& bytes)
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
         return std::nullopt;
-
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(Digits[digest[i] >> 4]);
-        hex.push_back(Digits[digest[i] & 0x0F]);
-    }
-    return hex;
+    return LowerHex({ reinterpret_cast<const char*>(digest), length });
 }
 
 } // namespace talvik

@@ -1,33 +1,20 @@
 #include "service/ReplyReader.h"
 
+#include "service/JsonText.h"
 #include "service/ReplyErrorCode.h"
 #include "service/ServiceVocabularies.h"
 
-#include <json/reader.h>
-
-#include <cstring>
 #include <exception>
-#include <memory>
 #include <optional>
 
 namespace talvik {
 
 namespace {
 
-// A member of an object; null for a missing member and for a holder that is no object (an
-// array root has no members), where jsoncpp's own lookup would throw.
-const Json::Value& Member(const Json::Value& holder, const char* name)
-{
-    if (!holder.isObject())
-        return Json::Value::nullSingleton();
-    const Json::Value* found = holder.find(name, name + std::strlen(name));
-    return found != nullptr ? *found : Json::Value::nullSingleton();
-}
-
 // A member read as text: missing or null reads as empty; any kind but text is refused.
 std::optional<std::string> ReadText(const Json::Value& holder, const char* name)
 {
-    const Json::Value& member = Member(holder, name);
+    const Json::Value& member = JsonMember(holder, name);
     if (member.isNull())
         return std::string();
     if (!member.isString())
@@ -46,13 +33,8 @@ void TrimTranslation(std::string& text)
 // The reply's root: an object or an array; nothing for a body that is neither, or no JSON.
 std::optional<Json::Value> Parse(const std::string& body)
 {
-    const Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors))
-        return std::nullopt;
-    if (!root.isObject() && !root.isArray())
+    std::optional<Json::Value> root = ParseJson(body);
+    if (!root || (!root->isObject() && !root->isArray()))
         return std::nullopt;
     return root;
 }
@@ -60,7 +42,7 @@ std::optional<Json::Value> Parse(const std::string& body)
 // The source line is only a hint for matching; one of the wrong kind reads as none.
 std::optional<std::string> ReadSource(const Json::Value& element)
 {
-    const Json::Value& source = Member(element, "src");
+    const Json::Value& source = JsonMember(element, "src");
     if (!source.isString())
         return std::nullopt;
     return source.asString();
@@ -74,7 +56,7 @@ std::string RefusalMessage(std::int32_t code, const Json::Value& root)
     if (!message.empty())
         return message;
     message = "错误码:" + std::to_string(code);
-    const Json::Value& detail = Member(root, "error_msg");
+    const Json::Value& detail = JsonMember(root, "error_msg");
     if (detail.isString() && !detail.asString().empty())
         message += " " + detail.asString();
     return message;
@@ -82,22 +64,23 @@ std::string RefusalMessage(std::int32_t code, const Json::Value& root)
 
 TranslationReply ReadTranslations(const Json::Value& root)
 {
-    const std::optional<std::int32_t> code = ReadErrorCode(Member(root, "error_code"));
+    const std::optional<std::int32_t> code = ReadErrorCode(JsonMember(root, "error_code"));
     if (!code)
-        return TranslationReply::Failed(InvalidErrorCodeMessage);
+        return TranslationReply::Failed(InvalidErrorCodeMessage, ProviderFailure::UnreadableReply);
     if (*code != 0 && *code != ServiceSuccessCode)
-        return TranslationReply::Failed(RefusalMessage(*code, root), *code);
+        return TranslationReply::Failed(
+            RefusalMessage(*code, root), ServiceErrorKind(*code), *code);
 
     const std::optional<std::string> to = ReadText(root, "to");
     const std::optional<std::string> from = ReadText(root, "from");
     if (!to || !from)
-        return TranslationReply::Failed(MalformedReplyMessage);
+        return TranslationReply::Failed(MalformedReplyMessage, ProviderFailure::UnreadableReply);
     if (*from == *to)
-        return TranslationReply::Failed("源语言相同");
+        return TranslationReply::Failed("源语言相同", ProviderFailure::Language);
 
     TranslationReply reply;
     reply.Outcome = ReplyOutcome::Translated;
-    const Json::Value& elements = Member(root, "trans_result");
+    const Json::Value& elements = JsonMember(root, "trans_result");
     if (!elements.isArray())
         return reply;
     reply.Lines.reserve(elements.size());
@@ -106,7 +89,8 @@ TranslationReply ReadTranslations(const Json::Value& root)
         // translation, and the other lines of the block keep theirs.
         std::optional<std::string> translation = ReadText(element, "dst");
         if (!translation)
-            return TranslationReply::Failed(MalformedReplyMessage);
+            return TranslationReply::Failed(
+                MalformedReplyMessage, ProviderFailure::UnreadableReply);
         TrimTranslation(*translation);
         reply.Lines.push_back({ ReadSource(element), std::move(*translation) });
     }
@@ -120,11 +104,11 @@ TranslationReply ReadReply(const std::string& body)
     try {
         const std::optional<Json::Value> root = Parse(body);
         if (!root)
-            return TranslationReply::Failed("JSON对象创建失败");
+            return TranslationReply::Failed("JSON对象创建失败", ProviderFailure::UnreadableReply);
         return ReadTranslations(*root);
     } catch (const std::exception&) {
         // jsoncpp reports some faults, such as nesting beyond its depth limit, by throwing.
-        return TranslationReply::Failed("JSON对象创建失败");
+        return TranslationReply::Failed("JSON对象创建失败", ProviderFailure::UnreadableReply);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BuildSettings.h"
-#include "service/HttpGet.h"
+#include "service/HttpClient.h"
 
 #include <string>
 
@@ -20,6 +20,8 @@ struct ServiceAccess {
     int CharactersPerRequest = 1000;
     // The program always uses the built-in endpoint; tests point it at a local server.
     std::string Endpoint = TranslateEndpoint;
+    // The proxy to go through; empty for the one the environment names, if any.
+    std::string Proxy;
     // Time, redirect and size bounds: a misbehaving server can neither keep a worker busy
     // forever nor exhaust memory.
     HttpLimits Limits;

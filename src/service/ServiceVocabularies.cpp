@@ -41,22 +41,25 @@ namespace {
 struct ErrorEntry {
     std::int32_t Code;
     const char* Message;
+    ProviderFailure Kind;
 };
 
+using enum ProviderFailure;
+
 constexpr std::array<ErrorEntry, 13> ServiceErrors { {
-    { 52001, "请求超时" },
-    { 52002, "系统错误" },
-    { 52003, "未授权用户" },
-    { 54000, "必填参数为空" },
-    { 54001, "签名错误" },
-    { 54003, "访问频率受限" },
-    { 54004, "账户余额不足" },
-    { 54005, "长query请求频繁" },
-    { 58000, "客户端IP非法" },
-    { 58001, "译文语言方向不支持" },
-    { 58002, "服务当前已关闭" },
-    { 58003, "IP封禁24小时" },
-    { 90107, "认证未通过或未生效" },
+    { 52001, "请求超时", Busy },
+    { 52002, "系统错误", Busy },
+    { 52003, "未授权用户", Credentials },
+    { 54000, "必填参数为空", Refused },
+    { 54001, "签名错误", Credentials },
+    { 54003, "访问频率受限", RateLimit },
+    { 54004, "账户余额不足", Quota },
+    { 54005, "长query请求频繁", RateLimit },
+    { 58000, "客户端IP非法", Credentials },
+    { 58001, "译文语言方向不支持", Language },
+    { 58002, "服务当前已关闭", Refused },
+    { 58003, "IP封禁24小时", Refused },
+    { 90107, "认证未通过或未生效", Credentials },
 } };
 
 std::string CodeAt(std::span<const LanguageEntry> languages, int index)
@@ -64,6 +67,15 @@ std::string CodeAt(std::span<const LanguageEntry> languages, int index)
     const int last = static_cast<int>(languages.size()) - 1;
     const int bounded = index < 0 ? 0 : (index > last ? last : index);
     return languages[static_cast<std::size_t>(bounded)].Code;
+}
+
+const ErrorEntry* FindError(std::int32_t code)
+{
+    for (const ErrorEntry& error : ServiceErrors) {
+        if (error.Code == code)
+            return &error;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -78,13 +90,25 @@ std::string TargetLanguageCode(int index)
     return CodeAt(TargetLanguages, index);
 }
 
-std::string ServiceErrorMessage(std::int32_t code)
+std::string LanguageCaption(const std::string& code)
 {
-    for (const ErrorEntry& error : ServiceErrors) {
-        if (error.Code == code)
-            return error.Message;
+    for (const LanguageEntry& language : SourceLanguages) {
+        if (code == language.Code)
+            return language.Caption;
     }
     return {};
+}
+
+std::string ServiceErrorMessage(std::int32_t code)
+{
+    const ErrorEntry* error = FindError(code);
+    return error != nullptr ? error->Message : std::string();
+}
+
+ProviderFailure ServiceErrorKind(std::int32_t code)
+{
+    const ErrorEntry* error = FindError(code);
+    return error != nullptr ? error->Kind : Refused;
 }
 
 } // namespace talvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/ProviderError.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -24,7 +26,13 @@ extern const std::span<const LanguageEntry, 28> TargetLanguages;
 std::string SourceLanguageCode(int index);
 std::string TargetLanguageCode(int index);
 
+// The caption of a code of the source list ("英语" for "en"); empty for a code it does not hold.
+std::string LanguageCaption(const std::string& code);
+
 // The message shown for one of the service's error codes; empty for a code it does not list.
 std::string ServiceErrorMessage(std::int32_t code);
+// The kind of failure one of the service's error codes stands for; Refused for a code it does not
+// list.
+ProviderFailure ServiceErrorKind(std::int32_t code);
 
 } // namespace talvik

@@ -1,6 +1,6 @@
 #include "service/TranslateText.h"
 
-#include "service/HttpGet.h"
+#include "service/HttpClient.h"
 #include "service/ReplyReader.h"
 #include "service/TranslateUrl.h"
 
@@ -21,15 +21,19 @@ TranslationReply TranslateLines(
     try {
         const std::optional<std::string> url = BuildTranslateUrl(access, sourceText);
         if (!url)
-            return TranslationReply::Failed(RequestFailedMessage);
-        const HttpReply reply = HttpGet(*url, access.Limits, cancel);
+            return TranslationReply::Failed(RequestFailedMessage, ProviderFailure::Refused);
+        HttpRequest request;
+        request.Url = *url;
+        request.Proxy = access.Proxy;
+        const HttpReply reply = HttpSend(request, access.Limits, cancel);
         if (reply.Cancelled)
             return TranslationReply::Cancelled();
         if (reply.Status != 200)
-            return TranslationReply::Failed("网络访问错误:" + std::to_string(reply.Status));
+            return TranslationReply::Failed(
+                "网络访问错误:" + std::to_string(reply.Status), ProviderFailure::Network);
         return ReadReply(reply.Body);
     } catch (const std::exception&) {
-        return TranslationReply::Failed(RequestFailedMessage);
+        return TranslationReply::Failed(RequestFailedMessage, ProviderFailure::Refused);
     }
 }
 

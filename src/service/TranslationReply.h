@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/ProviderError.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,11 +28,15 @@ struct TranslationReply {
     std::string Failure;
     // The service's own error code when it refused the request; 0 for every other failure.
     std::int32_t ServiceCode = 0;
+    // What kind of failure it was.
+    ProviderFailure Kind = ProviderFailure::Refused;
 
-    static TranslationReply Failed(std::string failure, std::int32_t serviceCode = 0)
+    static TranslationReply Failed(
+        std::string failure, ProviderFailure kind, std::int32_t serviceCode = 0)
     {
         TranslationReply reply;
         reply.Failure = std::move(failure);
+        reply.Kind = kind;
         reply.ServiceCode = serviceCode;
         return reply;
     }

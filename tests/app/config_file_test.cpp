@@ -483,5 +483,142 @@ TEST_F(ConfigFileTest, SavesNeverWriteThePlanKeys)
     EXPECT_EQ(loaded.CharactersPerRequest, 1000);
 }
 
+// The settings of every provider, saved by the settings window and read back at the next start.
+TEST_F(ConfigFileTest, ProviderSettingsAreSavedAndReadBackWithTheKeysEnciphered)
+{
+    ConfigValues values;
+    values.Provider = "tencent";
+    values.Proxy = "http://127.0.0.1:7890";
+    values.OpenAiUrl = "http://127.0.0.1:8080/v1";
+    values.OpenAiModel = "qwen2.5-7b-instruct";
+    values.OpenAiKey = "sk-openai-secret-0001";
+    values.TencentUrl = "https://tmt.tencentcloudapi.com";
+    values.TencentId = "AKIDexampleSecretId";
+    values.TencentKey = "tencent-secret-key-0002";
+    values.TencentRegion = "ap-shanghai";
+    values.DeepLUrl = "https://api-free.deepl.com";
+    values.DeepLKey = "deepl-secret-key-0003:fx";
+    Save(values);
+
+    const std::string text = FileText();
+    for (const std::string* key : { &values.OpenAiKey, &values.TencentKey, &values.DeepLKey })
+        EXPECT_EQ(text.find(*key), std::string::npos) << text;
+    for (const char* section : { "[OPENAI]", "[TENCENT]", "[DEEPL]" }) {
+        const std::size_t at = text.find(section);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t keyLine = text.find("KEY=", at);
+        ASSERT_NE(keyLine, std::string::npos) << text;
+        EXPECT_EQ(
+            text.compare(keyLine + 4, std::string(ProtectedKeyMark).size(), ProtectedKeyMark), 0)
+            << text;
+    }
+    EXPECT_NE(text.find("PROVIDER=tencent\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("MODEL=qwen2.5-7b-instruct\r\n"), std::string::npos) << text;
+
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.Provider, values.Provider);
+    EXPECT_EQ(loaded.Proxy, values.Proxy);
+    EXPECT_EQ(loaded.OpenAiUrl, values.OpenAiUrl);
+    EXPECT_EQ(loaded.OpenAiModel, values.OpenAiModel);
+    EXPECT_EQ(loaded.OpenAiKey, values.OpenAiKey);
+    EXPECT_EQ(loaded.TencentUrl, values.TencentUrl);
+    EXPECT_EQ(loaded.TencentId, values.TencentId);
+    EXPECT_EQ(loaded.TencentKey, values.TencentKey);
+    EXPECT_EQ(loaded.TencentRegion, values.TencentRegion);
+    EXPECT_EQ(loaded.DeepLUrl, values.DeepLUrl);
+    EXPECT_EQ(loaded.DeepLKey, values.DeepLKey);
+}
+
+TEST_F(ConfigFileTest, ProviderDefaultsWhenTheFileHasNone)
+{
+    Temp.MakeFile("cfg.ini", "[API]\r\nID=x\r\n");
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.Provider, "baidu");
+    EXPECT_EQ(loaded.TencentRegion, "ap-beijing");
+    EXPECT_EQ(loaded.OpenAiBatch, 50);
+    EXPECT_EQ(loaded.OpenAiRequestsPerSecond, 1);
+    EXPECT_EQ(loaded.OpenAiTimeout, 120);
+    EXPECT_EQ(loaded.Proxy, "");
+    EXPECT_EQ(loaded.OpenAiKey, "");
+}
+
+// Every key of every provider is stored like the first one: enciphered.
+TEST_F(ConfigFileTest, EveryKeyEntryIsEnciphered)
+{
+    for (const ConfigEntry& entry : ConfigEntries) {
+        if (std::string_view(entry.Key) == "KEY") {
+            EXPECT_EQ(entry.Storage, ConfigStorage::Enciphered) << entry.Section;
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, ProviderKeysTypedInTheClearAreEncipheredByTheNextSave)
+{
+    Temp.MakeFile("cfg.ini",
+        "[OPENAI]\r\nKEY=sk-typed-by-hand\r\n[TENCENT]\r\nKEY=tencent-typed\r\n"
+        "[DEEPL]\r\nKEY=\"deepl-typed:fx\"\r\n");
+
+    Save({ "", "", "", "3", "" });
+
+    const std::string text = FileText();
+    for (const char* key : { "sk-typed-by-hand", "tencent-typed", "deepl-typed" })
+        EXPECT_EQ(text.find(key), std::string::npos) << text;
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.OpenAiKey, "sk-typed-by-hand");
+    EXPECT_EQ(loaded.TencentKey, "tencent-typed");
+    EXPECT_EQ(loaded.DeepLKey, "deepl-typed:fx");
+}
+
+struct ProviderNumberCase {
+    std::string Name;
+    std::string Lines; // the [OPENAI] lines of the file
+    int Batch;
+    int RequestsPerSecond;
+    int Timeout;
+};
+
+void PrintTo(const ProviderNumberCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
+class ProviderNumbersTest : public ::testing::TestWithParam<ProviderNumberCase> {
+protected:
+    TempFolder Temp;
+};
+
+TEST_P(ProviderNumbersTest, LoadBoundedWithTheirDefaults)
+{
+    Temp.MakeFile("cfg.ini", "[OPENAI]\r\n" + GetParam().Lines + "[CONFIG]\r\nQPS=7\r\n");
+    const ConfigValues loaded = LoadConfig({ Temp / "cfg.ini", Temp / "keys" });
+    EXPECT_EQ(loaded.OpenAiBatch, GetParam().Batch);
+    EXPECT_EQ(loaded.OpenAiRequestsPerSecond, GetParam().RequestsPerSecond);
+    EXPECT_EQ(loaded.OpenAiTimeout, GetParam().Timeout);
+    // The plan of the default provider is its own.
+    EXPECT_EQ(loaded.RequestsPerSecond, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProviderNumbersTest,
+    ::testing::Values(ProviderNumberCase { "Missing", "MODEL=m\r\n", 50, 1, 120 },
+        ProviderNumberCase { "Inside", "BATCH=20\r\nQPS=4\r\nTIMEOUT=600\r\n", 20, 4, 600 },
+        ProviderNumberCase {
+            "Above", "BATCH=1000\r\nQPS=1000\r\nTIMEOUT=99999\r\n", 100, 100, 3600 },
+        ProviderNumberCase { "Below", "BATCH=0\r\nQPS=0\r\nTIMEOUT=1\r\n", 1, 1, 5 },
+        ProviderNumberCase { "Words", "BATCH=many\r\nQPS=fast\r\nTIMEOUT=long\r\n", 50, 1, 120 }),
+    [](const ::testing::TestParamInfo<ProviderNumberCase>& paramInfo) {
+        return paramInfo.param.Name;
+    });
+
+TEST_F(ConfigFileTest, SavesNeverWriteTheProviderNumbers)
+{
+    ConfigValues values;
+    values.Provider = "openai";
+    values.OpenAiBatch = 10;
+    values.OpenAiRequestsPerSecond = 3;
+    values.OpenAiTimeout = 300;
+    Save(values);
+    EXPECT_EQ(FileText(), "[CONFIG]\r\nPROVIDER=openai\r\n");
+}
+
 } // namespace
 } // namespace talvik

@@ -17,8 +17,9 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
-// A fresh socket bound to a free port on 127.0.0.1; not valid when that fails.
-FileDescriptor BoundSocket(int& port)
+} // namespace
+
+FileDescriptor BoundLocalSocket(int& port)
 {
     FileDescriptor socketId(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socketId.Valid())
@@ -32,19 +33,28 @@ FileDescriptor BoundSocket(int& port)
     return socketId;
 }
 
-} // namespace
+FileDescriptor ConnectLocal(int port)
+{
+    FileDescriptor socketId(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = Loopback(port);
+    if (!socketId.Valid()
+        || connect(socketId.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address)
+            != 0)
+        return FileDescriptor();
+    return socketId;
+}
 
 int RefusedLocalPort()
 {
     int port = 0;
     // Closed again at once: the port is free, and nothing listens on it.
-    BoundSocket(port);
+    BoundLocalSocket(port);
     return port;
 }
 
 FullBacklogListener::FullBacklogListener()
 {
-    Listening = BoundSocket(ListenPort);
+    Listening = BoundLocalSocket(ListenPort);
     // A backlog of 0 lets one connection wait to be accepted; the filler takes that place and
     // is never accepted.
     if (!Listening.Valid() || listen(Listening.Get(), 0) != 0)

@@ -4,6 +4,13 @@
 
 namespace talvik::test {
 
+// A fresh TCP socket bound to a free port on 127.0.0.1, which port tells; not valid when that
+// fails.
+FileDescriptor BoundLocalSocket(int& port);
+
+// A TCP connection to the port on 127.0.0.1; not valid when it is refused.
+FileDescriptor ConnectLocal(int port);
+
 // A port on 127.0.0.1 that nothing listens on (it was free a moment ago), so a connection to it
 // is refused.
 int RefusedLocalPort();

@@ -1,6 +1,8 @@
-#include "service/HttpGet.h"
+#include "service/HttpClient.h"
 
 #include <curl/curl.h>
+
+#include <strings.h>
 
 #include <memory>
 #include <optional>
@@ -15,8 +17,12 @@ struct EasyCleanup {
 struct MultiCleanup {
     void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
 };
+struct ListCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
 
 // The transfer inside the multi handle, which lets a wait on its sockets be woken from another
 // thread. It leaves the multi handle before either handle is cleaned up.
@@ -97,18 +103,53 @@ std::size_t CollectHeaderLine(char* data, std::size_t size, std::size_t count, v
     return bytes;
 }
 
-bool Configure(CURL* handle, const std::string& url, const HttpLimits& limits, Transfer& transfer)
+// The header lines as the library takes them; nothing when memory runs out or a line holds a
+// line break.
+std::optional<HeaderList> MakeHeaderList(const HttpRequest& request)
+{
+    HeaderList list;
+    auto append = [&list](const char* line) {
+        curl_slist* longer = curl_slist_append(list.get(), line);
+        if (longer == nullptr)
+            return false;
+        static_cast<void>(list.release());
+        list.reset(longer);
+        return true;
+    };
+    for (const std::string& line : request.Headers) {
+        // A line break inside a value would start a header of its own.
+        if (line.find_first_of("\r\n") != std::string::npos || !append(line.c_str()))
+            return std::nullopt;
+    }
+    // Without this the library may wait for a "100 Continue" that some servers never send.
+    if (request.Method == HttpMethod::Post && !append("Expect:"))
+        return std::nullopt;
+    return list;
+}
+
+bool Configure(CURL* handle, const HttpRequest& request, curl_slist* headers,
+    const HttpLimits& limits, Transfer& transfer)
 {
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(handle, option, value) == CURLE_OK;
     };
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_URL, request.Url.c_str());
+    if (request.Method == HttpMethod::Post) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDS, request.Body.data());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, limits.MaxRedirects);
+    }
+    if (headers != nullptr)
+        set(CURLOPT_HTTPHEADER, headers);
+    if (!request.Proxy.empty())
+        set(CURLOPT_PROXY, request.Proxy.c_str());
     // An empty list offers every encoding the library was built with and decodes the body.
     set(CURLOPT_ACCEPT_ENCODING, "");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, limits.MaxRedirects);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -162,13 +203,35 @@ Ending Perform(CURLM* multi, CURL* easy, const ManualResetEvent* cancel)
 
 } // namespace
 
-HttpReply HttpGet(const std::string& url, const HttpLimits& limits, const ManualResetEvent* cancel)
+std::optional<std::string> HttpReply::Header(const std::string& name) const
+{
+    std::optional<std::string> found;
+    for (const std::string& line : HeaderLines) {
+        if (line.size() <= name.size() || line[name.size()] != ':'
+            || strncasecmp(line.c_str(), name.c_str(), name.size()) != 0)
+            continue;
+        std::size_t first = name.size() + 1;
+        std::size_t end = line.size();
+        while (first < end && (line[first] == ' ' || line[first] == '\t'))
+            ++first;
+        while (end > first && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+            --end;
+        found = line.substr(first, end - first);
+    }
+    return found;
+}
+
+HttpReply HttpSend(
+    const HttpRequest& request, const HttpLimits& limits, const ManualResetEvent* cancel)
 {
     Transfer transfer;
     transfer.MaxBytes = limits.MaxBodyBytes;
 
+    const std::optional<HeaderList> headers = MakeHeaderList(request);
+    if (!headers)
+        return {};
     const EasyHandle easy(curl_easy_init());
-    if (!easy || !Configure(easy.get(), url, limits, transfer))
+    if (!easy || !Configure(easy.get(), request, headers->get(), limits, transfer))
         return {};
     const MultiHandle multi(curl_multi_init());
     if (!multi)
