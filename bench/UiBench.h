@@ -65,8 +65,8 @@ class BenchSettings {
 public:
     explicit BenchSettings(
         const std::string& folder, std::string endpoint = talvik::TranslateEndpoint)
-        : Store(Values, talvik::ConfigLocation { folder + "/cfg.ini", folder + "/keys" },
-            std::move(endpoint))
+        : Store(
+            talvik::ConfigLocation { folder + "/cfg.ini", folder + "/keys" }, std::move(endpoint))
     {
         Store.UseMemoryFile(folder + "/memory.sqlite");
     }
@@ -80,6 +80,5 @@ public:
         return static_cast<bool>(saved);
     }
 
-    talvik::AppSettings Values;
     talvik::SettingsStore Store;
 };

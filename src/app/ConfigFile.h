@@ -51,6 +51,8 @@ struct ConfigValues {
     // DeepL: another address to reach it by, and the key.
     std::string DeepLUrl {};
     std::string DeepLKey {};
+
+    bool operator==(const ConfigValues&) const = default;
 };
 
 // How an entry is kept in the file.

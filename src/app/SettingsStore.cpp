@@ -1,15 +1,20 @@
 #include "app/SettingsStore.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvik {
 
-SettingsStore::SettingsStore(
-    AppSettings& values, std::optional<ConfigLocation> location, std::string endpoint)
-    : Settings(values)
-    , FixedLocation(std::move(location))
+SettingsStore::SettingsStore(std::optional<ConfigLocation> location, std::string endpoint)
+    : FixedLocation(std::move(location))
     , ServiceEndpoint(std::move(endpoint))
 {
+}
+
+SettingsStore::Subscription::~Subscription()
+{
+    if (const auto listeners = Listeners.lock())
+        std::erase_if(*listeners, [this](const auto& listener) { return listener.first == Id; });
 }
 
 ConfigLocation SettingsStore::Location() const
@@ -17,23 +22,33 @@ ConfigLocation SettingsStore::Location() const
     return FixedLocation ? *FixedLocation : ConfigLocation::Default();
 }
 
-void SettingsStore::Load(std::string& fromText, std::string& toText)
+void SettingsStore::Load()
 {
-    ConfigValues values = LoadConfig(Location());
-    Settings.AppId = std::move(values.AppId);
-    Settings.AppKey = std::move(values.AppKey);
-    Settings.NameTemplate = std::move(values.NameTemplate);
-    Settings.RequestsPerSecond = values.RequestsPerSecond;
-    Settings.CharactersPerRequest = values.CharactersPerRequest;
-    Settings.UseMemory = values.UseMemory != 0;
-    Settings.PinyinStyle = std::move(values.PinyinStyle);
-    fromText = std::move(values.FromText);
-    toText = std::move(values.ToText);
+    ConfigValues loaded = LoadConfig(Location());
+    if (loaded == Current)
+        return;
+    Current = std::move(loaded);
+    // A listener may subscribe or go while it is told: each is told from a copy.
+    const std::vector<std::pair<std::uint64_t, Listener>> listeners = *Listeners;
+    for (const auto& [id, listener] : listeners)
+        listener();
 }
 
 Result<void> SettingsStore::Save(const ConfigValues& values)
 {
-    return SaveConfig(Location(), values);
+    Result<void> saved = SaveConfig(Location(), values);
+    if (saved)
+        Load();
+    return saved;
+}
+
+SettingsStore::Subscription SettingsStore::OnChanged(Listener listener)
+{
+    Subscription subscription;
+    subscription.Listeners = Listeners;
+    subscription.Id = NextId++;
+    Listeners->emplace_back(subscription.Id, std::move(listener));
+    return subscription;
 }
 
 } // namespace talvik

@@ -77,7 +77,7 @@ public:
 class TestConfig {
 public:
     explicit TestConfig(std::string endpoint = TranslateEndpoint)
-        : Store(Values, ConfigLocation { Folder / "cfg.ini", Folder / "keys" }, std::move(endpoint))
+        : Store(ConfigLocation { Folder / "cfg.ini", Folder / "keys" }, std::move(endpoint))
     {
         Store.UseMemoryFile(Folder / "memory.sqlite");
     }
@@ -92,7 +92,6 @@ public:
     SettingsStore& Settings() { return Store; }
 
     TempFolder Folder;
-    AppSettings Values;
     SettingsStore Store;
 };
 

@@ -205,7 +205,9 @@ private slots:
             QVERIFY(Driver->SetTranslation(
                 Driver->RowOf(translation.left(equals)), translation.mid(equals + 1)));
         }
-        Config->Values.NameTemplate = nameTemplate.toStdString();
+        // As another program or a hand would write it: a save leaves an empty value out.
+        Config->Write(Credentials() + "[CONFIG]\r\nSAVE=" + nameTemplate.toStdString() + "\r\n");
+        Config->Settings().Load();
         Answers->FolderAnswer = picked.isEmpty() ? QString()
             : picked == "."                      ? QString::fromStdString(tree.Path())
                             : QString::fromStdString(tree / picked.toStdString());

@@ -34,19 +34,13 @@ private slots:
         talvik::test::TempFolder temp;
         if (!file.isEmpty())
             temp.MakeFile("cfg.ini", file.toStdString());
-        talvik::AppSettings values;
-        talvik::SettingsStore settings(values,
+        talvik::SettingsStore settings(
             talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" }, "http://127.0.0.1:9/t");
-        // Values an earlier load left behind must not survive this one.
-        values.RequestsPerSecond = 55;
-        values.CharactersPerRequest = 5555;
+        settings.Load();
+        QCOMPARE(settings.Values().RequestsPerSecond, requestsPerSecond);
+        QCOMPARE(settings.Values().CharactersPerRequest, charactersPerRequest);
 
-        std::string fromText, toText;
-        settings.Load(fromText, toText);
-        QCOMPARE(values.RequestsPerSecond, requestsPerSecond);
-        QCOMPARE(values.CharactersPerRequest, charactersPerRequest);
-
-        const talvik::ServiceAccess run = ServiceAccessOf(settings);
+        const talvik::ServiceAccess run = ServiceAccessOf(settings, { "auto", "zh" });
         QCOMPARE(run.RequestsPerSecond, requestsPerSecond);
         QCOMPARE(run.CharactersPerRequest, charactersPerRequest);
         QCOMPARE(run.Endpoint, std::string("http://127.0.0.1:9/t"));
@@ -55,24 +49,18 @@ private slots:
     void ARunsCopyStaysAsItWas()
     {
         talvik::test::TempFolder temp;
-        talvik::AppSettings values;
-        talvik::SettingsStore settings(
-            values, talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+        talvik::SettingsStore settings(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
         QVERIFY(settings.Save({ "app-id", "the-key", "{原}", "3", "" }));
         QVERIFY(temp.ReadFile("cfg.ini").find("the-key") == std::string::npos);
-        std::string fromText, toText;
-        settings.Load(fromText, toText);
-        QCOMPARE(values.AppId, std::string("app-id"));
-        QCOMPARE(values.AppKey, std::string("the-key"));
-        QCOMPARE(values.NameTemplate, std::string("{原}"));
-        QCOMPARE(fromText, std::string("3"));
-        QCOMPARE(toText, std::string("zh"));
+        QCOMPARE(settings.Values().AppId, std::string("app-id"));
+        QCOMPARE(settings.Values().AppKey, std::string("the-key"));
+        QCOMPARE(settings.Values().NameTemplate, std::string("{原}"));
+        QCOMPARE(settings.Values().FromText, std::string("3"));
+        QCOMPARE(settings.Values().ToText, std::string("zh"));
 
-        values.FromLang = "en";
-        const talvik::ServiceAccess access = ServiceAccessOf(settings);
+        const talvik::ServiceAccess access = ServiceAccessOf(settings, { "en", "zh" });
         QVERIFY(settings.Save({ "other-id", "", "", "", "" }));
-        settings.Load(fromText, toText);
-        QCOMPARE(values.AppId, std::string("other-id"));
+        QCOMPARE(settings.Values().AppId, std::string("other-id"));
         QCOMPARE(access.AppId, std::string("app-id"));
         QCOMPARE(access.AppKey, std::string("the-key"));
         QCOMPARE(access.FromLang, std::string("en"));

@@ -196,14 +196,13 @@ private slots:
     void ARunWithoutAThreadSaysWhyAndLeavesTheRows()
     {
         List->Replace(Named({ "a" }));
-        TranslationController translation(
-            List, Config->Settings(), [] {}, nullptr, Arbiter, {}, nullptr,
+        TranslationController translation(List, Config->Settings(), nullptr, Arbiter, {}, nullptr,
             [](std::function<void()>) -> std::thread {
                 throw std::system_error(
                     std::make_error_code(std::errc::resource_unavailable_try_again));
             });
         QSignalSpy started(&translation, &TranslationController::Started);
-        translation.StartTranslation();
+        translation.StartTranslation(AutoToChinese);
         QCOMPARE(started.size(), 0);
         QVERIFY(!translation.IsTranslating());
         QCOMPARE(Answers->Shown.size(), 1);
@@ -222,8 +221,7 @@ private slots:
         talvik::ChooseSourceFolder(*List, tree / "top", false, false);
         QVERIFY(List->WriteTranslation(List->Generation(), 1, "已翻译", talvik::ColourBlack, "甲"));
         QVERIFY(List->WriteTranslation(List->Generation(), 2, "已翻译", talvik::ColourBlack, "乙"));
-        std::string fromText, toText;
-        Config->Settings().Load(fromText, toText);
+        Config->Settings().Load();
         RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, Arbiter);
         QSignalSpy status(&renaming, &RenameController::StatusText);
 
@@ -261,22 +259,17 @@ private:
     void Run(const std::function<void(TranslationController&)>& during)
     {
         TranslationController translation(
-            List, Config->Settings(), [this] { ChooseLanguages(); }, nullptr, Arbiter,
-            talvik::test::ShortPauses());
+            List, Config->Settings(), nullptr, Arbiter, talvik::test::ShortPauses());
         QSignalSpy started(&translation, &TranslationController::Started);
-        translation.StartTranslation();
+        translation.StartTranslation(AutoToChinese);
         QCOMPARE(started.size(), 1);
         during(translation);
         QTRY_VERIFY(!translation.IsTranslating());
         QTRY_COMPARE(Answers->Shown.size(), 1);
     }
 
-    // The window's language step, as its lists would give it.
-    void ChooseLanguages()
-    {
-        Config->Values.FromLang = "auto";
-        Config->Values.ToLang = "zh";
-    }
+    // The languages the window's lists give when nothing is chosen.
+    const LanguageCodes AutoToChinese { "auto", "zh" };
 
     std::string JournalFolder() const { return talvik::test::JournalFolderOf(Folders); }
 

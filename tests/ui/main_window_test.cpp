@@ -96,6 +96,26 @@ private slots:
         QTest::newRow("both") << "[API]\r\nID=some-id\r\nKEY=some-key\r\n" << false;
     }
 
+    // Someone who converts names on this machine alone is not asked for a service's credentials
+    // at every start.
+    void StartWithALocalTargetNeedsNoCredentials()
+    {
+        Config->Write("[CONFIG]\r\nTO=30\r\n");
+        Window = std::make_unique<rg_wdzhchk>(Config->Settings());
+        bool looked = false;
+        QWidget* modal = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            looked = true;
+            modal = QApplication::activeModalWidget();
+            if (modal)
+                modal->close();
+        });
+        QVERIFY(Window->CreateMainWindow());
+        QTRY_VERIFY(looked);
+        QVERIFY(!modal);
+        QCOMPARE(List("TargetLanguageBox")->currentText(), QString::fromUtf8("拼音/罗马字(本地)"));
+    }
+
     void StartOpensTheSettingsWindowWhenACredentialIsMissing()
     {
         QFETCH(QString, file);
@@ -417,7 +437,6 @@ private slots:
         CreateWindow(ShortPauses());
         ReplaceList(2);
         Config->Write("[API]\r\nID=only-the-id\r\n");
-        Config->Values.FromLang = "before";
         const std::size_t before = Service->RequestCount();
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QCOMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译API未设置") });
@@ -425,7 +444,6 @@ private slots:
         QVERIFY(!Window->IsTranslating());
         QCOMPARE(Service->RequestCount(), before);
         QCOMPARE(RowTexts(0)[1], QString::fromUtf8("未翻译"));
-        QCOMPARE(Config->Values.FromLang, std::string("before"));
     }
 
     void ListsWithoutSelectionTranslateFromAutoToChinese()
@@ -446,9 +464,9 @@ private slots:
         // Traditional Chinese on both sides is "cht" at its two positions.
         List("SourceLanguageBox")->setCurrentIndex(27);
         List("TargetLanguageBox")->setCurrentIndex(26);
-        Window->ResolveLanguageCodes();
-        QCOMPARE(Config->Values.FromLang, std::string("cht"));
-        QCOMPARE(Config->Values.ToLang, std::string("cht"));
+        const LanguageCodes chosen = Window->ChosenLanguages();
+        QCOMPARE(chosen.From, std::string("cht"));
+        QCOMPARE(chosen.To, std::string("cht"));
     }
 
     void StopEndsTheRunAtOnce()

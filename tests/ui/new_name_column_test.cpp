@@ -162,6 +162,31 @@ private slots:
         QTRY_COMPARE(NewNames(), (QStringList { "新译:a.txt", "新译:b.md", "新译:c" }));
     }
 
+    // Another program changes the template in cfg.ini while the window runs; the settings window
+    // is opened and left with Esc, saving nothing. The column shows the template the file now
+    // holds, and the apply gives exactly the names the column shows.
+    void ATemplateChangedOnDiskIsWhatTheColumnAndTheApplyUse()
+    {
+        TempFolder tree;
+        tree.MakeFile("list/a.txt", "a");
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QVERIFY(Driver->SetTranslation(0, QString::fromUtf8("甲")));
+        QTRY_COMPARE(NewNames(), QStringList { QString::fromUtf8("甲_a.txt") });
+
+        Config->Write(Credentials() + "[CONFIG]\r\nSAVE={翻}\r\n");
+        QTimer::singleShot(0, this, [] {
+            if (QWidget* settings = QApplication::activeModalWidget())
+                QTest::keyClick(settings, Qt::Key_Escape);
+        });
+        Window->OnMenuCommand(rg_wdzhchk::SettingsCommand);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(NewNames(), QStringList { QString::fromUtf8("甲.txt") });
+
+        Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(Driver->WaitForRenaming());
+        QCOMPARE(SnapshotTree(tree / "list"), Tree(QStringList { QString::fromUtf8("甲.txt=a") }));
+    }
+
     // The checks of the whole list run a moment after a change, off the window's thread: rows
     // that get one name in one folder, or a name an entry that stays has, turn red, with what is
     // wrong as their tooltip; a row that is fixed turns back.

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(Edit("AppIdEdit"), QString("file-id"));
         QCOMPARE(Edit("KeyEdit"), QString("file-key"));
         QCOMPARE(Edit("TemplateEdit"), QString::fromUtf8("{原}-{翻}"));
-        QCOMPARE(Config->Values.AppId, std::string("file-id"));
+        QCOMPARE(Config->Settings().Values().AppId, std::string("file-id"));
 
         // Without a file: empty credentials and the default template.
         QVERIFY(QFile::remove(QString::fromStdString(Config->Path())));
@@ -117,9 +117,9 @@ private slots:
         QVERIFY(!Window->isVisible());
         QCOMPARE(Window->result(), int(QDialog::Accepted));
         // Saved and loaded again: inner blanks stay, the ends are gone.
-        QCOMPARE(Config->Values.AppId, std::string("my-id"));
-        QCOMPARE(Config->Values.AppKey, std::string("my key"));
-        QCOMPARE(Config->Values.NameTemplate, std::string("{翻}.{原}"));
+        QCOMPARE(Config->Settings().Values().AppId, std::string("my-id"));
+        QCOMPARE(Config->Settings().Values().AppKey, std::string("my key"));
+        QCOMPARE(Config->Settings().Values().NameTemplate, std::string("{翻}.{原}"));
         const std::string text = Config->Text();
         QVERIFY(text.find("ID=my-id\r\n") != std::string::npos);
         QVERIFY(text.find("my key") == std::string::npos);
@@ -193,6 +193,26 @@ private slots:
         QCOMPARE(Edit("TemplateEdit"), nameTemplate);
     }
 
+    // Someone whose saved target is converted on this machine needs no service's credentials: the
+    // template is saved without them, the question still offers the service's page, and the
+    // window closes.
+    void ALocalTargetSavesTheTemplateWithoutCredentials()
+    {
+        // The first of the local targets, after the service's 28 languages.
+        Config->Write("[CONFIG]\r\nTO=28\r\n");
+        Answers->NextAnswer = Prompts::Answer::No;
+        ShowFilled("", "", " {原}-{翻} ");
+        Click("ConfirmButton");
+
+        QCOMPARE(Answers->Shown.size(), 1);
+        QCOMPARE(Answers->Shown[0].Text,
+            QString::fromUtf8("API参数设置错误\n是否需要跳转到百度翻译API申请页面?"));
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(Config->Settings().Values().NameTemplate, std::string("{原}-{翻}"));
+        QCOMPARE(Config->Settings().Values().AppId, std::string());
+        QVERIFY(Config->Text().find("SAVE={原}-{翻}") != std::string::npos);
+    }
+
     void EscapeOrTheCloseBoxCloseWithoutSaving_data()
     {
         QTest::addColumn<bool>("escape");
@@ -232,9 +252,7 @@ private slots:
         std::string path = Config->Folder / "missing/cfg.ini";
         if (problem == "folder")
             path = Config->Folder.MakeFolder("cfg.ini");
-        talvik::AppSettings values;
-        talvik::SettingsStore unsaveable(
-            values, talvik::ConfigLocation { path, Config->Folder / "keys" });
+        talvik::SettingsStore unsaveable(talvik::ConfigLocation { path, Config->Folder / "keys" });
         Window = std::make_unique<rg_shzhchk>(unsaveable);
 
         ShowFilled("typed-id", "typed-key", " {翻} ");

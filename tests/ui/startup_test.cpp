@@ -30,10 +30,6 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("start error") << 0
-                                     << QString::fromUtf8("俘获到异常,代码值为: -1, 描述为: "
-                                                          "载入运行时所需要的外部动态链接库文件"
-                                                          "\"User32.dll\"失败!");
         QTest::newRow("standard exception")
             << 1 << QString::fromUtf8("程序在运行时抛出了未被管理的异常");
         QTest::newRow("anything else")
@@ -45,9 +41,6 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         const std::optional<int> exitCode = rg_qdl::GuardStart([kind] {
-            if (kind == 0)
-                throw rg_qdl::StartError(
-                    -1, "载入运行时所需要的外部动态链接库文件\"User32.dll\"失败!");
             if (kind == 1)
                 throw std::runtime_error("boom");
             throw 42;
@@ -73,26 +66,24 @@ private slots:
     {
         // With both credentials stored in the program's own cfg.ini, no settings window opens over
         // it.
-        const std::string config = rg_qdl::ProgramSettings().Location().FilePath;
+        auto* application = static_cast<rg_qdl*>(QCoreApplication::instance());
+        talvik::SettingsStore& settings = application->ProgramSettings();
+        const std::string config = settings.Location().FilePath;
         QVERIFY(!QFile::exists(QString::fromStdString(config)));
-        QVERIFY(rg_qdl::SaveConfig("some-id", "some-key", "", "", ""));
+        talvik::ConfigValues values;
+        values.AppId = "some-id";
+        values.AppKey = "some-key";
+        QVERIFY_RESULT(settings.Save(values));
         const auto removeConfig = qScopeGuard([&config] {
             QFile::remove(QString::fromStdString(config));
             QFile::remove(QString::fromStdString(config + ".lock"));
         });
-        auto* application = static_cast<rg_qdl*>(QCoreApplication::instance());
         QVERIFY(application->Start());
         rg_wdzhchk* window = application->MainWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QString::fromUtf8("Talvik工具"));
         QVERIFY(!QApplication::activeModalWidget());
         window->close();
-    }
-
-    void ServiceErrorMessagesComeFromTheVocabulary()
-    {
-        QCOMPARE(rg_qdl::ServiceErrorMessage(54001), std::string("签名错误"));
-        QCOMPARE(rg_qdl::ServiceErrorMessage(54002), std::string());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/conversion/LatinConversion.h"
 #include "engine/conversion/ScriptConversion.h"
 #include "platform/TextEncoding.h"
+#include "service/ServiceVocabularies.h"
 
 namespace talvik {
 
@@ -53,6 +54,14 @@ std::optional<LocalTarget> LocalTargetOf(std::string_view code)
         if (code == entry.Code)
             return entry.Target;
     return std::nullopt;
+}
+
+std::string TargetCodeAt(int position)
+{
+    const auto services = static_cast<int>(TargetLanguages.size());
+    if (position >= services && position - services < static_cast<int>(LocalTargets.size()))
+        return LocalTargets[static_cast<std::size_t>(position - services)].Code;
+    return TargetLanguageCode(position);
 }
 
 } // namespace talvik

@@ -39,6 +39,10 @@ inline constexpr std::array<LocalTargetEntry, 3> LocalTargets { {
 // The local target a target code names; nothing for a service's language code.
 std::optional<LocalTarget> LocalTargetOf(std::string_view code);
 
+// The code a run is given for a position of the target list: a service language's code, or, after
+// the service's languages, a local target's. A position outside the list gives the last entry's.
+std::string TargetCodeAt(int position);
+
 // Where OpenCC's configurations and dictionaries are installed.
 std::string DefaultOpenccFolder();
 

@@ -29,14 +29,15 @@ void ShowRunMessage(QWidget* owner, const char* title, const char* text)
 
 } // namespace
 
-talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings)
+talvik::ServiceAccess ServiceAccessOf(
+    const talvik::SettingsStore& settings, const LanguageCodes& languages)
 {
-    const talvik::AppSettings& values = settings.Values();
+    const talvik::ConfigValues& values = settings.Values();
     talvik::ServiceAccess access;
     access.AppId = values.AppId;
     access.AppKey = values.AppKey;
-    access.FromLang = values.FromLang;
-    access.ToLang = values.ToLang;
+    access.FromLang = languages.From;
+    access.ToLang = languages.To;
     access.RequestsPerSecond = values.RequestsPerSecond;
     access.CharactersPerRequest = values.CharactersPerRequest;
     access.Endpoint = settings.Endpoint();
@@ -44,13 +45,11 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings)
 }
 
 TranslationController::TranslationController(std::shared_ptr<talvik::FileList> list,
-    talvik::SettingsStore& settings, std::function<void()> chooseLanguageCodes, QWidget* owner,
-    const CommandArbiter& arbiter, talvik::JobTiming timing, QObject* parent,
-    talvik::WorkerStarter startWorker)
+    talvik::SettingsStore& settings, QWidget* owner, const CommandArbiter& arbiter,
+    talvik::JobTiming timing, QObject* parent, talvik::WorkerStarter startWorker)
     : QObject(parent)
     , List(std::move(list))
     , Store(settings)
-    , ChooseLanguageCodes(std::move(chooseLanguageCodes))
     , Owner(owner)
     , Arbiter(arbiter)
     , Memory(std::make_shared<talvik::SharedMemory>(
@@ -73,33 +72,27 @@ TranslationController::~TranslationController()
     CorrectionTask.reset();
 }
 
-void TranslationController::StartTranslation()
+void TranslationController::StartTranslation(const LanguageCodes& languages)
 {
     if (const char* reason = Arbiter.RefusalReason(Command::Translate)) {
         ShowNotice(Owner, QString::fromUtf8(reason));
         return;
     }
     // A file edited by hand since the last load takes effect now.
-    std::string fromText, toText;
-    Store.Load(fromText, toText);
-    talvik::AppSettings& values = Store.Values();
-    const talvik::AppSettings before = values;
-    ChooseLanguageCodes();
-    // A conversion on this machine needs no credentials; a service run does, and without them
-    // the lists' languages stay as they were.
-    const std::optional<talvik::LocalTarget> local = talvik::LocalTargetOf(values.ToLang);
+    Store.Load();
+    const talvik::ConfigValues& values = Store.Values();
+    // A conversion on this machine needs no credentials; a service run does.
+    const std::optional<talvik::LocalTarget> local = talvik::LocalTargetOf(languages.To);
     if (!local && (values.AppId.empty() || values.AppKey.empty())) {
-        values.FromLang = before.FromLang;
-        values.ToLang = before.ToLang;
         ShowRunMessage(Owner, "错误", "翻译API未设置");
         return;
     }
-    talvik::RunOrder order { ServiceAccessOf(Store), std::nullopt, nullptr };
+    talvik::RunOrder order { ServiceAccessOf(Store, languages), std::nullopt, nullptr };
     if (local)
         order.Local = talvik::LocalOrder { *local, talvik::PinyinStyleOf(values.PinyinStyle) };
-    if (!local && values.UseMemory) {
+    if (!local && values.UseMemory != 0) {
         order.Memory = Memory;
-        LastRun = RunLanguages { List->Generation(), values.FromLang, values.ToLang };
+        LastRun = RunLanguages { List->Generation(), languages.From, languages.To };
     }
     // The run takes its own copy of the settings; a second press while it works starts no
     // second worker.
@@ -151,22 +144,20 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
         ShowRunMessage(Owner, title, box == 0 ? withNotes : text);
 }
 
-void TranslationController::OnTranslationEdited(std::size_t row)
+void TranslationController::OnTranslationEdited(std::size_t row, const LanguageCodes& shown)
 {
     const std::optional<talvik::FileEntry> entry = List->Read(row);
-    if (!entry || !Store.Values().UseMemory)
+    if (!entry || Store.Values().UseMemory == 0)
         return;
     // The name as a run sends it; a blank name is never sent, and has nothing to remember.
     const talvik::BlockRow sent = talvik::TranslationBlock::Prepare(row, *entry);
     if (!sent.Sent())
         return;
     RunLanguages languages;
-    if (LastRun && LastRun->Generation == List->Generation()) {
+    if (LastRun && LastRun->Generation == List->Generation())
         languages = *LastRun;
-    } else {
-        ChooseLanguageCodes();
-        languages = { List->Generation(), Store.Values().FromLang, Store.Values().ToLang };
-    }
+    else
+        languages = { List->Generation(), shown.From, shown.To };
     if (talvik::LocalTargetOf(languages.To))
         return;
     Memory->AddCorrection({ languages.From, languages.To, sent.Line, entry->TranslatedName });

@@ -6,6 +6,7 @@
 #include "engine/translation/TranslationJob.h"
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
+#include "ui/jobs/LanguageCodes.h"
 
 #include <QObject>
 #include <QString>
@@ -17,9 +18,10 @@
 #include <string>
 #include <vector>
 
-// What a translation run needs of the settings as they are now: its own copy, so settings saved
-// while it runs never change under it.
-talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings);
+// What a translation run needs of the settings as they are now, with its languages: its own copy,
+// so settings saved while it runs never change under it.
+talvik::ServiceAccess ServiceAccessOf(
+    const talvik::SettingsStore& settings, const LanguageCodes& languages);
 
 // Runs translations of the file list: "翻译" and "停止", and the box at the end of a run. The run
 // works on the job's own worker thread; its progress and its end come back as posted calls, and
@@ -33,25 +35,23 @@ talvik::ServiceAccess ServiceAccessOf(const talvik::SettingsStore& settings);
 class TranslationController : public QObject {
     Q_OBJECT
 public:
-    // `chooseLanguageCodes` is the window's language step: it sets FromLang and ToLang of the
-    // settings from its two lists.
     TranslationController(std::shared_ptr<talvik::FileList> list, talvik::SettingsStore& settings,
-        std::function<void()> chooseLanguageCodes, QWidget* owner, const CommandArbiter& arbiter,
-        talvik::JobTiming timing = {}, QObject* parent = nullptr,
-        talvik::WorkerStarter startWorker = {});
+        QWidget* owner, const CommandArbiter& arbiter, talvik::JobTiming timing = {},
+        QObject* parent = nullptr, talvik::WorkerStarter startWorker = {});
     // Stops the run and waits for its worker.
     ~TranslationController() override;
 
-    void StartTranslation();
+    // Translates the list between the languages the lists show now.
+    void StartTranslation(const LanguageCodes& languages);
     // Asks the run to stop and returns once it has.
     void StopTranslation();
 
     bool IsTranslating() const;
 
     // The user typed a translation into the row: it is kept in the memory as theirs, for the
-    // languages the row was translated with (else those the lists show now), off the window's
-    // thread.
-    void OnTranslationEdited(std::size_t row);
+    // languages the row was translated with (else `shown`, those the lists show now), off the
+    // window's thread.
+    void OnTranslationEdited(std::size_t row, const LanguageCodes& shown);
 
     // Every correction handed to the memory has been written (or has failed).
     bool CorrectionsStored() const;
@@ -67,7 +67,6 @@ private:
 
     std::shared_ptr<talvik::FileList> List;
     talvik::SettingsStore& Store;
-    std::function<void()> ChooseLanguageCodes;
     QWidget* Owner;
     const CommandArbiter& Arbiter;
     bool StopRequested = false;

@@ -1,14 +1,10 @@
 #include "ui/windows/rg_qdl.h"
 
-#include "service/ServiceVocabularies.h"
-#include "ui/jobs/TranslationController.h"
 #include "ui/widgets/ProgramLook.h"
 #include "ui/widgets/Prompts.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 #include <QLocale>
-
-talvik::AppSettings rg_qdl::AppSettings;
 
 // The icon lives in the program's own library; a static library's resources are registered by
 // hand. Outside any namespace, as the resource system asks.
@@ -40,27 +36,21 @@ rg_qdl::rg_qdl(int& argc, char** argv)
     InstallChineseTranslations(*this);
     setStyle(ProgramStyle());
     setFont(ProgramFont());
-    Window = std::make_unique<rg_wdzhchk>(ProgramSettings());
+    Window = std::make_unique<rg_wdzhchk>(Settings);
 }
 
 rg_qdl::~rg_qdl() = default;
 
 bool rg_qdl::Start()
 {
-    // Linux has no system function to bind here; drops reach the grid through Qt.
-    Window->CreateMainWindow();
-    return true;
+    // Drops reach the grid through Qt: no system function is bound here.
+    return Window->CreateMainWindow();
 }
 
 std::optional<int> rg_qdl::GuardStart(const std::function<void()>& start)
 {
     try {
         start();
-    } catch (const StartError& error) {
-        ShowStartFailure(QString::fromUtf8("俘获到异常,代码值为: %1, 描述为: %2")
-                             .arg(error.Code)
-                             .arg(QString::fromUtf8(error.what())));
-        return -1;
     } catch (...) {
         ShowStartFailure(QString::fromUtf8("程序在运行时抛出了未被管理的异常"));
         return -1;
@@ -70,41 +60,11 @@ std::optional<int> rg_qdl::GuardStart(const std::function<void()>& start)
 
 int rg_qdl::Run()
 {
-    if (const std::optional<int> failed = GuardStart([this] { Start(); }))
+    bool shown = false;
+    if (const std::optional<int> failed = GuardStart([this, &shown] { shown = Start(); }))
         return *failed;
-    if (!Window->isVisible())
+    // A window closed before it was ever shown ends the program at once.
+    if (!shown)
         return 0;
     return exec();
-}
-
-talvik::SettingsStore& rg_qdl::ProgramSettings()
-{
-    static talvik::SettingsStore settings(AppSettings);
-    return settings;
-}
-
-void rg_qdl::LoadConfig(std::string& fromText, std::string& toText)
-{
-    ProgramSettings().Load(fromText, toText);
-}
-
-talvik::Result<void> rg_qdl::SaveConfig(const std::string& appId, const std::string& appKey,
-    const std::string& nameTemplate, const std::string& fromText, const std::string& toText)
-{
-    return ProgramSettings().Save({ appId, appKey, nameTemplate, fromText, toText });
-}
-
-std::string rg_qdl::ServiceErrorMessage(std::int32_t code)
-{
-    return talvik::ServiceErrorMessage(code);
-}
-
-bool rg_qdl::TranslateText(const std::string& sourceText, std::vector<std::string>& results)
-{
-    return talvik::TranslateText(RunSettings(), sourceText, results);
-}
-
-talvik::ServiceAccess rg_qdl::RunSettings()
-{
-    return ServiceAccessOf(ProgramSettings());
 }

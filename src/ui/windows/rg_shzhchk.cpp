@@ -1,6 +1,8 @@
 #include "ui/windows/rg_shzhchk.h"
 
 #include "BuildSettings.h"
+#include "app/DecimalText.h"
+#include "engine/conversion/LocalConversion.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/Notices.h"
@@ -103,8 +105,7 @@ void rg_shzhchk::Open()
 
 void rg_shzhchk::OnSettingsCreated()
 {
-    std::string fromText, toText;
-    Settings.Load(fromText, toText);
+    Settings.Load();
     AppIdEdit->setText(DisplayText(Settings.Values().AppId));
     KeyEdit->setText(DisplayText(Settings.Values().AppKey));
     TemplateEdit->setText(DisplayText(Settings.Values().NameTemplate));
@@ -112,31 +113,43 @@ void rg_shzhchk::OnSettingsCreated()
 
 void rg_shzhchk::OnConfirm()
 {
-    // The fields are looked at in this order; after the first empty one no other matters.
     const QString appId = Trimmed(AppIdEdit->text());
-    const QString appKey = appId.isEmpty() ? QString() : Trimmed(KeyEdit->text());
-    const QString nameTemplate = appKey.isEmpty() ? QString() : Trimmed(TemplateEdit->text());
-    if (nameTemplate.isEmpty()) {
-        Prompts::Prompt prompt;
-        prompt.Owner = this;
-        prompt.Title = QString::fromUtf8("错误");
-        prompt.Text = QString::fromUtf8("API参数设置错误\n是否需要跳转到百度翻译API申请页面?");
-        prompt.Choice = Prompts::Buttons::YesNo;
-        if (Prompts::Show(prompt) == Prompts::Answer::Yes)
-            Prompts::OpenAddress(QString::fromUtf8(talvik::ApplyPromptAddress));
+    const QString appKey = Trimmed(KeyEdit->text());
+    const QString nameTemplate = Trimmed(TemplateEdit->text());
+    // Someone whose target is converted on this machine needs no service's credentials: the
+    // template is saved without them, and the question still offers the service's page.
+    const bool credentials = !appId.isEmpty() && !appKey.isEmpty();
+    const bool localTarget
+        = talvik::LocalTargetOf(talvik::TargetCodeAt(talvik::ReadDecimal(Settings.Values().ToText)))
+              .has_value();
+    if (nameTemplate.isEmpty() || (!credentials && !localTarget)) {
+        AskToApply();
         return;
     }
 
     talvik::ConfigValues values;
-    values.AppId = TextBytes(appId);
-    values.AppKey = TextBytes(appKey);
+    if (credentials) {
+        values.AppId = TextBytes(appId);
+        values.AppKey = TextBytes(appKey);
+    }
     values.NameTemplate = TextBytes(nameTemplate);
     if (const talvik::Result<void> saved = Settings.Save(values); !saved) {
         ShowSaveFailure(this, saved.Error());
         return;
     }
-    std::string fromText, toText;
-    Settings.Load(fromText, toText);
+    if (!credentials)
+        AskToApply();
     emit Saved();
     accept();
+}
+
+void rg_shzhchk::AskToApply()
+{
+    Prompts::Prompt prompt;
+    prompt.Owner = this;
+    prompt.Title = QString::fromUtf8("错误");
+    prompt.Text = QString::fromUtf8("API参数设置错误\n是否需要跳转到百度翻译API申请页面?");
+    prompt.Choice = Prompts::Buttons::YesNo;
+    if (Prompts::Show(prompt) == Prompts::Answer::Yes)
+        Prompts::OpenAddress(QString::fromUtf8(talvik::ApplyPromptAddress));
 }

@@ -31,6 +31,8 @@ public:
     // Trims the three fields and saves them, or asks whether to open the application page when
     // one of them is empty. The window stays open, with what was typed, unless the save worked.
     void OnConfirm();
+    // Asks whether to open the service's page for applying for an id and a key.
+    void AskToApply();
 
 signals:
     // The three values were saved.

@@ -93,15 +93,14 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
 {
     Listing = new ListingController(List, this, Arbiter, this);
     connect(Listing, &ListingController::FolderChosen, FolderBox, &QLineEdit::setText);
-    Translation = new TranslationController(
-        List, Settings, [this] { ResolveLanguageCodes(); }, this, Arbiter, std::move(timing), this);
+    Translation = new TranslationController(List, Settings, this, Arbiter, std::move(timing), this);
     connect(Translation, &TranslationController::Started, this,
         [this] { SetStatusPart(4, QString::fromUtf8("正在翻译...")); });
     connect(Translation, &TranslationController::Progress, this, &rg_wdzhchk::PreviewMessage);
     connect(GridModel, &FileGridModel::CellEdited, Translation,
         [this](std::size_t row, talvik::FileColumn column) {
             if (column == talvik::FileColumn::TranslatedName)
-                Translation->OnTranslationEdited(row);
+                Translation->OnTranslationEdited(row, ChosenLanguages());
         });
     Renaming
         = new RenameController(List, Settings, talvik::DefaultJournalFolder(), this, Arbiter, this);
@@ -114,8 +113,9 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
     connect(GridModel, &FileGridModel::NamesChanged, Checks, [this] { Checks->NamesChanged(); });
     connect(Checks, &NameChecks::Checked, GridModel, &FileGridModel::SetNameProblems);
     connect(Renaming, &RenameController::Renamed, Checks, [this] { Checks->NamesChanged(true); });
-    connect(SettingsWindow, &rg_shzhchk::Saved, this, &rg_wdzhchk::ShowNameTemplate);
-    connect(Translation, &TranslationController::Started, this, &rg_wdzhchk::ShowNameTemplate);
+    // Whatever loads the settings anew (the settings window as it opens or saves, a run as it
+    // starts, another program's change taken in), the column, the checks and the apply go by it.
+    SettingsWatch = Settings.OnChanged([this] { ShowNameTemplate(); });
     // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WindowShortcut);
@@ -269,13 +269,17 @@ void rg_wdzhchk::OnMainWindowCreated()
     SetStatusPart(2, QString::fromUtf8(CreditText));
     OnMainWindowResized();
 
-    std::string fromText, toText;
-    Settings.Load(fromText, toText);
-    SelectStoredLanguage(SourceLanguageBox, fromText);
-    SelectStoredLanguage(TargetLanguageBox, toText);
+    Settings.Load();
+    SelectStoredLanguage(SourceLanguageBox, Settings.Values().FromText);
+    SelectStoredLanguage(TargetLanguageBox, Settings.Values().ToText);
     ShowNameTemplate();
 
-    if (Settings.Values().AppId.empty() || Settings.Values().AppKey.empty())
+    // Someone who converts names on this machine alone needs no service's credentials.
+    const talvik::ConfigValues& values = Settings.Values();
+    const bool localTarget
+        = talvik::LocalTargetOf(talvik::TargetCodeAt(talvik::ReadDecimal(values.ToText)))
+              .has_value();
+    if (!localTarget && (values.AppId.empty() || values.AppKey.empty()))
         OpenSettings();
     Renaming->OfferInterruptedUndos();
 }
@@ -381,7 +385,7 @@ void rg_wdzhchk::ImportDroppedPaths(const std::vector<std::string>& paths)
 
 void rg_wdzhchk::StartTranslation()
 {
-    Translation->StartTranslation();
+    Translation->StartTranslation(ChosenLanguages());
 }
 
 void rg_wdzhchk::StopTranslation()
@@ -389,16 +393,10 @@ void rg_wdzhchk::StopTranslation()
     Translation->StopTranslation();
 }
 
-void rg_wdzhchk::ResolveLanguageCodes()
+LanguageCodes rg_wdzhchk::ChosenLanguages() const
 {
-    talvik::AppSettings& values = Settings.Values();
-    values.FromLang = talvik::SourceLanguageCode(ChosenPosition(SourceLanguageBox));
-    const int target = ChosenPosition(TargetLanguageBox);
-    const auto local = static_cast<std::size_t>(target) - talvik::TargetLanguages.size();
-    values.ToLang = target >= static_cast<int>(talvik::TargetLanguages.size())
-            && local < talvik::LocalTargets.size()
-        ? talvik::LocalTargets[local].Code
-        : talvik::TargetLanguageCode(target);
+    return { talvik::SourceLanguageCode(ChosenPosition(SourceLanguageBox)),
+        talvik::TargetCodeAt(ChosenPosition(TargetLanguageBox)) };
 }
 
 void rg_wdzhchk::OpenSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsStore.h"
+#include "ui/jobs/LanguageCodes.h"
 #include "engine/store/FileList.h"
 #include "engine/translation/TranslationJob.h"
 #include "ui/jobs/CommandArbiter.h"
@@ -72,7 +73,8 @@ public:
     void ImportDroppedPaths(const std::vector<std::string>& paths);
     void StartTranslation();
     void StopTranslation();
-    void ResolveLanguageCodes();
+    // The languages the two lists show, as the codes a run is given.
+    LanguageCodes ChosenLanguages() const;
     void OpenSettings();
     void ApplyNamesInPlace();
     void ApplyNamesToCopy();
@@ -104,6 +106,8 @@ private:
     void SetStatusPart(int part, const QString& text);
 
     talvik::SettingsStore& Settings;
+    // While the window lives, every change of the settings reaches what shows them.
+    talvik::SettingsStore::Subscription SettingsWatch;
     std::shared_ptr<talvik::FileList> List;
 
     QLabel* PathLabel = nullptr;
