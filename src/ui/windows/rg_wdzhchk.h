@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/SettingsStore.h"
-#include "ui/jobs/LanguageCodes.h"
 #include "engine/store/FileList.h"
 #include "engine/translation/TranslationJob.h"
 #include "ui/jobs/CommandArbiter.h"
+#include "ui/jobs/LanguageCodes.h"
 
 #include <QMainWindow>
 
