@@ -151,8 +151,10 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.After));
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
-        EXPECT_EQ(entry.StatusColour, entry.Status == "成功" ? ColourBlack : ColourRed)
-            << entry.OldName;
+        const TextColour expected = entry.Status == "成功" ? ColourBlack
+            : entry.Status.starts_with("未改名")           ? ColourGrey
+                                                           : ColourRed;
+        EXPECT_EQ(entry.StatusColour, expected) << entry.OldName;
     }
     if (c.After == c.Before) {
         EXPECT_EQ(result.Journal.Name, "");
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOrder,
         // A name taken by an entry whose own row fails stays taken.
         OrderCase { "chain_onto_a_row_that_fails", { { "a", "A" }, { "b", "B" }, { "c", "C" } },
             { { "a", "b" }, { "b", "c/d" } },
-            { { "a", "失败:17" }, { "b", "失败:22" }, { "c", "失败:61" } },
+            { { "a", "失败:17" }, { "b", "失败:22" }, { "c", "未改名:无译文" } },
             { { "a", "A" }, { "b", "B" }, { "c", "C" } }, 0 },
         OrderCase { "names_of_255_and_256_bytes", { { "a", "A" }, { "b", "B" } },
             { { "a", Bytes256 }, { "b", Bytes255 } }, { { "a", "失败:36" }, { "b", "成功" } },

@@ -446,7 +446,8 @@ TEST(CopyFlow, RowsWithoutTranslationOrANewNameInTheCopy)
     ASSERT_TRUE(list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a"));
     ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙"));
     EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status, ApplyStatus::Applied);
-    EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "失败:61", "成功" }));
+    EXPECT_EQ(Statuses(list),
+        (std::vector<std::string> { "未改名:译文与原名相同", "未改名:无译文", "成功" }));
     EXPECT_EQ(TreeOf(temp / "out"),
         (std::vector<std::string> { "src/", "src/a.txt", "src/b.txt", "src/丙.txt" }));
 }

@@ -122,7 +122,7 @@ TEST_P(RowCells, ShowWhatTheApplyWillDo)
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowCells,
     testing::Values(RowCase { "{翻}_{原}", "IMG 001", "jpg", "猫", "猫_IMG 001.jpg" },
-        RowCase { "{翻}_{原}", "IMG 001", "jpg", "", "(无译文)|61" },
+        RowCase { "{翻}_{原}", "IMG 001", "jpg", "", "(无译文)|0" },
         RowCase { "{翻}", "report", "", "report", "grey:report" },
         RowCase { "{原}", "report", "txt", "", "grey:report.txt" },
         RowCase { "{翻}", "a", "txt", "x/y", "red:x/y.txt|名称无效|22" },
@@ -216,7 +216,7 @@ TEST(NamePreview, SwapsAndChainsAreFreeUnlessTheirLastLinkStays)
         (std::map<std::string, std::string> { { "a", "b" }, { "b", "a" }, { "1", "2" },
             { "2", "3" }, { "3", "4" }, { "p", "red:q|已存在同名条目|17" },
             { "q", "red:r|已存在同名条目|17" }, { "r", "red:s|已存在同名条目|17" },
-            { "s", "(无译文)|61" } }));
+            { "s", "(无译文)|0" } }));
 }
 
 // A problem anywhere in a cycle breaks it: the row whose name is given twice stays, so the row

@@ -62,42 +62,45 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     EXPECT_EQ(temp.ReadFile("顶_top/报告_report.docx"), "r");
     EXPECT_EQ(temp.ReadFile("顶_top/子_sub/甲_a.txt"), "a");
     EXPECT_FALSE(temp.Exists("top"));
-    // Only the status changes: the row keeps its old name and folder.
+    // The row keeps its old name and translation; it now knows the name its entry has, and the
+    // rows below the renamed folders go by their new paths.
     const FileEntry after = *list.Read(2);
     EXPECT_EQ(after.OldName, before.OldName);
-    EXPECT_EQ(after.Directory, before.Directory);
     EXPECT_EQ(after.Extension, before.Extension);
     EXPECT_EQ(after.TranslatedName, before.TranslatedName);
+    EXPECT_EQ(after.RenamedTo, "报告_report.docx");
+    EXPECT_EQ(after.Directory, temp / "顶_top");
+    EXPECT_EQ(list.Read(4)->Directory, temp / "顶_top/子_sub");
+    EXPECT_EQ(list.Read(1)->Directory, temp / "顶_top");
 
-    // A second run finds none of the old names: the root's new name is taken (by the entry
-    // itself, now), and nothing is left of the old folder.
+    // A second run leaves the renamed rows alone: nothing is renamed twice, nothing fails.
     EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
-    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:17");
-    for (std::size_t row = 2; row <= 4; ++row)
-        EXPECT_EQ(OutcomeOf(list, row).Status, "失败:2") << row;
-    EXPECT_EQ(OutcomeOf(list, 1).Colour, ColourRed);
+    for (std::size_t row = 1; row <= 4; ++row)
+        EXPECT_EQ(OutcomeOf(list, row).Status, "成功") << row;
+    EXPECT_EQ(temp.ReadFile("顶_top/报告_report.docx"), "r");
     EXPECT_EQ(temp.ReadFile("顶_top/子_sub/甲_a.txt"), "a");
 }
 
-// A template that uses the translation gives a row without one no name of its own ("_e.txt"):
-// such a row fails with ENODATA and keeps its name. Only an empty template skips it unmarked.
-TEST(RenamingInPlace, ARowWithoutTranslationIsNotRenamed)
+// A template that uses the translation gives a row without one no name of its own ("_e.txt"),
+// and one whose translation is blanks only none either: such a row is left alone, says why in
+// grey, and counts as no failure. Only an empty template skips it unmarked.
+TEST(RenamingInPlace, ARowWithoutTranslationIsLeftAlone)
 {
     test::TempFolder temp;
     temp.MakeFile("top/e.txt", "e");
     temp.MakeFile("top/f.txt", "f");
     FileList list;
     ChooseSourceFolder(list, temp / "top", false, false); // e.txt, f.txt
-    Translate(list, 2, "");
+    Translate(list, 2, " \t\xe3\x80\x80 ");
     for (const char* nameTemplate : { "{翻}_{原}", "{翻}", "{原}{翻}" }) {
         EXPECT_EQ(ApplyNamesInPlace(list, nameTemplate).Status, ApplyStatus::Applied);
         for (std::size_t row = 1; row <= 2; ++row) {
-            EXPECT_EQ(OutcomeOf(list, row).Status, "失败:61") << nameTemplate << row;
-            EXPECT_EQ(OutcomeOf(list, row).Colour, ColourRed) << nameTemplate << row;
+            EXPECT_EQ(OutcomeOf(list, row).Status, "未改名:无译文") << nameTemplate << row;
+            EXPECT_EQ(OutcomeOf(list, row).Colour, ColourGrey) << nameTemplate << row;
         }
     }
     EXPECT_EQ(ApplyNamesInPlace(list, "").Status, ApplyStatus::Applied);
-    EXPECT_EQ(OutcomeOf(list, 1).Status, "失败:61");
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "未改名:无译文");
     EXPECT_EQ(temp.ReadFile("top/e.txt"), "e");
     EXPECT_EQ(temp.ReadFile("top/f.txt"), "f");
 
@@ -105,6 +108,35 @@ TEST(RenamingInPlace, ARowWithoutTranslationIsNotRenamed)
     EXPECT_EQ(ApplyNamesInPlace(list, "{原}-old").Status, ApplyStatus::Applied);
     EXPECT_EQ(OutcomeOf(list, 1).Status, "成功");
     EXPECT_EQ(temp.ReadFile("top/e-old.txt"), "e");
+}
+
+// A translation is trimmed of blanks before it is composed; one that is the old name itself
+// leaves the row as it is rather than giving it its old name twice.
+TEST(RenamingInPlace, TranslationsAreTrimmedAndTheOldNameIsKept)
+{
+    test::TempFolder temp;
+    for (const char* name : { "IMG_2041.JPG", "千与千寻.mp4", "epsilon.txt" })
+        temp.MakeFile("top/"s + name, name);
+    FileList list;
+    ChooseSourceFolder(list, temp / "top", false, false); // epsilon, IMG_2041, 千与千寻
+    Translate(list, 1, "   ");
+    Translate(list, 2, "IMG_2041");
+    Translate(list, 3, " 千与千寻 ");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}_{原}").Status, ApplyStatus::Applied);
+    EXPECT_EQ(OutcomeOf(list, 1).Status, "未改名:无译文");
+    EXPECT_EQ(OutcomeOf(list, 2).Status, "未改名:译文与原名相同");
+    EXPECT_EQ(OutcomeOf(list, 3).Status, "未改名:译文与原名相同");
+    for (std::size_t row = 1; row <= 3; ++row)
+        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourGrey) << row;
+
+    Translate(list, 3, " 千与千寻 ");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
+    EXPECT_EQ(OutcomeOf(list, 3).Status, "未改名:译文与原名相同");
+    EXPECT_EQ(temp.ReadFile("top/千与千寻.mp4"), "千与千寻.mp4");
+    Translate(list, 3, " 千与千寻 x ");
+    EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
+    EXPECT_EQ(OutcomeOf(list, 3).Status, "成功");
+    EXPECT_EQ(temp.ReadFile("top/千与千寻 x.mp4"), "千与千寻.mp4");
 }
 
 // For abc and abc. the old name and extension must lead back to each entry itself, not to the
@@ -212,13 +244,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenamingOneRow,
             "三\n行_two\nlines.txt" },
         RowCase { "Vanished", "gone.txt", "没了", "{翻}", "失败:2", "",
             [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
-        // A new name equal to the old one is nothing to do, which succeeds.
-        RowCase { "TranslationIsTheName", "a.txt", "a", "{翻}", "成功", "a.txt" },
-        RowCase { "TemplateGivesTheOldName", "a.txt", "甲", "{原}", "成功", "a.txt" },
-        RowCase { "SameNameEndingInADot", "a.", "a.", "{翻}", "成功", "a." },
-        RowCase { "SameNameButVanished", "gone.txt", "gone", "{翻}", "失败:2", "",
+        // A row whose name would not change is left alone, which is no failure.
+        RowCase { "TranslationIsTheName", "a.txt", "a", "{翻}", "未改名:译文与原名相同", "a.txt" },
+        RowCase { "TemplateGivesTheOldName", "a.txt", "甲", "{原}", "未改名:名称不变", "a.txt" },
+        RowCase { "SameNameEndingInADot", "a.", "a.", "{翻}", "未改名:译文与原名相同", "a." },
+        RowCase { "SameNameButVanished", "gone.txt", "gone", "{翻}", "未改名:译文与原名相同", "",
             [](const test::TempFolder& temp) { unlink((temp / "top/gone.txt").c_str()); } },
-        RowCase { "NoTranslation", "a.txt", "", DefaultTemplate, "失败:61", "a.txt" },
+        RowCase { "NoTranslation", "a.txt", "", DefaultTemplate, "未改名:无译文", "a.txt" },
         RowCase { "NoTranslationAndATemplateWithoutIt", "a.txt", "", "{原}_x", "成功", "a_x.txt" }),
     [](const testing::TestParamInfo<RowCase>& paramInfo) {
         return std::string(paramInfo.param.Name);

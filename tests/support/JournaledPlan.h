@@ -95,7 +95,7 @@ inline std::string ApplyAndForget(const std::string& state, const std::vector<Pl
     const ListGeneration generation = list.Generation();
     std::vector<RowAction> actions;
     for (const PlannedRename& rename : plan)
-        actions.push_back({ RowAction::Kind::Rename, {}, rename });
+        actions.push_back({ RowAction::Kind::Rename, {}, LeftAlone::No, rename });
     options.JournalFolder = state;
     const ApplyResult result = RunRowActions(list, generation, kind, roots, std::move(actions),
         FactsOfPlan(list, plan, cycles), options);

@@ -165,18 +165,20 @@ private slots:
             << Problems << QStringList { "list/", "list/README=R" };
         QTest::newRow("an empty translation")
             << two << true << standard << QStringList { "a.txt=", "b.txt=乙" } << rename << ""
-            << QStringList { "a.txt=失败:61", "b.txt=成功" } << ""
+            << QStringList { "a.txt=未改名:无译文", "b.txt=成功" } << ""
             << QStringList { "list/", "list/a.txt=A", "list/乙_b.txt=B" };
         QTest::newRow("a name that exists already")
             << two << true << QString::fromUtf8("{翻}") << QStringList { "a.txt=b", "b.txt=b" }
-            << rename << "" << QStringList { "a.txt=失败:17", "b.txt=成功" } << Problems << two;
+            << rename << "" << QStringList { "a.txt=失败:17", "b.txt=未改名:译文与原名相同" }
+            << Problems << two;
         QTest::newRow("an empty template")
             << two << true << QString() << QStringList { "a.txt=甲", "b.txt=" } << rename << ""
             << QStringList { "a.txt=成功", "b.txt=未翻译" } << ""
             << QStringList { "list/", "list/甲.txt=A", "list/b.txt=B" };
         QTest::newRow("a template that gives the old name back")
             << two << true << QString::fromUtf8("{原}") << QStringList { "a.txt=甲", "b.txt=乙" }
-            << rename << "" << QStringList { "a.txt=成功", "b.txt=成功" } << "" << two;
+            << rename << "" << QStringList { "a.txt=未改名:名称不变", "b.txt=未改名:名称不变" }
+            << "" << two;
     }
 
     void InputThatCannotBeAppliedAsItStands()

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sys/stat.h>
+#include <span>
 #include <unordered_map>
 
 namespace talvik {
@@ -171,6 +171,15 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
     const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
     const ApplyOptions& options)
 {
+    // The paths of the folders renamed in place, as the list names them: the rows below one go by
+    // its new path once it is renamed.
+    std::unordered_map<std::size_t, std::string> movedFolders;
+    if (kind == JournalKind::Rename) {
+        for (const RowAction& action : actions)
+            if (action.Do == RowAction::Kind::Rename && action.IsFolder)
+                movedFolders.emplace(
+                    action.Rename.Row, JoinPath(action.Rename.Folder, action.Rename.From));
+    }
     StepRoles roles;
     std::vector<JournalEntry> plan = PlanOf(OrderRenames(RenamesOf(actions), facts), roles);
     // Renaming without a record of the old names is what the journal exists to prevent, so an
@@ -201,21 +210,20 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         if (options.Progress)
             options.Progress(done);
     };
-    // The rows that rename nothing come first: a kept name is looked at before any rename can
-    // move its folder.
+    // The rows that rename nothing come first, and say why: a refusal is a failure, a name left
+    // alone is none.
     for (const RowAction& action : actions) {
         if (action.Do == RowAction::Kind::Rename)
             continue;
         if (IsSet(options.Stop))
             return endEarly(ApplyStatus::Stopped);
-        std::error_code outcome = action.Outcome;
-        if (action.Do == RowAction::Kind::Keep) {
-            struct stat info { };
-            const std::string path = JoinPath(action.Rename.Folder, action.Rename.From);
-            outcome = lstat(path.c_str(), &info) == 0 ? std::error_code() : LastSystemError();
-        }
-        if (action.Do != RowAction::Kind::Skip
-            && !WriteRenameOutcome(list, generation, action.Rename.Row, outcome))
+        bool written = true;
+        if (action.Do == RowAction::Kind::Settled)
+            written = WriteRenameOutcome(list, generation, action.Rename.Row, action.Outcome);
+        else if (const std::string status = LeftAloneStatus(action.Why);
+                 action.Do == RowAction::Kind::Leave && !status.empty())
+            written = list.WriteStatus(generation, action.Rename.Row, status, ColourGrey);
+        if (!written)
             return endEarly(ApplyStatus::ListReplaced);
         rowDone();
     }
@@ -229,7 +237,21 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         if (writtenRows[row])
             return true;
         writtenRows[row] = true;
-        if (!WriteRenameOutcome(list, generation, row, error))
+        if (error || kind != JournalKind::Rename) {
+            if (!WriteRenameOutcome(list, generation, row, error))
+                return false;
+            rowDone();
+            return true;
+        }
+        // Renamed in place: the row keeps the name its entry has now, and the rows below a
+        // renamed folder its new path.
+        const std::string& renamedTo = journal->Entry(roles.LastOfRow[row]).Rename.To;
+        RowUpdate update { row, StatusRenamed, ColourBlack, std::nullopt, renamedTo };
+        if (!list.WriteRows(generation, std::span(&update, 1)))
+            return false;
+        if (const auto moved = movedFolders.find(row); moved != movedFolders.end()
+            && !list.MoveFolder(
+                generation, moved->second, JoinPath(FolderOfPath(moved->second), renamedTo)))
             return false;
         rowDone();
         return true;

@@ -17,14 +17,17 @@ namespace talvik {
 // One row's part in an apply.
 struct RowAction {
     enum class Kind {
-        Skip, // no new name: the row is left as it is
+        Skip, // no new name: the row is left as it is, unmarked
         Settled, // the outcome is known without renaming (a refusal, a failed copy)
-        Keep, // the new name is the old one: a success when the entry is there
+        Leave, // the entry keeps its name for a reason the row shows (Why), which is no failure
         Rename, // Rename.From becomes Rename.To in Rename.Folder
     };
     Kind Do = Kind::Skip;
     std::error_code Outcome; // for Settled
-    PlannedRename Rename; // Row always; for Keep and Rename the absolute folder and the names
+    LeftAlone Why = LeftAlone::No; // for Leave
+    PlannedRename Rename; // Row always; for Rename the absolute folder and the names
+    // The row's entry is a folder, whose path the rows below it go by.
+    bool IsFolder = false;
 };
 
 // Orders the renames of `actions` so that every new name is free when its rename comes (swaps,
@@ -34,7 +37,8 @@ struct RowAction {
 // runner (RunJournaledSteps), writing each row's outcome once its entry has its new name or has
 // failed. A stop never falls while an entry is between its steps. When the second step of a
 // rename through a temporary name fails, the entry is given back its old name at once. Nothing
-// is renamed, and no row written, when the journal cannot be begun.
+// is renamed, and no row written, when the journal cannot be begun. For "重命名" (kind Rename) a
+// row renamed keeps the name its entry has now, so the list shows what the disk holds.
 ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind kind,
     const std::vector<std::string>& roots, std::vector<RowAction> actions, const FolderFacts& facts,
     const ApplyOptions& options);

@@ -64,9 +64,10 @@ RowAction PlanInCopy(const FileEntry& entry, const std::string& nameTemplate, co
         return action;
     case RenamePlan::Step::Refuse:
         return settle(plan.Error);
-    case RenamePlan::Step::Keep:
-        action.Do = RowAction::Kind::Keep;
-        break;
+    case RenamePlan::Step::Leave:
+        action.Do = RowAction::Kind::Leave;
+        action.Why = plan.Why;
+        return action;
     case RenamePlan::Step::Rename:
         action.Do = RowAction::Kind::Rename;
         break;

@@ -25,12 +25,14 @@ enum class Part : std::uint8_t {
 
 RowPreview Problem(std::string text, PreviewProblem problem, int error)
 {
-    return { std::move(text), PreviewKind::Problem, problem, static_cast<std::uint16_t>(error), 0 };
+    return { std::move(text), PreviewKind::Problem, problem, static_cast<std::uint16_t>(error), 0,
+        LeftAlone::No };
 }
 
-RowPreview Cell(PreviewKind kind, std::string text, int error = 0)
+RowPreview Cell(PreviewKind kind, std::string text, int error = 0, LeftAlone why = LeftAlone::No)
 {
-    return { std::move(text), kind, PreviewProblem::None, static_cast<std::uint16_t>(error), 0 };
+    return { std::move(text), kind, PreviewProblem::None, static_cast<std::uint16_t>(error), 0,
+        why };
 }
 
 RowPreview FromPlan(RenamePlan&& plan)
@@ -40,12 +42,12 @@ RowPreview FromPlan(RenamePlan&& plan)
         // Neither template nor translation: the apply leaves the row as it is, unmarked.
         return Cell(PreviewKind::NotRenamed, PreviewNoTranslation);
     case RenamePlan::Step::Refuse:
-        if (plan.Error.value() == ENODATA)
-            return Cell(PreviewKind::NotRenamed, PreviewNoTranslation, ENODATA);
         return Problem(std::move(plan.To),
             plan.Hides ? PreviewProblem::Hides : PreviewProblem::Invalid, plan.Error.value());
-    case RenamePlan::Step::Keep:
-        return Cell(PreviewKind::Unchanged, std::move(plan.To));
+    case RenamePlan::Step::Leave:
+        if (plan.Why == LeftAlone::NoTranslation)
+            return Cell(PreviewKind::NotRenamed, PreviewNoTranslation, 0, plan.Why);
+        return Cell(PreviewKind::Unchanged, std::move(plan.To), 0, plan.Why);
     case RenamePlan::Step::Rename:
         break;
     }
@@ -91,16 +93,14 @@ public:
         RenamePlan plan = PlanRename(entry, nameTemplate);
         const RenamePlan::Step step = plan.Next;
         // PlanRename has found the old name valid when it gives a new one.
-        const bool validFrom = step == RenamePlan::Step::Keep || step == RenamePlan::Step::Rename
-            || IsEntryName(plan.From);
+        const bool keeps = step == RenamePlan::Step::Leave && plan.Why != LeftAlone::NoTranslation;
+        const bool validFrom = step == RenamePlan::Step::Rename || IsEntryName(plan.From);
         RowPreview& preview = previews.emplace_back();
         const Site& site = SiteOf(entry, plan.From);
         // The copy's own refusals come before the row's; in place a row without a new name is
         // left before its folder is looked at.
         const bool placed = !site.Refusal;
-        if (!placed
-            && (Facts.IntoCopy() || step == RenamePlan::Step::Keep
-                || step == RenamePlan::Step::Rename)) {
+        if (!placed && (Facts.IntoCopy() || keeps || step == RenamePlan::Step::Rename)) {
             preview = FromRefusal(std::move(plan.To), site.Refusal);
             return;
         }
@@ -117,7 +117,7 @@ public:
             preview = Problem(std::move(preview.Text), PreviewProblem::Taken, EEXIST);
             return;
         }
-        if (step == RenamePlan::Step::Keep) {
+        if (keeps) {
             PartOf[row] = Part::Keeps;
             ToHash[row] = FromHash[row];
         } else if (step == RenamePlan::Step::Rename) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/applying/FolderFacts.h"
+#include "engine/applying/RenamePlan.h"
 #include "engine/store/FileList.h"
 
 #include <cstddef>
@@ -15,7 +16,9 @@ namespace talvik {
 // What the cell "新文件名" shows for a row.
 enum class PreviewKind : std::uint8_t {
     NewName, // Text is the name the entry will get
-    Unchanged, // Text is the entry's name, which the apply leaves as it is (shown in grey)
+    // Text is the entry's name, which the apply leaves as it is (shown in grey): the template
+    // gives it, the translation is the old name, or "重命名" gave it already (Why says which)
+    Unchanged,
     NotRenamed, // Text says why the row is not renamed, such as "(无译文)"
     Problem, // Text is the new name, which cannot be given (in red, ProblemText as its tooltip)
 };
@@ -47,6 +50,8 @@ struct RowPreview {
     // errno the apply will write for it (61 without a translation, 2 without a usable folder).
     std::uint16_t Error = 0;
     std::uint32_t SameAsRow = 0; // for SameAsRow: the other row's number
+    // For a row whose entry keeps its name (Unchanged, or NotRenamed without a translation): why.
+    LeftAlone Why = LeftAlone::No;
 };
 
 // The tooltip of a Problem row: "与第 12 行重名", "已存在同名条目", "名称无效", "名称过长" or

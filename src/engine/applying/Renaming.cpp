@@ -38,6 +38,7 @@ ApplyResult ApplyNamesInPlace(
         RowPreview& checked = preview->Rows[row - 1];
         RowAction& action = actions.emplace_back();
         action.Rename.Row = row;
+        action.IsFolder = entry->IsFolder;
         action.Rename.Folder = FolderOfEntry(*entry, entry->Directory);
         action.Rename.From = EntryNameOf(*entry);
         switch (checked.Kind) {
@@ -46,16 +47,19 @@ ApplyResult ApplyNamesInPlace(
             action.Outcome = ProblemOutcome(checked);
             break;
         case PreviewKind::NotRenamed:
-            // Without a translation, or where the row's folder cannot be used; with neither
-            // template nor translation the row is left as it is.
+            // Where the row's folder cannot be used it fails; without a translation it is left
+            // alone and says so; with neither template nor translation it is left as it is.
             if (checked.Error != 0) {
                 action.Do = RowAction::Kind::Settled;
                 action.Outcome = SystemError(checked.Error);
+            } else if (checked.Why != LeftAlone::No) {
+                action.Do = RowAction::Kind::Leave;
+                action.Why = checked.Why;
             }
             break;
         case PreviewKind::Unchanged:
-            action.Do = RowAction::Kind::Keep;
-            action.Rename.To = action.Rename.From;
+            action.Do = RowAction::Kind::Leave;
+            action.Why = checked.Why;
             break;
         case PreviewKind::NewName:
             action.Rename.To = std::move(checked.Text);

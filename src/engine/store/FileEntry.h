@@ -28,6 +28,9 @@ struct FileEntry {
     std::string Extension; // without the dot; empty for a folder row
     std::string TranslatedName;
     bool IsFolder = false;
+    // The name "重命名" gave the entry, which it has on the disk now: empty while the row's entry
+    // has not been renamed (or was given back its old name).
+    std::string RenamedTo;
 };
 
 // A row to append: the fields a collection knows. It starts as "未翻译" in black.

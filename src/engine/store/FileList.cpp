@@ -1,5 +1,7 @@
 #include "engine/store/FileList.h"
 
+#include "platform/PathText.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -233,6 +235,8 @@ ListGeneration FileList::Replace(std::span<const FileEntry> entries)
             stored.StatusId = Statuses.Intern(entry.Status);
             stored.StatusColour = entry.StatusColour;
             stored.IsFolder = entry.IsFolder;
+            if (!entry.RenamedTo.empty())
+                Renamed[Rows.size()] = entry.RenamedTo;
         }
         change.Generation = CurrentGeneration;
         change.Count = Rows.size();
@@ -277,6 +281,8 @@ FileEntry FileList::Copy(std::size_t row) const
     entry.Extension = stored.Names.substr(stored.OldNameLength, stored.ExtensionLength);
     entry.TranslatedName = stored.Names.substr(stored.OldNameLength + stored.ExtensionLength);
     entry.IsFolder = stored.IsFolder;
+    if (const auto renamed = Renamed.find(row); renamed != Renamed.end())
+        entry.RenamedTo = renamed->second;
     return entry;
 }
 
@@ -302,12 +308,55 @@ void FileList::StoreUpdate(const RowUpdate& update)
         SetNames(stored, names.substr(0, stored.OldNameLength),
             names.substr(stored.OldNameLength, stored.ExtensionLength), *update.TranslatedName);
     }
+    if (update.RenamedTo) {
+        if (update.RenamedTo->empty())
+            Renamed.erase(update.Row);
+        else
+            Renamed[update.Row] = *update.RenamedTo;
+    }
+}
+
+bool FileList::MoveFolder(ListGeneration generation, const std::string& from, const std::string& to)
+{
+    ListChange change { ListChangeKind::RowsChanged, generation, 0, 0, 0 };
+    std::shared_ptr<const Listener> listener;
+    {
+        std::lock_guard guard(Lock);
+        if (generation != CurrentGeneration)
+            return false;
+        // Folders are few next to rows: each is looked at once, then the rows take their new
+        // numbers.
+        std::unordered_map<std::uint32_t, std::uint32_t> moved;
+        const std::size_t folders = Directories.Count();
+        for (std::uint32_t id = 0; id < folders; ++id) {
+            const std::optional<std::string> below = RelativePathUnder(Directories.Text(id), from);
+            if (below)
+                moved.emplace(id, Directories.Intern(JoinRelativePath(to, *below)));
+        }
+        for (std::size_t row = 1; row <= Rows.size(); ++row) {
+            const auto found = moved.find(Rows[row - 1].DirectoryId);
+            if (found == moved.end())
+                continue;
+            Rows[row - 1].DirectoryId = found->second;
+            if (change.FirstRow == 0)
+                change.FirstRow = row;
+            change.LastRow = row;
+        }
+        change.Count = Rows.size();
+        listener = ChangeListener;
+        if (change.LastRow == 0)
+            return true;
+    }
+    if (listener)
+        (*listener)(change);
+    return true;
 }
 
 void FileList::ResetLocked()
 {
     // Swap the storage out so that a million rows really give their memory back.
     std::deque<StoredRow>().swap(Rows);
+    Renamed.clear();
     CollectedRoots.clear();
     Directories.Clear();
     Statuses.Clear();

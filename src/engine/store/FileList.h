@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace talvik {
@@ -48,6 +49,9 @@ struct RowUpdate {
     std::string Status;
     TextColour StatusColour = ColourBlack;
     std::optional<std::string> TranslatedName; // left as it is when absent
+    // The name the row's entry was given, empty when it was given back its old one; left as it
+    // is when absent.
+    std::optional<std::string> RenamedTo = std::nullopt;
 };
 
 // A folder or file the list was collected from: the folder the user picked, or one path of a
@@ -116,6 +120,12 @@ public:
     // new list has no roots.
     ListGeneration Replace(std::span<const FileEntry> entries);
 
+    // A folder of the list was renamed from `from` to `to` (full paths): the rows in it, and in
+    // the folders below it, and the folder's own row, name it by its new path. Returns false when
+    // the generation changed.
+    [[nodiscard]] bool MoveFolder(
+        ListGeneration generation, const std::string& from, const std::string& to);
+
     // Records that the rows appended from now on come from `path`. Returns false when the
     // generation changed; every later append for that generation then fails as well.
     [[nodiscard]] bool AddRoot(ListGeneration generation, std::string_view path);
@@ -147,6 +157,8 @@ private:
     // A deque, not a vector: appending to a million rows never moves the ones already there, so
     // an append holds the lock for the new rows only.
     std::deque<StoredRow> Rows;
+    // The names rows' entries were given by "重命名", by row: few lists have any.
+    std::unordered_map<std::size_t, std::string> Renamed;
     TextPool Directories;
     TextPool Statuses;
     // Roots cost nothing per row: each names the first row it gave, and rows never move.

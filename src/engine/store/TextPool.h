@@ -15,6 +15,8 @@ class TextPool {
 public:
     std::uint32_t Intern(std::string_view text);
     const std::string& Text(std::uint32_t id) const { return *Texts[id]; }
+    // How many texts it holds: their numbers are 0 up to this.
+    std::size_t Count() const { return Texts.size(); }
     void Clear();
 
 private:
