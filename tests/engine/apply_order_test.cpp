@@ -106,10 +106,17 @@ void ExpectCycleSteps(const test::TempFolder& temp, const std::string& journalFi
 }
 
 // Takes the apply back and expects every entry it renamed to be undone.
-void UndoAll(const ShelvedJournal& journal)
+// Undoes the apply, whose progress counts the `renamed` entries, never its steps.
+void UndoAll(const ShelvedJournal& journal, std::size_t renamed)
 {
-    auto undone = UndoApply(journal);
+    std::vector<std::pair<std::size_t, std::size_t>> counts;
+    auto undone = UndoApply(
+        journal, [&](std::size_t done, std::size_t total) { counts.emplace_back(done, total); });
     ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), std::make_pair(renamed, renamed));
+    for (std::size_t at = 1; at < counts.size(); ++at)
+        EXPECT_LE(counts[at - 1].first, counts[at].first);
     EXPECT_EQ(undone.Value().JournalError, "");
     for (const EntryUndo& entry : undone.Value().Entries) {
         EXPECT_NE(entry.Outcome, UndoOutcome::Failed)
@@ -164,7 +171,9 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
     ExpectCycleSteps(
         temp, "state/" + result.Journal.Name, temp / "top", c.Exchanges, c.TemporarySteps);
 
-    UndoAll(result.Journal);
+    const auto renamed = static_cast<std::size_t>(std::count_if(c.Statuses.begin(),
+        c.Statuses.end(), [](const auto& status) { return status.second == "成功"; }));
+    UndoAll(result.Journal, renamed);
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.Before));
 }
 
@@ -234,7 +243,7 @@ TEST(ApplyOrderToCopy, RenamesOnlyTheCopyAndUndoesIt)
     // A swap and a cycle of three.
     ExpectCycleSteps(temp, "state/" + result.Journal.Name, temp / "out", 3, 4);
 
-    UndoAll(result.Journal);
+    UndoAll(result.Journal, source.size());
     EXPECT_EQ(SnapshotTree(temp / "out/top"), Snapshot(source));
     EXPECT_EQ(SnapshotTree(temp / "src/top"), Snapshot(source));
 }
@@ -271,7 +280,7 @@ TEST_P(CaseOnlyApply, GoesThroughATemporaryNameAndIsUndone)
     // A swap and a cycle of three.
     ExpectCycleSteps(temp, "state/" + result.Journal.Name, temp / "out", 3, 4);
 
-    UndoAll(result.Journal);
+    UndoAll(result.Journal, 2);
     EXPECT_EQ(SnapshotTree(top), before);
 }
 

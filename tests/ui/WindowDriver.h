@@ -133,6 +133,11 @@ public:
         return WaitUntil([this] { return !Window.IsRenaming(); });
     }
 
+    [[nodiscard]] bool WaitForNameChecks() const
+    {
+        return WaitUntil([this] { return !Window.IsCheckingNames(); });
+    }
+
     // Until the offers of applies an earlier run left unfinished have been made, if any.
     [[nodiscard]] bool WaitForStartOffers() const
     {

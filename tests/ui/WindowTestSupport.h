@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -34,6 +35,8 @@ public:
     {
         Prompts::SetAnswerer([this](const Prompts::Prompt& prompt) {
             Shown.append(prompt);
+            if (WhenAsked)
+                WhenAsked(prompt);
             return NextAnswer;
         });
         Prompts::SetFolderAnswerer([this](const Prompts::FolderRequest& request) {
@@ -65,6 +68,8 @@ public:
 
     QList<Prompts::Prompt> Shown;
     Prompts::Answer NextAnswer = Prompts::Answer::Ok;
+    // Looks at the window while a box is open, before it is answered.
+    std::function<void(const Prompts::Prompt&)> WhenAsked;
     QStringList FolderTitles;
     QList<QWidget*> FolderOwners;
     QString FolderAnswer;

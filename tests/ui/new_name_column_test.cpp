@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtTest>
 
 #include <memory>
@@ -311,8 +312,109 @@ private slots:
         QCOMPARE(SnapshotTree(tree.Path()), Tree(after));
     }
 
+    // A row "重命名" renamed is done: it shows the name it has now in grey, the checks pass it
+    // over (its name is on the disk now, and is its own), and a second "重命名" leaves it alone
+    // without a question. The undo makes it a row to rename again.
+    void ARenamedRowIsDoneUntilItsUndo()
+    {
+        TempFolder tree;
+        ListTranslatedPair(tree);
+        if (QTest::currentTestFailed())
+            return;
+        const int a = Driver->RowOf("a.txt");
+        const int b = Driver->RowOf("b.txt");
+        const QStringList renamed { "list/", "list/甲.txt=A", "list/乙.txt=B" };
+        const QStringList done { "a.txt=成功", "b.txt=成功" };
+
+        for (int apply = 0; apply < 2; ++apply) {
+            Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+            QVERIFY(Driver->WaitForRenaming());
+            QVERIFY(Driver->WaitForNameChecks());
+            QCOMPARE(Answers->Texts(), QStringList());
+            QCOMPARE(SnapshotTree(tree.Path()), Tree(renamed));
+            QCOMPARE(Driver->StoredStatuses(), done);
+            QCOMPARE(NewNames(),
+                QStringList({ QString::fromUtf8("甲.txt"), QString::fromUtf8("乙.txt") }));
+            QCOMPARE(ColourOf(a), Grey);
+            QCOMPARE(ColourOf(b), Grey);
+        }
+
+        Answers->NextAnswer = Prompts::Answer::Yes;
+        // Ctrl+Z, without the key: the settings window closed last keeps the offscreen focus.
+        emit Window->findChild<QShortcut*>()->activated();
+        QVERIFY(Driver->WaitForRenaming());
+        QVERIFY(Driver->WaitForNameChecks());
+        QCOMPARE(Answers->Shown.size(), 1);
+        QCOMPARE(SnapshotTree(tree.Path()), Tree({ "list/", "list/a.txt=A", "list/b.txt=B" }));
+        QCOMPARE(NewNameOf(a), QString::fromUtf8("甲.txt"));
+        QCOMPARE(ColourOf(a), Black);
+        QCOMPARE(ColourOf(b), Black);
+    }
+
+    // Another program makes and removes entries in a listed folder: the row whose new name they
+    // take turns red, and back.
+    void AnEntryMadeAfterListingTurnsItsRowRed()
+    {
+        TempFolder tree;
+        tree.MakeFile("list/a.txt", "A");
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QVERIFY(SaveTemplateInTheSettingsWindow(QString::fromUtf8("{翻}")));
+        const int a = Driver->RowOf("a.txt");
+        QVERIFY(Driver->SetTranslation(a, QString::fromUtf8("甲")));
+        QVERIFY(Driver->WaitForNameChecks());
+        QCOMPARE(ColourOf(a), Black);
+
+        const std::string made = tree.MakeFile("list/甲.txt", "other");
+        QTRY_COMPARE(ColourOf(a), Red);
+        QCOMPARE(ToolTipOf(a), QString::fromUtf8("已存在同名条目"));
+        QCOMPARE(std::remove(made.c_str()), 0);
+        QTRY_COMPARE(ColourOf(a), Black);
+    }
+
+    // The folders are listed again before the question: the rows it counts are the rows shown
+    // red while it is open, even when the disk changed a moment before "重命名".
+    void TheQuestionCountsTheRowsShownRed()
+    {
+        TempFolder tree;
+        ListTranslatedPair(tree);
+        if (QTest::currentTestFailed())
+            return;
+        const int a = Driver->RowOf("a.txt");
+        const std::string taken = tree.MakeFile("list/甲.txt", "other");
+        QTRY_COMPARE(ColourOf(a), Red);
+
+        // "甲.txt" is gone and "乙.txt" is there, with no event handled in between.
+        QCOMPARE(std::remove(taken.c_str()), 0);
+        tree.MakeFile("list/乙.txt", "other");
+        QStringList redWhenAsked;
+        Answers->WhenAsked = [&](const Prompts::Prompt&) {
+            for (int row = 0; row < Driver->Model()->rowCount(); ++row) {
+                if (ColourOf(row) == Red)
+                    redWhenAsked.append(Driver->RowTexts(row)[3]);
+            }
+        };
+        Answers->NextAnswer = Prompts::Answer::No;
+        Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(Driver->WaitForRenaming());
+        QCOMPARE(Answers->Texts(),
+            QStringList(QString::fromUtf8(
+                "1 个条目的新名称有问题(已标红),这些条目不会重命名。是否重命名其余条目?")));
+        QCOMPARE(redWhenAsked, QStringList("b"));
+    }
+
 private:
     QString NewNameOf(int row) const { return Driver->RowTexts(row)[NewName]; }
+
+    // "a.txt" and "b.txt" listed, translated "甲" and "乙", with the template "{翻}".
+    void ListTranslatedPair(const TempFolder& tree)
+    {
+        tree.MakeFile("list/a.txt", "A");
+        tree.MakeFile("list/b.txt", "B");
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QVERIFY(SaveTemplateInTheSettingsWindow(QString::fromUtf8("{翻}")));
+        QVERIFY(Driver->SetTranslation(Driver->RowOf("a.txt"), QString::fromUtf8("甲")));
+        QVERIFY(Driver->SetTranslation(Driver->RowOf("b.txt"), QString::fromUtf8("乙")));
+    }
 
     QStringList NewNames() const
     {

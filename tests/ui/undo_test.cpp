@@ -119,6 +119,38 @@ private slots:
         QVERIFY(Answers->Shown.last().Choice == Prompts::Buttons::Ok);
     }
 
+    // A cycle of six names goes through a temporary name or exchanges: the question and the
+    // status bar count the six entries, never the steps.
+    void ASwapIsCountedInEntries()
+    {
+        TempFolder tree;
+        CreateWindow();
+        const QStringList names { "a", "b", "c", "d", "e", "f" };
+        QStringList listed { "list/" };
+        for (const QString& name : names)
+            listed.append("list/" + name + ".txt=" + name.toUpper());
+        MakeTree(tree, listed);
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        for (qsizetype at = 0; at < names.size(); ++at)
+            QVERIFY(Driver->SetTranslation(
+                Driver->RowOf(names[at] + ".txt"), names[(at + 1) % names.size()]));
+        Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
+        QVERIFY(Driver->WaitForRenaming());
+        QVERIFY(Answers->Shown.isEmpty());
+        QCOMPARE(SnapshotTree(tree / "list"),
+            Tree({ "a.txt=F", "b.txt=A", "c.txt=B", "d.txt=C", "e.txt=D", "f.txt=E" }));
+        QCOMPARE(Window->StatusPartText(4), QString("6"));
+
+        Answers->NextAnswer = Prompts::Answer::Yes;
+        QTest::keyClick(Driver->Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Driver->WaitForRenaming());
+        QCOMPARE(Answers->Shown.size(), 1);
+        QVERIFY2(IsUndoQuestion(Answers->Shown[0].Text, tree / "list", 6),
+            qPrintable(Answers->Shown[0].Text));
+        QCOMPARE(SnapshotTree(tree.Path()), Tree(listed));
+        QCOMPARE(Window->StatusPartText(4), QString("6"));
+    }
+
     void NoKeepsTheNamesAndTheApplyUndoable()
     {
         TempFolder tree;

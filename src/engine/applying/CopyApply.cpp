@@ -137,22 +137,21 @@ ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
         std::move(actions), facts, options);
 }
 
-std::size_t ProblemRowsInCopy(const FileList& list, const std::string& chosenFolder,
-    bool includeSubfolders, const std::string& nameTemplate)
+RowProblems ProblemRowsInCopy(const FileList& list, ListGeneration generation,
+    const std::string& chosenFolder, bool includeSubfolders, const std::string& nameTemplate)
 {
-    const ListGeneration generation = list.Generation();
     const std::optional<std::vector<ListRoot>> roots = list.Roots(generation);
     if (!roots)
-        return 0;
+        return {};
     // A chosen folder that is not there yet holds no root.
     FileDescriptor chosen;
     if (!OpenFolder(TrimTrailingSlashes(chosenFolder), FinalLink::Follow, chosen)
         && RootCopies(*roots).AnyLandsOnASource(chosen.Get()))
-        return 0;
-    const std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate,
+        return {};
+    std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate,
         FolderFacts::ForCopyInto(
             list, generation, TrimTrailingSlashes(chosenFolder), includeSubfolders));
-    return preview ? ProblemRows(*preview) : 0;
+    return preview ? TakeProblems(std::move(*preview)) : RowProblems();
 }
 
 } // namespace talvik

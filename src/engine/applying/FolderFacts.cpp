@@ -257,6 +257,15 @@ std::size_t FolderFacts::FolderCount() const
     return Folders.size();
 }
 
+std::vector<std::string> FolderFacts::FolderPaths() const
+{
+    std::vector<std::string> paths;
+    paths.reserve(Paths.size());
+    for (const auto& [path, index] : Paths)
+        paths.push_back(path);
+    return paths;
+}
+
 const FolderNaming& FolderFacts::NamingOf(std::uint32_t folder) const
 {
     static const FolderNaming unknown;

@@ -64,6 +64,8 @@ public:
 
     std::uint32_t FolderIndex(std::string_view folder) const;
     std::size_t FolderCount() const;
+    // The paths of the folders gathered, in no order.
+    std::vector<std::string> FolderPaths() const;
     // A folder that was not gathered is exact and allows 255 bytes.
     const FolderNaming& NamingOf(std::uint32_t folder) const;
 

@@ -443,10 +443,14 @@ std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration gen
     return preview;
 }
 
-std::size_t ProblemRows(const NamePreview& preview)
+RowProblems TakeProblems(NamePreview&& preview)
 {
-    return static_cast<std::size_t>(std::count_if(preview.Rows.begin(), preview.Rows.end(),
-        [](const RowPreview& row) { return row.Kind == PreviewKind::Problem; }));
+    RowProblems problems;
+    for (std::size_t at = 0; at < preview.Rows.size(); ++at) {
+        if (preview.Rows[at].Kind == PreviewKind::Problem)
+            problems.emplace(at + 1, std::move(preview.Rows[at]));
+    }
+    return problems;
 }
 
 } // namespace talvik

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace talvik {
@@ -81,7 +82,8 @@ struct NamePreview {
 std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration generation,
     std::string_view nameTemplate, const FolderFacts& facts);
 
-// How many rows get a new name the checks find a problem with.
-std::size_t ProblemRows(const NamePreview& preview);
+// The rows whose new names the checks find a problem with, by row number.
+using RowProblems = std::unordered_map<std::size_t, RowPreview>;
+RowProblems TakeProblems(NamePreview&& preview);
 
 } // namespace talvik

@@ -82,12 +82,12 @@ ApplyResult ApplyNamesInPlace(
         list, generation, JournalKind::Rename, roots, std::move(actions), facts, options);
 }
 
-std::size_t ProblemRowsInPlace(const FileList& list, const std::string& nameTemplate)
+RowProblems ProblemRowsInPlace(
+    const FileList& list, ListGeneration generation, const std::string& nameTemplate)
 {
-    const ListGeneration generation = list.Generation();
-    const std::optional<NamePreview> preview = PreviewNames(
+    std::optional<NamePreview> preview = PreviewNames(
         list, generation, nameTemplate, FolderFacts::ForRenameInPlace(list, generation));
-    return preview ? ProblemRows(*preview) : 0;
+    return preview ? TakeProblems(std::move(*preview)) : RowProblems();
 }
 
 } // namespace talvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/applying/NamePreview.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/store/FileList.h"
 #include "platform/ManualResetEvent.h"
@@ -69,13 +70,15 @@ ApplyResult ApplyNamesInPlace(
 ApplyResult ApplyNamesToCopy(FileList& list, const std::string& chosenFolder,
     bool includeSubfolders, const std::string& nameTemplate, const ApplyOptions& options = {});
 
-// How many rows of "重命名" get a new name that the checks find a problem with: the rows the apply
-// will fail without touching them.
-std::size_t ProblemRowsInPlace(const FileList& list, const std::string& nameTemplate);
+// The rows of the list's `generation` whose new names "重命名" would give the checks find a problem
+// with, the folders listed afresh: the rows the apply will fail without touching them. None when
+// the list has moved on.
+RowProblems ProblemRowsInPlace(
+    const FileList& list, ListGeneration generation, const std::string& nameTemplate);
 
 // The same for "另存为" into `chosenFolder`; none when the apply would refuse as a whole (a copy
 // would land on one of the list's own roots).
-std::size_t ProblemRowsInCopy(const FileList& list, const std::string& chosenFolder,
-    bool includeSubfolders, const std::string& nameTemplate);
+RowProblems ProblemRowsInCopy(const FileList& list, ListGeneration generation,
+    const std::string& chosenFolder, bool includeSubfolders, const std::string& nameTemplate);
 
 } // namespace talvik

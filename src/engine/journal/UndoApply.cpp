@@ -301,6 +301,20 @@ std::size_t CountEntries(const std::vector<EntryUndo>& entries, UndoOutcome outc
     return rows.size() + withoutRow;
 }
 
+// For each step of the undo, whether it is the last one of its entry: an entry taken back through
+// a temporary name has two steps, and the count of entries done grows by one at its last.
+std::vector<bool> EntryEnds(const std::vector<std::size_t>& applyPositions,
+    const std::vector<std::optional<std::size_t>>& earlier)
+{
+    std::vector<bool> ends(applyPositions.size(), false);
+    std::unordered_set<std::size_t> seen;
+    for (std::size_t at = applyPositions.size(); at-- > 0;) {
+        const std::size_t position = applyPositions[at];
+        ends[at] = seen.insert(earlier[position].value_or(position)).second;
+    }
+    return ends;
+}
+
 } // namespace
 
 Result<UndoReport> UndoApply(
@@ -372,7 +386,16 @@ Result<UndoReport> UndoApply(
     UndoSteps steps(stamps);
     UndoRun undo(apply, plans, earlier, steps, applyPositions);
     StepRun run;
-    run.Progress = progress;
+    // Counted as entries, as the question before the undo counts them.
+    const std::vector<bool> ends = EntryEnds(applyPositions, earlier);
+    const auto entryCount = static_cast<std::size_t>(std::count(ends.begin(), ends.end(), true));
+    std::size_t entriesDone = 0;
+    if (progress) {
+        run.Progress = [&](std::size_t finished, std::size_t) {
+            entriesDone += ends[finished - 1] ? 1 : 0;
+            progress(entriesDone, entryCount);
+        };
+    }
     run.Stop = stop;
     run.Check.Begun = stamps.Begun;
     const RunReport ran = RunJournaledSteps(

@@ -60,7 +60,9 @@ struct UndoReport {
 // folder or the journal is not this user's own, the journal cannot be read, is no apply's, is in
 // use, has nothing left to take back after earlier undos, or the undo's own journal cannot be
 // written. Once `stop` is set the undo ends after the entry it is renaming, or once an entry
-// between its steps has its name back.
+// between its steps has its name back. `progress` is called after every step with the count of
+// entries done, not steps: an entry taken back through a temporary name counts once, when it has
+// its name back.
 Result<UndoReport> UndoApply(const ShelvedJournal& apply, const RunProgress& progress = {},
     const ManualResetEvent* stop = nullptr);
 

@@ -1,5 +1,10 @@
 #include "ui/jobs/NameChecks.h"
 
+#include "ui/widgets/DisplayText.h"
+
+#include <QSet>
+#include <QStringList>
+
 #include <utility>
 
 namespace {
@@ -16,6 +21,8 @@ NameChecks::NameChecks(std::shared_ptr<talvik::FileList> list, QObject* parent)
     Waiting.setSingleShot(true);
     Waiting.setInterval(QuietMs);
     connect(&Waiting, &QTimer::timeout, this, &NameChecks::StartCheck);
+    // Another program made, removed or renamed an entry: a name may be taken, or free again.
+    connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, [this] { NamesChanged(true); });
 }
 
 NameChecks::~NameChecks() = default;
@@ -37,17 +44,26 @@ void NameChecks::NamesChanged(bool foldersChanged)
         Waiting.start();
 }
 
+void NameChecks::TakeProblems(
+    talvik::ListGeneration generation, std::shared_ptr<const Problems> problems)
+{
+    ++LastCheck;
+    emit Checked(generation, std::move(problems));
+}
+
 void NameChecks::StartCheck()
 {
     if (Running)
         return;
     Running = true;
     AgainAfterRun = false;
+    const std::uint64_t check = ++LastCheck;
     std::shared_ptr<const talvik::FolderFacts> facts = ListFoldersAgain ? nullptr : Facts;
     ListFoldersAgain = false;
     Task.reset();
     Task = std::make_unique<BackgroundTask>(this,
-        [this, list = List, nameTemplate = Template, facts](const BackgroundTask::Post& post) {
+        [this, list = List, nameTemplate = Template, facts, check](
+            const BackgroundTask::Post& post) {
             const talvik::ListGeneration generation = list->Generation();
             std::shared_ptr<const talvik::FolderFacts> used = facts;
             std::optional<talvik::NamePreview> preview;
@@ -62,23 +78,45 @@ void NameChecks::StartCheck()
                     break;
                 used = nullptr;
             }
-            auto problems = std::make_shared<Problems>();
-            if (preview) {
-                for (std::size_t at = 0; at < preview->Rows.size(); ++at) {
-                    if (preview->Rows[at].Kind == talvik::PreviewKind::Problem)
-                        problems->emplace(at + 1, std::move(preview->Rows[at]));
-                }
-            }
-            post([this, generation, used, problems] { OnCheckEnded(generation, used, problems); });
+            auto problems = std::make_shared<const Problems>(
+                preview ? talvik::TakeProblems(std::move(*preview)) : Problems());
+            post([this, check, generation, used, problems] {
+                OnCheckEnded(check, generation, used, problems);
+            });
         });
 }
 
-void NameChecks::OnCheckEnded(talvik::ListGeneration generation,
+void NameChecks::OnCheckEnded(std::uint64_t check, talvik::ListGeneration generation,
     std::shared_ptr<const talvik::FolderFacts> facts, std::shared_ptr<const Problems> problems)
 {
     Running = false;
+    if (facts != Facts)
+        WatchFolders(*facts);
     Facts = std::move(facts);
-    emit Checked(generation, std::move(problems));
+    if (check == LastCheck)
+        emit Checked(generation, std::move(problems));
     if (AgainAfterRun)
         Waiting.start();
+}
+
+void NameChecks::WatchFolders(const talvik::FolderFacts& facts)
+{
+    QSet<QString> wanted;
+    if (facts.FolderCount() <= MostFoldersWatched) {
+        for (const std::string& path : facts.FolderPaths()) {
+            // A path that is not UTF-8 cannot be given to the watcher as it is.
+            QString text = DisplayText(path);
+            if (TextBytes(text) == path)
+                wanted.insert(std::move(text));
+        }
+    }
+    QStringList gone;
+    for (const QString& path : Watcher.directories()) {
+        if (!wanted.remove(path))
+            gone.append(path);
+    }
+    if (!gone.isEmpty())
+        Watcher.removePaths(gone);
+    if (!wanted.isEmpty())
+        Watcher.addPaths(QStringList(wanted.begin(), wanted.end()));
 }

@@ -5,10 +5,12 @@
 #include "engine/store/FileList.h"
 #include "ui/jobs/BackgroundTask.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +20,8 @@
 // name, a name taken, one too long), run over the whole list off the window's thread a moment
 // after the names last changed. Only the rows with a problem are kept: a million rows cost the
 // window nothing but the problems found. The folders are listed once per list and again when
-// asked (after an apply or an undo), or when rows turn up in folders not listed yet.
+// asked (after an apply or an undo), when rows turn up in folders not listed yet, or when one of
+// them changes on disk: they are watched, as long as there are not too many of them to watch.
 class NameChecks : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,14 @@ public:
     bool Busy() const { return Running || Waiting.isActive(); }
 
     // The rows of a list with a problem, by row number.
-    using Problems = std::unordered_map<std::size_t, talvik::RowPreview>;
+    using Problems = talvik::RowProblems;
+
+    // Problems found by a check made elsewhere with the folders just listed (the one before an
+    // apply's question): shown at once, and a check running now is not taken after them.
+    void TakeProblems(talvik::ListGeneration generation, std::shared_ptr<const Problems> problems);
+
+    // Lists of more folders than this are not watched: they are checked again before an apply.
+    static constexpr std::size_t MostFoldersWatched = 4000;
 
 signals:
     // A check of the list's `generation` ended: its problems replace the last ones.
@@ -44,8 +54,9 @@ signals:
 
 private:
     void StartCheck();
-    void OnCheckEnded(talvik::ListGeneration generation,
+    void OnCheckEnded(std::uint64_t check, talvik::ListGeneration generation,
         std::shared_ptr<const talvik::FolderFacts> facts, std::shared_ptr<const Problems> problems);
+    void WatchFolders(const talvik::FolderFacts& facts);
 
     std::shared_ptr<talvik::FileList> List;
     std::string Template;
@@ -55,4 +66,7 @@ private:
     bool ListFoldersAgain = true;
     std::shared_ptr<const talvik::FolderFacts> Facts;
     std::unique_ptr<BackgroundTask> Task;
+    // Numbers the checks; problems taken from elsewhere make the running one's result stale.
+    std::uint64_t LastCheck = 0;
+    QFileSystemWatcher Watcher;
 };

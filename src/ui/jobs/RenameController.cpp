@@ -81,8 +81,9 @@ void RenameController::ApplyNamesInPlace()
     // The template as it is now: the settings window may change it while the apply runs.
     CheckThenApply(
         Command::RenameInPlace,
-        [list = List, nameTemplate = Settings.Values().NameTemplate] {
-            return talvik::ProblemRowsInPlace(*list, nameTemplate);
+        [list = List, nameTemplate = Settings.Values().NameTemplate](
+            talvik::ListGeneration generation) {
+            return talvik::ProblemRowsInPlace(*list, generation, nameTemplate);
         },
         [list = List, nameTemplate = Settings.Values().NameTemplate](
             const talvik::ApplyOptions& options) {
@@ -101,8 +102,9 @@ void RenameController::ApplyNamesToCopy(bool includeSubfolders)
     CheckThenApply(
         Command::SaveAs,
         [list = List, chosenFolder, includeSubfolders,
-            nameTemplate = Settings.Values().NameTemplate] {
-            return talvik::ProblemRowsInCopy(*list, chosenFolder, includeSubfolders, nameTemplate);
+            nameTemplate = Settings.Values().NameTemplate](talvik::ListGeneration generation) {
+            return talvik::ProblemRowsInCopy(
+                *list, generation, chosenFolder, includeSubfolders, nameTemplate);
         },
         [list = List, chosenFolder, includeSubfolders,
             nameTemplate = Settings.Values().NameTemplate](const talvik::ApplyOptions& options) {
@@ -111,20 +113,24 @@ void RenameController::ApplyNamesToCopy(bool includeSubfolders)
         });
 }
 
-void RenameController::CheckThenApply(Command command, CountProblems count, ApplyStep apply)
+void RenameController::CheckThenApply(Command command, FindProblems find, ApplyStep apply)
 {
     if (List->Count() == 0)
         return;
-    // Listing the folders of a large list takes longer than a frame lasts.
-    StartJob([this, command, count = std::move(count), apply = std::move(apply)](
+    // Listing the folders of a large list takes longer than a frame lasts. The folders are listed
+    // afresh: another program may have made or removed entries since the list's checks last ran.
+    StartJob([this, command, find = std::move(find), apply = std::move(apply), list = List](
                  const talvik::ManualResetEvent&, PacedCount&) {
-        const std::size_t problems = count();
-        return [this, command, problems, apply] {
-            if (problems > 0
+        const talvik::ListGeneration generation = list->Generation();
+        auto problems = std::make_shared<const talvik::RowProblems>(find(generation));
+        return [this, command, generation, problems, apply] {
+            // The rows counted are the rows shown red while the question is open.
+            emit ProblemsFound(generation, problems);
+            if (!problems->empty()
                 && !AskYesNo(Owner,
                     QString::fromUtf8("%1 个条目的新名称有问题(已标红),这些条目不会重命名。"
                                       "是否重命名其余条目?")
-                        .arg(problems)))
+                        .arg(problems->size())))
                 return;
             // Something else may have started while the question was open.
             if (Refused(command))

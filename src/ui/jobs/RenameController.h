@@ -58,6 +58,10 @@ signals:
     void StatusText(const QString& text);
     // An apply or an undo has ended: entries may have new names.
     void Renamed();
+    // The check before an apply's question found these rows' new names cannot be given: the rows
+    // to show red while the question counts them.
+    void ProblemsFound(
+        talvik::ListGeneration generation, std::shared_ptr<const talvik::RowProblems> problems);
 
 private:
     // A job gets the stop it looks at and where it counts its rows, and gives back what runs on
@@ -68,11 +72,11 @@ private:
     bool Refused(Command command);
 
     using ApplyStep = std::function<talvik::ApplyResult(const talvik::ApplyOptions& options)>;
-    // Counts the rows whose new names cannot be given, off the window's thread.
-    using CountProblems = std::function<std::size_t()>;
+    // Finds the rows of a list whose new names cannot be given, off the window's thread.
+    using FindProblems = std::function<talvik::RowProblems(talvik::ListGeneration generation)>;
     // Checks the new names first; when some cannot be given, asks once whether to rename the
     // rest, and then applies, unless `command` may no longer run by then.
-    void CheckThenApply(Command command, CountProblems count, ApplyStep apply);
+    void CheckThenApply(Command command, FindProblems find, ApplyStep apply);
     void StartApply(ApplyStep apply);
     void OnApplyEnded(const talvik::ApplyResult& result, talvik::ListGeneration generation);
     using UndoLookup = talvik::Result<std::optional<talvik::ApplyToUndo>>;

@@ -113,6 +113,7 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
     connect(GridModel, &FileGridModel::NamesChanged, Checks, [this] { Checks->NamesChanged(); });
     connect(Checks, &NameChecks::Checked, GridModel, &FileGridModel::SetNameProblems);
     connect(Renaming, &RenameController::Renamed, Checks, [this] { Checks->NamesChanged(true); });
+    connect(Renaming, &RenameController::ProblemsFound, Checks, &NameChecks::TakeProblems);
     // Whatever loads the settings anew (the settings window as it opens or saves, a run as it
     // starts, another program's change taken in), the column, the checks and the apply go by it.
     SettingsWatch = Settings.OnChanged([this] { ShowNameTemplate(); });
@@ -427,6 +428,11 @@ bool rg_wdzhchk::IsTranslating() const
 bool rg_wdzhchk::IsRenaming() const
 {
     return Renaming != nullptr && Renaming->IsRenaming();
+}
+
+bool rg_wdzhchk::IsCheckingNames() const
+{
+    return Checks != nullptr && Checks->Busy();
 }
 
 bool rg_wdzhchk::IsLookingForUnfinishedApplies() const

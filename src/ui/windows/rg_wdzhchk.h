@@ -86,6 +86,8 @@ public:
     bool IsTranslating() const;
     // An apply or an undo is running.
     bool IsRenaming() const;
+    // The checks of the new names are waiting or running.
+    bool IsCheckingNames() const;
     // The journals of applies an earlier run left unfinished are still being read.
     bool IsLookingForUnfinishedApplies() const;
 
