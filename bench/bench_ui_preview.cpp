@@ -143,6 +143,15 @@ int main(int argc, char** argv)
     settingsWindow->OnConfirm();
     // The part the change itself takes on the window's thread, before the checks run.
     const double changeCallMs = static_cast<double>(clock.elapsed());
+    // The column shows the new names once the grid has painted its rows under the new template.
+    const QModelIndex firstNewName = model->index(0, FileGridModel::NewNameColumn);
+    const bool columnShown = RunUntil(
+        [&] {
+            grid->viewport()->repaint();
+            return firstNewName.data().toString().startsWith(QString::fromUtf8("同 1.txt"));
+        },
+        60s);
+    const double columnMs = static_cast<double>(clock.elapsed());
     const bool checked
         = RunUntil([&] { return checksEnded > checksBefore && !checks->Busy(); }, 600s);
     meter.Stop();
@@ -151,8 +160,8 @@ int main(int argc, char** argv)
     const QModelIndex first = model->index(0, FileGridModel::NewNameColumn);
     const QString shown = first.data().toString();
     const QColor colour = first.data(Qt::ForegroundRole).value<QBrush>().color();
-    if (!checked || problemsFound != ProblemRows || shown != QString::fromUtf8("同 1.txt")
-        || colour != QColor(255, 0, 0)) {
+    if (!columnShown || !checked || problemsFound != ProblemRows
+        || shown != QString::fromUtf8("同 1.txt") || colour != QColor(255, 0, 0)) {
         std::fprintf(stderr, "the change of template did not end as it should (%zu problems, %s)\n",
             problemsFound, qPrintable(shown));
         return 1;
@@ -165,7 +174,8 @@ int main(int argc, char** argv)
     std::printf("event_loop_turns %ld\n", meter.Turns());
     std::printf("idle_longest_gap_ms %.2f\n", idle);
     std::printf("preview_longest_gap_ms %.2f\n", meter.LongestGapMs());
-    std::printf("RATIO ui_stall_ms_preview %.2f target 16\n", meter.LongestGapMs());
+    std::printf("RATIO ui_stall_ms_preview %.2f target 8\n", meter.LongestGapMs());
+    std::printf("RATIO template_change_to_column_ms %.0f target 500\n", columnMs);
     Prompts::SetFolderAnswerer({});
     return 0;
 }
