@@ -443,6 +443,23 @@ std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration gen
     return preview;
 }
 
+CheckedNames CheckNamesInPlace(const FileList& list, ListGeneration generation,
+    std::string_view nameTemplate, std::shared_ptr<const FolderFacts> known)
+{
+    CheckedNames checked;
+    checked.Facts = std::move(known);
+    for (;;) {
+        const bool fresh = !checked.Facts || checked.Facts->Generation() != generation;
+        if (fresh)
+            checked.Facts = std::make_shared<const FolderFacts>(
+                FolderFacts::ForRenameInPlace(list, generation));
+        checked.Preview = PreviewNames(list, generation, nameTemplate, *checked.Facts);
+        if (!checked.Preview || checked.Preview->RowsInUnknownFolders == 0 || fresh)
+            return checked;
+        checked.Facts = nullptr;
+    }
+}
+
 RowProblems TakeProblems(NamePreview&& preview)
 {
     RowProblems problems;

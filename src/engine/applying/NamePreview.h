@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,18 @@ struct NamePreview {
 // list has moved on from `generation`, or from the one the facts of "另存为" were gathered for.
 std::optional<NamePreview> PreviewNames(const FileList& list, ListGeneration generation,
     std::string_view nameTemplate, const FolderFacts& facts);
+
+// The checks of "重命名" over a whole list, as the column shows them and the apply acts on them.
+struct CheckedNames {
+    std::optional<NamePreview> Preview; // empty when the list has moved on from the generation
+    std::shared_ptr<const FolderFacts> Facts; // the facts used, to be given to the next check
+};
+
+// Checks the new names of the list's `generation` in place, with `known` facts when they are of
+// that list (null: the folders are listed now). Facts that miss folders of rows added or edited
+// since are gathered afresh once, so every row is checked against its folder.
+CheckedNames CheckNamesInPlace(const FileList& list, ListGeneration generation,
+    std::string_view nameTemplate, std::shared_ptr<const FolderFacts> known);
 
 // The rows whose new names the checks find a problem with, by row number.
 using RowProblems = std::unordered_map<std::size_t, RowPreview>;

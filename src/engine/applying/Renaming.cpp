@@ -23,9 +23,11 @@ ApplyResult ApplyNamesInPlace(
     FileList& list, const std::string& nameTemplate, const ApplyOptions& options)
 {
     const ListGeneration generation = list.Generation();
-    // The same checks the window shows: a row whose new name cannot be given is not touched.
-    const FolderFacts facts = FolderFacts::ForRenameInPlace(list, generation);
-    std::optional<NamePreview> preview = PreviewNames(list, generation, nameTemplate, facts);
+    // The same checks the window shows, over the folders as they are now: a row whose new name
+    // cannot be given is not touched.
+    CheckedNames checked = CheckNamesInPlace(list, generation, nameTemplate, nullptr);
+    std::optional<NamePreview>& preview = checked.Preview;
+    const FolderFacts& facts = *checked.Facts;
     if (!preview)
         return { ApplyStatus::ListReplaced, {}, {}, {} };
     std::vector<RowAction> actions;
@@ -85,9 +87,8 @@ ApplyResult ApplyNamesInPlace(
 RowProblems ProblemRowsInPlace(
     const FileList& list, ListGeneration generation, const std::string& nameTemplate)
 {
-    std::optional<NamePreview> preview = PreviewNames(
-        list, generation, nameTemplate, FolderFacts::ForRenameInPlace(list, generation));
-    return preview ? TakeProblems(std::move(*preview)) : RowProblems();
+    CheckedNames checked = CheckNamesInPlace(list, generation, nameTemplate, nullptr);
+    return checked.Preview ? TakeProblems(std::move(*checked.Preview)) : RowProblems();
 }
 
 } // namespace talvik

@@ -65,22 +65,11 @@ void NameChecks::StartCheck()
         [this, list = List, nameTemplate = Template, facts, check](
             const BackgroundTask::Post& post) {
             const talvik::ListGeneration generation = list->Generation();
-            std::shared_ptr<const talvik::FolderFacts> used = facts;
-            std::optional<talvik::NamePreview> preview;
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                // Facts of another list, or that miss folders of rows added since, are gathered
-                // afresh once.
-                if (!used || used->Generation() != generation)
-                    used = std::make_shared<const talvik::FolderFacts>(
-                        talvik::FolderFacts::ForRenameInPlace(*list, generation));
-                preview = talvik::PreviewNames(*list, generation, nameTemplate, *used);
-                if (!preview || preview->RowsInUnknownFolders == 0 || used != facts)
-                    break;
-                used = nullptr;
-            }
+            talvik::CheckedNames checked
+                = talvik::CheckNamesInPlace(*list, generation, nameTemplate, facts);
             auto problems = std::make_shared<const Problems>(
-                preview ? talvik::TakeProblems(std::move(*preview)) : Problems());
-            post([this, check, generation, used, problems] {
+                checked.Preview ? talvik::TakeProblems(std::move(*checked.Preview)) : Problems());
+            post([this, check, generation, used = std::move(checked.Facts), problems] {
                 OnCheckEnded(check, generation, used, problems);
             });
         });
