@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/translation/TranslationMemory.h"
+#include "support/MemoryEntries.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
 #include "ui/jobs/TranslationController.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,9 +30,10 @@ using talvik::test::WindowDriver;
 
 namespace {
 
-const QString Done = QString::fromUtf8("翻译完毕");
+using talvik::test::RunDone;
 const QString Translated = QString::fromUtf8("已翻译");
 const QString Remembered = QString::fromUtf8("已翻译(记忆)");
+const QString OwnEntry = QString::fromUtf8("已翻译(记忆·手改)");
 const QColor Black(0, 0, 0);
 
 // Closes every settings window that comes up over the main window, and counts them. The settings
@@ -110,7 +113,7 @@ private slots:
         QCOMPARE(target->currentText(), QString::fromUtf8("简体(本地)"));
 
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         QCOMPARE(settings.Opened, 1);
         QCOMPARE(Service->RequestCount(), 0u);
         const QList<std::pair<const char*, const char*>> converted {
@@ -145,7 +148,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         QCOMPARE(SentNames(), (QStringList { "notes", "photo", "report" }));
 
         // The name corrected in the cell's own editor.
@@ -167,16 +170,16 @@ private slots:
         QCOMPARE(Driver->RowTexts(Driver->RowOf("photo.jpg"))[1], QString::fromUtf8("未翻译"));
         const std::size_t requests = Service->RequestCount();
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(3), RunDone(0, 3) }));
         QCOMPARE(Service->RequestCount(), requests);
-        const QList<std::pair<const char*, QString>> rows {
-            { "photo.jpg", QString::fromUtf8("猫的照片") },
-            { "report.txt", QString::fromUtf8("译:report") },
-            { "notes.md", QString::fromUtf8("译:notes") },
+        const QList<std::tuple<const char*, QString, QString>> rows {
+            { "photo.jpg", QString::fromUtf8("猫的照片"), OwnEntry },
+            { "report.txt", QString::fromUtf8("译:report"), Remembered },
+            { "notes.md", QString::fromUtf8("译:notes"), Remembered },
         };
-        for (const auto& [name, translation] : rows) {
+        for (const auto& [name, translation, status] : rows) {
             const int row = Driver->RowOf(QString::fromUtf8(name));
-            QTRY_COMPARE(Driver->RowTexts(row)[1], Remembered);
+            QTRY_COMPARE(Driver->RowTexts(row)[1], status);
             QCOMPARE(Driver->RowTexts(row)[5], translation);
             QCOMPARE(Driver->StatusColour(row), Black);
         }
@@ -192,7 +195,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(2) });
         const int photo = Driver->RowOf("photo.jpg");
         QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
 
@@ -206,7 +209,8 @@ private slots:
             const auto row = Window->FileStore()->Read(static_cast<std::size_t>(photo) + 1);
             QVERIFY(row);
             QCOMPARE(QString::fromStdString(row->TranslatedName), typed);
-            QCOMPARE(QString::fromStdString(row->Status), Remembered);
+            QCOMPARE(QString::fromStdString(row->Status), OwnEntry);
+            QCOMPARE(Answers->Texts().last(), RunDone(0, 2));
         }
         QCOMPARE(SentNames(), (QStringList { "photo", "report" }));
     }
@@ -220,7 +224,7 @@ private slots:
         {
             auto memory = talvik::TranslationMemory::Open(MemoryPath());
             QVERIFY(memory);
-            QVERIFY(memory.Value().StoreService("auto", "zh",
+            QVERIFY(memory.Value().StoreService(talvik::test::Scope("auto", "zh"),
                 std::vector<std::pair<std::string, std::string>> {
                     { "notes", "记:notes" }, { "photo", "记:photo" }, { "report", "记:report" } }));
         }
@@ -228,7 +232,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         const int photo = Driver->RowOf("photo.jpg");
         QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
         QCOMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
@@ -237,7 +241,7 @@ private slots:
 
         // A second run sends every name again.
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(3), RunDone(3) }));
         QCOMPARE(
             SentNames(), (QStringList { "notes", "photo", "report", "notes", "photo", "report" }));
         for (int row = 0; row < 3; ++row)
@@ -255,11 +259,11 @@ private:
         auto memory = talvik::TranslationMemory::Open(MemoryPath());
         if (!memory)
             return { QString::fromStdString("cannot open: " + memory.Error()) };
-        auto found = memory.Value().Lookup("auto", "zh", names);
+        auto found = memory.Value().Lookup(talvik::test::Scope("auto", "zh"), names);
         if (!found)
             return { QString::fromStdString("cannot look up: " + found.Error()) };
         QStringList texts;
-        for (const std::optional<std::string>& text : found.Value())
+        for (const std::optional<std::string>& text : talvik::test::TranslationsOf(found.Value()))
             texts.append(text ? QString::fromStdString(*text) : QStringLiteral("-"));
         return texts;
     }

@@ -155,6 +155,7 @@ bool FileList::SetCell(
             break;
         case FileColumn::OldName:
             SetNames(stored, text, extension, translated);
+            stored.Origin = TranslationOrigin::None;
             break;
         case FileColumn::Extension:
             SetNames(stored, oldName, text, translated);
@@ -233,6 +234,7 @@ ListGeneration FileList::Replace(std::span<const FileEntry> entries)
             stored.StatusId = Statuses.Intern(entry.Status);
             stored.StatusColour = entry.StatusColour;
             stored.IsFolder = entry.IsFolder;
+            stored.Origin = entry.Origin;
         }
         change.Generation = CurrentGeneration;
         change.Count = Rows.size();
@@ -277,6 +279,7 @@ FileEntry FileList::Copy(std::size_t row) const
     entry.Extension = stored.Names.substr(stored.OldNameLength, stored.ExtensionLength);
     entry.TranslatedName = stored.Names.substr(stored.OldNameLength + stored.ExtensionLength);
     entry.IsFolder = stored.IsFolder;
+    entry.Origin = stored.Origin;
     return entry;
 }
 
@@ -301,6 +304,7 @@ void FileList::StoreUpdate(const RowUpdate& update)
         const std::string_view names = stored.Names;
         SetNames(stored, names.substr(0, stored.OldNameLength),
             names.substr(stored.OldNameLength, stored.ExtensionLength), *update.TranslatedName);
+        stored.Origin = update.Origin;
     }
 }
 
