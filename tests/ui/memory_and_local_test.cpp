@@ -249,8 +249,109 @@ private slots:
         QCOMPARE(InMemory({ "notes", "photo", "report" }), seeded);
     }
 
+    // Text typed into "文件翻译名" is kept as the user's own only where it corrects what the
+    // service or the memory gave the row; typed into a row without such a translation, it is for
+    // the list alone, and a later "1.txt" anywhere is not given "2".
+    void ScratchTextIsForTheListAloneACorrectionIsKept_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("kept");
+        const QString ownTwo = QString::fromUtf8("1|2|手改");
+        const QStringList remembered { QString::fromUtf8("1|一|服务(baidu)"),
+            QString::fromUtf8("狗|犬|服务(baidu)") };
+        QTest::newRow("never translated")
+            << "listed" << QString::fromUtf8("未翻译") << QStringList();
+        QTest::newRow("its block failed")
+            << "failed" << QString::fromUtf8("签名错误") << QStringList();
+        QTest::newRow("converted here") << "converted" << Translated << QStringList();
+        QTest::newRow("from the service")
+            << "service" << Translated
+            << QStringList { ownTwo, QString::fromUtf8("1|译:1|服务(baidu)"),
+                   QString::fromUtf8("狗|译:狗|服务(baidu)") };
+        QTest::newRow("from the memory")
+            << "memory" << Remembered << (QStringList { ownTwo } + remembered);
+        QTest::newRow("from the user's own entry")
+            << "own" << OwnEntry << (QStringList { ownTwo } + remembered);
+    }
+
+    void ScratchTextIsForTheListAloneACorrectionIsKept()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, status);
+        QFETCH(QStringList, kept);
+        TempFolder tree;
+        MakeList(tree, { "1.txt", "狗.txt" });
+        if (before == "memory" || before == "own") {
+            talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
+            QVERIFY(memory.StoreService(talvik::test::Scope("auto", "zh"),
+                talvik::test::MemoryEntries { { "1", "一" }, { "狗", "犬" } }));
+            if (before == "own")
+                QVERIFY(memory.StoreHand(talvik::test::Scope("auto", "zh"), "1", "壹"));
+        }
+        Config->Write(Credentials());
+        OpenWindow();
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        if (before == "failed") {
+            Service->Script({ talvik::test::StandInAnswer::Error("54001", false) });
+            QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+            // Every row failed: the box says so, and not "翻译完毕".
+            QTRY_COMPARE(Answers->Texts(),
+                QStringList { QString::fromUtf8("翻译失败\n成功 0,记忆 0,失败 2") });
+            QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
+        } else if (before != "listed") {
+            if (before == "converted")
+                Window->findChild<QComboBox*>("TargetLanguageBox")->setCurrentIndex(28);
+            QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+            const bool fromMemory = before == "memory" || before == "own";
+            QTRY_COMPARE(Answers->Texts(), QStringList { fromMemory ? RunDone(0, 2) : RunDone(2) });
+        }
+        const int one = Driver->RowOf("1.txt");
+        QTRY_COMPARE(Driver->RowTexts(one)[1], status);
+
+        QVERIFY(Driver->SetTranslation(one, QString("2")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Driver->RowTexts(one)[5], QString("2"));
+        QCOMPARE(Kept(), kept);
+    }
+
+    // Typing the service's own text back over a correction forgets the correction.
+    void CorrectingBackToTheServicesTextForgetsTheCorrection()
+    {
+        TempFolder tree;
+        MakeList(tree, { "1.txt" });
+        Config->Write(Credentials());
+        OpenWindow();
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(1) });
+        QVERIFY(Driver->SetTranslation(0, QString("2")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Kept(),
+            (QStringList {
+                QString::fromUtf8("1|2|手改"), QString::fromUtf8("1|译:1|服务(baidu)") }));
+        QVERIFY(Driver->SetTranslation(0, QString::fromUtf8("译:1")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Kept(), QStringList { QString::fromUtf8("1|译:1|服务(baidu)") });
+    }
+
 private:
     std::string MemoryPath() const { return Config->Folder / "memory.sqlite"; }
+
+    // Every entry of the test's memory file as "<source>|<translation>|<origin>", read through a
+    // connection of its own.
+    QStringList Kept() const
+    {
+        talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
+        const auto page = memory.ListEntries({});
+        if (!page)
+            return { QString::fromStdString("cannot list: " + page.Error()) };
+        QStringList entries;
+        for (const talvik::MemoryEntry& entry : page.Value().Entries)
+            entries.append(QString::fromStdString(
+                entry.Key.Source + "|" + entry.Translation + "|" + entry.Origin));
+        return entries;
+    }
 
     // What the test's memory file holds for the names, from "自动检测" to "中文", read through a
     // connection of its own; "-" for a name it does not know.

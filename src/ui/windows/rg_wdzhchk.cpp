@@ -18,6 +18,7 @@
 #include "ui/widgets/LanguageList.h"
 #include "ui/widgets/Notices.h"
 #include "ui/widgets/PartStatusBar.h"
+#include "ui/windows/MemoryWindow.h"
 #include "ui/windows/rg_shzhchk.h"
 
 #include <QAbstractItemView>
@@ -115,6 +116,8 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
     connect(Checks, &NameChecks::Checked, GridModel, &FileGridModel::SetNameProblems);
     connect(Renaming, &RenameController::Renamed, Checks, [this] { Checks->NamesChanged(true); });
     connect(SettingsWindow, &rg_shzhchk::Saved, this, &rg_wdzhchk::ShowNameTemplate);
+    connect(SettingsWindow, &rg_shzhchk::MemoryAsked, this,
+        [this] { MemoryWindow::Open(Translation->Memory(), SettingsWindow); });
     connect(Translation, &TranslationController::Started, this, &rg_wdzhchk::ShowNameTemplate);
     // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
@@ -336,6 +339,9 @@ void rg_wdzhchk::OnMenuCommand(int id)
         break;
     case ClearCommand:
         Listing->ClearList();
+        break;
+    case MemoryCommand:
+        MemoryWindow::Open(Translation->Memory(), this);
         break;
     default:
         break;
