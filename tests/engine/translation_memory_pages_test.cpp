@@ -112,7 +112,7 @@ TEST_F(MemoryPages, PagesFollowEachOtherWithoutGapOrRepeat)
 {
     TranslationMemory memory = OpenMemory();
     const Strings whole = List(memory, {});
-    for (std::size_t limit : { 1, 2, 4, 9, 10 }) {
+    for (std::size_t limit : { 1u, 2u, 4u, 9u, 10u }) {
         Strings paged;
         std::optional<MemoryEntryKey> after;
         for (;;) {

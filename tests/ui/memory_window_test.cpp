@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(Answers->Shown[0].Owner, &window);
         QVERIFY(WaitUntil([&window] { return !window.IsBusy(); }));
         QCOMPARE(Sources(window), (QStringList { "IMG_2041", "cat", "cat", "report 2023" }));
-        QCOMPARE(State(window), Utf8("已删除 2 个条目。 共 4 条"));
+        QCOMPARE(State(window), Utf8("已删除 2 个条目,共 4 条"));
 
         // Gone from the memory: the user's own "cat" and DeepL's "dog"; the rest answers as
         // before.

@@ -224,7 +224,7 @@ void MemoryWindow::ShowDeleted(
         return;
     }
     Model->Remove(keys);
-    ShowState(QString::fromUtf8("已删除 %1 个条目。").arg(deleted.Value()) + QLatin1Char(' ')
+    ShowState(QString::fromUtf8("已删除 %1 个条目,").arg(deleted.Value())
         + ListedText(Model->Count(), MoreToList));
 }
 
