@@ -325,7 +325,8 @@ bool FillMemory(const std::string& path, const std::vector<std::string>& names)
     std::vector<std::pair<std::string, std::string>> entries;
     for (const std::string& name : names)
         entries.emplace_back(name, StandInService::TranslationOf(name));
-    const talvik::Result<void> stored = memory.Value().StoreService("auto", "zh", entries);
+    const talvik::Result<void> stored
+        = memory.Value().StoreService(talvik::MemoryScope { "auto", "zh", "baidu" }, entries);
     if (!stored) {
         std::fprintf(stderr, "the memory could not be filled: %s\n", stored.Error().c_str());
         return false;

@@ -2,9 +2,12 @@
 // 1,000,000 entries; against the same point queries run straight through SQLite on the same
 // table, and a hash map holding the same entries in memory. Also shown: the first pass after
 // opening (a cold cache), names not stored, and names found the first time on a new day, whose
-// "last used" the run then renews in one write at its end (timed with the pass).
+// "last used" the run then renews in one write at its end (timed with the pass). Then the reads
+// of the memory window over the same million entries (a page, a page far in, filters), and the
+// opening of a memory of the first layout, which migrates it.
 #include "engine/translation/TranslationMemory.h"
 #include "support/BenchClock.h"
+#include "support/FirstMemoryLayout.h"
 #include "support/RawSqlite.h"
 #include "support/TempFolder.h"
 
@@ -109,7 +112,8 @@ public:
         sqlite3_open_v2(path.c_str(), &Connection, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(Connection,
             "SELECT translation FROM entry WHERE source_language = 'auto' AND target_language "
-            "= 'en' AND source = ?1 ORDER BY origin LIMIT 1",
+            "= 'en' AND source = ?1 AND (origin = 'hand' OR provider = 'baidu') "
+            "ORDER BY origin LIMIT 1",
             -1, &Statement, nullptr);
     }
     ~PlainQuery()
@@ -139,6 +143,35 @@ private:
     sqlite3_stmt* Statement = nullptr;
 };
 
+// The median of a few reads of one page of the memory window, in milliseconds.
+double PageMilliseconds(talvik::TranslationMemory& memory, const talvik::MemoryPageRequest& request,
+    std::size_t& failures)
+{
+    std::vector<double> times;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto start = BenchClock::now();
+        const auto page = memory.ListEntries(request);
+        times.push_back(talvik::test::MillisecondsSince(start));
+        failures += !page;
+    }
+    return talvik::test::Median(times);
+}
+
+// Turns the memory back into the first layout, without providers, as an older program left it.
+bool MakeFirstLayout(const std::string& path)
+{
+    talvik::test::RawSqlite raw(path);
+    return raw.Execute(
+        "BEGIN IMMEDIATE;\n" + talvik::test::FirstLayoutEntryTable("entry_first") + R"sql(
+INSERT INTO entry_first SELECT source_language, target_language, source, origin, translation,
+    last_used FROM entry;
+DROP TABLE entry;
+ALTER TABLE entry_first RENAME TO entry;
+UPDATE version SET number = 1;
+COMMIT;
+)sql");
+}
+
 } // namespace
 
 int main()
@@ -158,7 +191,9 @@ int main()
         for (std::size_t i = 0; i < Stored; ++i) {
             block.emplace_back(SourceOf(i), TranslationOf(i));
             if (block.size() == StoreBlock || i + 1 == Stored) {
-                if (const auto stored = memory.Value().StoreService("auto", "en", block); !stored) {
+                if (const auto stored = memory.Value().StoreService(
+                        talvik::MemoryScope { "auto", "en", "baidu" }, block);
+                    !stored) {
                     std::fprintf(stderr, "%s\n", stored.Error().c_str());
                     return 1;
                 }
@@ -203,7 +238,7 @@ int main()
     std::size_t wrong = 0;
     std::size_t failures = 0;
     auto lookUp = [&](std::span<const std::string> block) {
-        const auto result = memory.Lookup("auto", "en", block);
+        const auto result = memory.Lookup(talvik::MemoryScope { "auto", "en", "baidu" }, block);
         if (!result) {
             ++failures;
             return;
@@ -270,5 +305,38 @@ int main()
     std::printf("hash_map_us %.3f\n", BlockMedian(hashMap));
     // The median over every block of 100 names of the rounds' lookups.
     std::printf("RATIO memory_lookup_us %.2f target 5\n", BlockMedian(recent));
+
+    // The memory window: a page wherever it begins is a range of the table's key; a filter reads
+    // the entries until it has found a page, the whole table when it finds nothing.
+    talvik::MemoryPageRequest farIn;
+    farIn.After = talvik::MemoryEntryKey { "auto", "en", SourceOf(Stored / 2), false, "baidu" };
+    talvik::MemoryPageRequest common;
+    common.Filter = "img";
+    talvik::MemoryPageRequest nowhere;
+    nowhere.Filter = "no such name";
+    const double firstPage = PageMilliseconds(memory, {}, failures);
+    const double pageFarIn = PageMilliseconds(memory, farIn, failures);
+    const double commonFilter = PageMilliseconds(memory, common, failures);
+    const double nowhereFilter = PageMilliseconds(memory, nowhere, failures);
+    std::printf("window_first_page_ms %.2f\n", firstPage);
+    std::printf("window_page_far_in_ms %.2f\n", pageFarIn);
+    std::printf("window_filter_common_ms %.2f\n", commonFilter);
+    std::printf("window_filter_found_nowhere_ms %.0f\n", nowhereFilter);
+
+    // Closed, so that the file can be turned back.
+    opened = talvik::Result<talvik::TranslationMemory>::Failure("closed");
+    if (!MakeFirstLayout(path)) {
+        std::fprintf(stderr, "could not make the first layout\n");
+        return 1;
+    }
+    const auto migrateStart = BenchClock::now();
+    auto migrated = talvik::TranslationMemory::Open(path);
+    const double migrateMilliseconds = talvik::test::MillisecondsSince(migrateStart);
+    failures += !migrated;
+    std::printf("open_and_migrate_first_layout_ms %.0f\n", migrateMilliseconds);
+    std::printf("failures_in_all %zu\n", failures);
+    std::printf("RATIO memory_window_page_ms %.2f target 50\n",
+        std::max({ firstPage, pageFarIn, commonFilter }));
+    std::printf("RATIO memory_window_filter_found_nowhere_ms %.0f target 1500\n", nowhereFilter);
     return failures == 0 && wrong == 0 ? 0 : 1;
 }

@@ -80,8 +80,8 @@ int main(int argc, char** argv)
     meter.Stop();
     const double runMs = static_cast<double>(clock.elapsed());
     const QString lastStatus = window.StatusPartText(4);
-    if (!ended || boxes != QStringList { QString::fromUtf8("翻译完毕") }
-        || lastStatus != QString::number(Names)) {
+    const QString done = QString::fromUtf8("翻译完毕\n成功 %1,记忆 0,失败 0").arg(Names);
+    if (!ended || boxes != QStringList { done } || lastStatus != QString::number(Names)) {
         std::fprintf(stderr, "the run did not end as it should (status part 4: %s)\n",
             qPrintable(lastStatus));
         return 1;

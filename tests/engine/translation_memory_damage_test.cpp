@@ -1,3 +1,4 @@
+#include "engine/translation/MemorySchema.h"
 #include "engine/translation/TranslationMemory.h"
 #include "support/ActingAsNobody.h"
 #include "support/FileSizeLimit.h"
@@ -37,7 +38,8 @@ protected:
     {
         auto memory = TranslationMemory::Open(path);
         ASSERT_RESULT(memory);
-        const Result<void> stored = memory.Value().StoreService("auto", "en", Kept);
+        const Result<void> stored
+            = memory.Value().StoreService(talvik::test::Scope("auto", "en"), Kept);
         ASSERT_RESULT(stored);
     }
 
@@ -146,7 +148,7 @@ TEST_P(MemoryDamageCases, IsSetAsideWithItsBytesAndANewOneMade)
     // The new memory is empty and works.
     EXPECT_EQ(CountRemembered(memory, "auto", "en", Kept), 0);
     const MemoryEntries fresh = test::NumberedEntries("fresh", 0, 10);
-    ASSERT_TRUE(memory.StoreService("auto", "en", fresh));
+    ASSERT_TRUE(memory.StoreService(talvik::test::Scope("auto", "en"), fresh));
     EXPECT_EQ(CountRemembered(memory, "auto", "en", fresh), 10);
 
     // Said once: the next start finds the new memory sound.
@@ -168,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MemoryDamageCases,
         DamageCase { "a_page_overwritten", true,
             [](const std::string& path) { Overwrite(path, 4096 * 3 + 100, RandomBytes(3000)); } },
         DamageCase { "of_a_newer_version", true,
-            [](const std::string& path) { Execute(path, "UPDATE version SET number = 2"); } },
+            [](const std::string& path) {
+                Execute(path, "UPDATE version SET number = " + std::to_string(MemoryVersion + 1));
+            } },
         DamageCase { "without_its_version", true,
             [](const std::string& path) { Execute(path, "DROP TABLE version"); } },
         DamageCase { "without_its_entries", true,
@@ -215,7 +219,7 @@ TEST_F(MemoryDamage, AProgramStillUsingItKeepsItsFilesTogether)
     ASSERT_NO_FATAL_FAILURE(MakeGoodMemory());
     // A newer program has it open, in its own layout, while this one starts.
     test::RawSqlite newer(path);
-    ASSERT_TRUE(newer.Execute("UPDATE version SET number = 2"));
+    ASSERT_TRUE(newer.Execute("UPDATE version SET number = " + std::to_string(MemoryVersion + 1)));
     auto opened = TranslationMemory::Open(path);
     ASSERT_RESULT(opened);
     std::string aside;
@@ -224,11 +228,12 @@ TEST_F(MemoryDamage, AProgramStillUsingItKeepsItsFilesTogether)
     EXPECT_TRUE(temp.Exists("data/talvik/" + aside + "-shm"));
 
     // Each goes on with its own database, neither disturbing the other.
-    ASSERT_TRUE(newer.Execute("INSERT INTO entry VALUES ('later.txt', 'auto', 'en', 'service', "
-                              "'newer', 0)"))
+    ASSERT_TRUE(newer.Execute("INSERT INTO entry (source, source_language, target_language, "
+                              "origin, provider, translation, last_used) VALUES ('later.txt', "
+                              "'auto', 'en', 'service', 'baidu', 'newer', 0)"))
         << newer.Error();
     const MemoryEntries fresh = test::NumberedEntries("fresh", 0, 100);
-    ASSERT_TRUE(opened.Value().StoreService("auto", "en", fresh));
+    ASSERT_TRUE(opened.Value().StoreService(talvik::test::Scope("auto", "en"), fresh));
     EXPECT_EQ(newer.Value("SELECT count(*) FROM entry"), std::to_string(Kept.size() + 1));
     EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", fresh), 100);
     EXPECT_EQ(CountRemembered(opened.Value(), "auto", "en", Kept), 0);
@@ -349,17 +354,19 @@ TEST_P(MemoryReadOnly, StoringFailsWithATextAndNothingIsLost)
         } else {
             TranslationMemory& memory = opened.Value();
             EXPECT_EQ(memory.SetAside(), "");
-            const auto found = memory.Lookup("auto", "en", test::SourcesOf(Kept));
+            const auto found
+                = memory.Lookup(talvik::test::Scope("auto", "en"), test::SourcesOf(Kept));
             ASSERT_TRUE(found || !GetParam().MustRead) << found.Error();
             if (found)
                 EXPECT_EQ(CountRemembered(memory, "auto", "en", Kept), long(Kept.size()));
             else
                 EXPECT_NE(found.Error().find(path), std::string::npos) << found.Error();
-            const Result<void> stored
-                = memory.StoreService("auto", "en", test::NumberedEntries("new", 0, 10));
+            const Result<void> stored = memory.StoreService(
+                talvik::test::Scope("auto", "en"), test::NumberedEntries("new", 0, 10));
             ASSERT_FALSE(stored);
             EXPECT_NE(stored.Error().find(path), std::string::npos) << stored.Error();
-            const Result<void> hand = memory.StoreHand("auto", "en", "kept 1.txt", "by hand");
+            const Result<void> hand
+                = memory.StoreHand(talvik::test::Scope("auto", "en"), "kept 1.txt", "by hand");
             ASSERT_FALSE(hand);
             EXPECT_NE(hand.Error().find(path), std::string::npos) << hand.Error();
         }
@@ -371,11 +378,8 @@ TEST_P(MemoryReadOnly, StoringFailsWithATextAndNothingIsLost)
     ASSERT_RESULT(reopened);
     EXPECT_EQ(reopened.Value().SetAside(), "");
     EXPECT_EQ(CountRemembered(reopened.Value(), "auto", "en", Kept), long(Kept.size()));
-    EXPECT_EQ(reopened.Value()
-                  .Lookup("auto", "en", std::vector<std::string> { "new 1.txt" })
-                  .Value()
-                  .at(0),
-        std::nullopt);
+    EXPECT_EQ(
+        CountRemembered(reopened.Value(), "auto", "en", test::NumberedEntries("new", 1, 1)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Permissions, MemoryReadOnly,
@@ -460,14 +464,14 @@ TEST_F(MemoryDamage, AFileTooLargeToGrowFailsTheStoreAndLosesNothing)
     {
         test::FileSizeLimit limit(256 * 1024);
         ASSERT_TRUE(limit.Applied);
-        const Result<void> stored = memory.StoreService("auto", "en", tooMany);
+        const Result<void> stored = memory.StoreService(talvik::test::Scope("auto", "en"), tooMany);
         ASSERT_FALSE(stored);
         EXPECT_NE(stored.Error().find(path), std::string::npos) << stored.Error();
     }
     EXPECT_EQ(CountRemembered(memory, "auto", "en", Kept), long(Kept.size()));
     EXPECT_EQ(CountRemembered(memory, "auto", "en", tooMany), 0);
     // Once there is room again, the same memory takes them.
-    ASSERT_TRUE(memory.StoreService("auto", "en", tooMany));
+    ASSERT_TRUE(memory.StoreService(talvik::test::Scope("auto", "en"), tooMany));
     EXPECT_EQ(CountRemembered(memory, "auto", "en", tooMany), long(tooMany.size()));
 }
 
@@ -482,16 +486,17 @@ TEST_F(MemoryDamage, AFullDiskFailsTheStoreAndLosesNothing)
     ASSERT_RESULT(opened);
     TranslationMemory& memory = opened.Value();
     const MemoryEntries first = test::NumberedEntries("first", 0, 100);
-    ASSERT_TRUE(memory.StoreService("auto", "en", first));
-    const Result<void> stored
-        = memory.StoreService("auto", "en", test::NumberedEntries("too many", 0, 20000));
+    ASSERT_TRUE(memory.StoreService(talvik::test::Scope("auto", "en"), first));
+    const Result<void> stored = memory.StoreService(
+        talvik::test::Scope("auto", "en"), test::NumberedEntries("too many", 0, 20000));
     ASSERT_FALSE(stored);
     EXPECT_NE(stored.Error().find(smallPath), std::string::npos) << stored.Error();
     EXPECT_EQ(CountRemembered(memory, "auto", "en", first), 100);
     EXPECT_EQ(
         CountRemembered(memory, "auto", "en", test::NumberedEntries("too many", 0, 20000)), 0);
     // Small blocks still fit.
-    ASSERT_TRUE(memory.StoreService("auto", "en", test::NumberedEntries("later", 0, 10)));
+    ASSERT_TRUE(memory.StoreService(
+        talvik::test::Scope("auto", "en"), test::NumberedEntries("later", 0, 10)));
     EXPECT_EQ(CountRemembered(memory, "auto", "en", test::NumberedEntries("later", 0, 10)), 10);
 }
 
@@ -503,15 +508,16 @@ TEST_F(MemoryDamage, AStoreWaitsForAnotherWriterOnlyBriefly)
     TranslationMemory& memory = opened.Value();
     test::RawSqlite other(path);
     ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE"));
-    const Result<void> stored
-        = memory.StoreService("auto", "en", test::NumberedEntries("new", 0, 1));
+    const Result<void> stored = memory.StoreService(
+        talvik::test::Scope("auto", "en"), test::NumberedEntries("new", 0, 1));
     ASSERT_FALSE(stored);
     EXPECT_NE(stored.Error().find(path), std::string::npos) << stored.Error();
-    EXPECT_FALSE(memory.StoreHand("auto", "en", "kept 1.txt", "by hand"));
+    EXPECT_FALSE(memory.StoreHand(talvik::test::Scope("auto", "en"), "kept 1.txt", "by hand"));
     // Reading never waits for the writer.
     EXPECT_EQ(CountRemembered(memory, "auto", "en", Kept), long(Kept.size()));
     ASSERT_TRUE(other.Execute("COMMIT"));
-    EXPECT_TRUE(memory.StoreService("auto", "en", test::NumberedEntries("new", 0, 1)));
+    EXPECT_TRUE(
+        memory.StoreService(talvik::test::Scope("auto", "en"), test::NumberedEntries("new", 0, 1)));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ using test::MemoryEntries;
     for (std::size_t first = 0; first < entries.size(); first += blockSize) {
         const std::size_t count = std::min(blockSize, entries.size() - first);
         const auto block = std::span(entries).subspan(first, count);
-        const Result<void> stored = memory.Value().StoreService("auto", "en", block);
+        const Result<void> stored
+            = memory.Value().StoreService(talvik::test::Scope("auto", "en"), block);
         if (!stored) {
             std::fprintf(stderr, "child %d: %s\n", getpid(), stored.Error().c_str());
             _exit(1);
@@ -117,20 +118,22 @@ TEST_P(MemoryKilled, KeepsEveryCommitMadeBeforeTheKill)
         auto memory = TranslationMemory::Open(path);
         ASSERT_RESULT(memory);
         EXPECT_EQ(memory.Value().SetAside(), "");
-        const auto found = memory.Value().Lookup("auto", "en", test::SourcesOf(entries));
+        const auto found
+            = memory.Value().Lookup(talvik::test::Scope("auto", "en"), test::SourcesOf(entries));
         ASSERT_RESULT(found);
         // Blocks were committed in order and whole: what is there is the first `kept` entries,
         // each with its own translation, and at least every block the parent saw committed.
         std::size_t kept = 0;
-        while (kept < entries.size() && found.Value()[kept] == entries[kept].second)
+        const auto translations = test::TranslationsOf(found.Value());
+        while (kept < entries.size() && translations[kept] == entries[kept].second)
             ++kept;
         EXPECT_GE(kept, killAfter * KilledBlock);
         EXPECT_EQ(kept % KilledBlock, 0u);
         for (std::size_t i = kept; i < entries.size(); ++i)
-            ASSERT_EQ(found.Value()[i], std::nullopt) << entries[i].first;
+            ASSERT_EQ(translations[i], std::nullopt) << entries[i].first;
         // And it goes on taking entries.
-        ASSERT_TRUE(
-            memory.Value().StoreService("auto", "en", test::NumberedEntries("after", 0, 5)));
+        ASSERT_TRUE(memory.Value().StoreService(
+            talvik::test::Scope("auto", "en"), test::NumberedEntries("after", 0, 5)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/translation/TranslationMemory.h"
 #include "platform/ManualResetEvent.h"
 #include "support/ActingAsNobody.h"
+#include "support/MemoryEntries.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RawSqlite.h"
 #include "support/RowStates.h"
@@ -89,6 +90,11 @@ RowState FromService(const std::string& name)
 RowState FromMemory(const std::string& translation)
 {
     return { StatusRemembered, ColourBlack, translation };
+}
+
+RowState FromOwnEntry(const std::string& translation)
+{
+    return { StatusRememberedHand, ColourBlack, translation };
 }
 
 RowState Converted(const std::string& translation)
@@ -206,10 +212,12 @@ protected:
         auto opened = TranslationMemory::Open(MemoryPath);
         ASSERT_TRUE(opened) << opened.Error();
         for (const auto& [source, translation] : hand) {
-            const Result<void> stored = opened.Value().StoreHand("auto", "zh", source, translation);
+            const Result<void> stored
+                = opened.Value().StoreHand(talvik::test::Scope("auto", "zh"), source, translation);
             ASSERT_TRUE(stored) << stored.Error();
         }
-        const Result<void> stored = opened.Value().StoreService("auto", "zh", service);
+        const Result<void> stored
+            = opened.Value().StoreService(talvik::test::Scope("auto", "zh"), service);
         ASSERT_TRUE(stored) << stored.Error();
     }
 
@@ -220,9 +228,9 @@ protected:
         EXPECT_TRUE(opened) << opened.Error();
         if (!opened)
             return Found(names.size());
-        auto found = opened.Value().Lookup("auto", "zh", names);
+        auto found = opened.Value().Lookup(talvik::test::Scope("auto", "zh"), names);
         EXPECT_TRUE(found) << found.Error();
-        return found ? std::move(found).Value() : Found(names.size());
+        return found ? talvik::test::TranslationsOf(found.Value()) : Found(names.size());
     }
 
     // Every line the stand-in received, in order, and the size of each request.
@@ -304,6 +312,7 @@ TEST_F(MemoryRunTest, OnlyNamesTheMemoryDoesNotKnowAreSentAndAllAreKeptAfterward
     EXPECT_THAT(Rows(), ElementsAreArray(HalfRemembered(names)));
     // The first block ends at row 199; row 200 comes from the memory after it.
     EXPECT_EQ(ProgressRows(), (Sizes { 199, 200, 300 }));
+    EXPECT_EQ(outcome.Counts, (RunCounts { 150, 150, 0 }));
     EXPECT_THAT(Memory->TakeNotes(), IsEmpty());
 
     // Every name is in the memory's file now: the seeded ones as they were, the others as the
@@ -330,6 +339,7 @@ TEST_F(MemoryRunTest, AListAllInTheMemoryMakesNoRequestAndNoPause)
     EXPECT_EQ(outcome.Failure, "");
     EXPECT_EQ(Service.RequestCount(), requests);
     EXPECT_EQ(WaitsSeen(), 0u);
+    EXPECT_EQ(outcome.Counts, (RunCounts { 0, 300, 0 }));
     EXPECT_EQ(ProgressRows(), (Sizes { 100, 200, 300 }));
     for (std::size_t row = 1; row <= names.size(); ++row) {
         const std::string& name = names[row - 1];
@@ -369,8 +379,14 @@ TEST_F(MemoryRunTest, TheUsersOwnTranslationWinsOverTheServices)
     EXPECT_EQ(Run(*job, WithMemory()).End, JobEnd::Finished);
     EXPECT_EQ(SentLines(), Strings { "delta" });
     EXPECT_THAT(Rows(),
-        ElementsAreArray({ FromMemory("手写 alpha"), FromMemory("服务 beta"),
-            FromMemory("手写 gamma"), FromService("delta") }));
+        ElementsAreArray({ FromOwnEntry("手写 alpha"), FromMemory("服务 beta"),
+            FromOwnEntry("手写 gamma"), FromService("delta") }));
+    // What gave each row its translation, for a correction typed over it later.
+    const TranslationOrigin origins[]
+        = { TranslationOrigin::RememberedHand, TranslationOrigin::Remembered,
+              TranslationOrigin::RememberedHand, TranslationOrigin::Service };
+    for (std::size_t row = 1; row <= std::size(origins); ++row)
+        EXPECT_EQ(List->Read(row)->Origin, origins[row - 1]) << "row " << row;
     EXPECT_EQ(InTheFile({ "alpha", "beta", "gamma", "delta" }),
         (Found {
             "手写 alpha", "服务 beta", "手写 gamma", StandInService::TranslationOf("delta") }));

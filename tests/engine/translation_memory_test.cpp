@@ -1,3 +1,4 @@
+#include "engine/translation/MemorySchema.h"
 #include "engine/translation/TranslationMemory.h"
 #include "platform/FileErrorText.h"
 #include "support/EnvironmentVariable.h"
@@ -38,9 +39,9 @@ protected:
     Found LookUp(TranslationMemory& memory, std::string_view from, std::string_view to,
         const std::vector<std::string>& texts)
     {
-        auto found = memory.Lookup(from, to, texts);
+        auto found = memory.Lookup(test::Scope(from, to), texts);
         EXPECT_RESULT(found);
-        return found ? std::move(found).Value() : Found(texts.size());
+        return found ? test::TranslationsOf(found.Value()) : Found(texts.size());
     }
 
     std::optional<std::string> LookUpOne(
@@ -52,13 +53,13 @@ protected:
     void Store(TranslationMemory& memory, std::string_view from, std::string_view to,
         const MemoryEntries& entries)
     {
-        const Result<void> stored = memory.StoreService(from, to, entries);
+        const Result<void> stored = memory.StoreService(test::Scope(from, to), entries);
         EXPECT_RESULT(stored);
     }
 
     void StoreHand(TranslationMemory& memory, std::string_view source, std::string_view text)
     {
-        const Result<void> stored = memory.StoreHand("auto", "en", source, text);
+        const Result<void> stored = memory.StoreHand(test::Scope("auto", "en"), source, text);
         EXPECT_RESULT(stored);
     }
 
@@ -101,7 +102,7 @@ TEST_F(MemoryTest, TheFilesAreTheOwnersAloneWhateverTheUmask)
             EXPECT_EQ(ModeOf(path + file), 0600u) << file;
         test::RawSqlite raw(path);
         EXPECT_EQ(raw.Value("PRAGMA journal_mode"), "wal");
-        EXPECT_EQ(raw.Value("SELECT number FROM version"), "1");
+        EXPECT_EQ(raw.Value("SELECT number FROM version"), std::to_string(MemoryVersion));
     }
     umask(old);
 }
@@ -361,12 +362,13 @@ TEST_F(MemoryTest, CanBeReadWithTheSqliteToolsOwnQueries)
     {
         TranslationMemory memory = OpenMemory();
         Store(memory, "auto", "zh", { { "cat.jpg", "猫" } });
-        ASSERT_TRUE(memory.StoreHand("auto", "zh", "cat.jpg", "小猫"));
+        ASSERT_TRUE(memory.StoreHand(test::Scope("auto", "zh"), "cat.jpg", "小猫"));
     }
     test::RawSqlite raw(path, SQLITE_OPEN_READONLY);
     EXPECT_EQ(raw.Rows("SELECT source_language, target_language, CAST(source AS TEXT), "
-                       "CAST(translation AS TEXT), origin FROM entry ORDER BY origin"),
-        std::vector<std::string>({ "auto|zh|cat.jpg|小猫|hand", "auto|zh|cat.jpg|猫|service" }));
+                       "CAST(translation AS TEXT), origin, provider FROM entry ORDER BY origin"),
+        std::vector<std::string>(
+            { "auto|zh|cat.jpg|小猫|hand|", "auto|zh|cat.jpg|猫|service|baidu" }));
 }
 
 TEST_F(MemoryTest, DeletingTheFileEmptiesTheMemoryEvenWithItsLogLeftBehind)

@@ -33,7 +33,7 @@ std::vector<std::string> RunBlocks(TranslationMemory& memory, const MemoryEntrie
     for (std::size_t first = 0; first < entries.size(); first += BlockSize) {
         const auto part = std::span(entries).subspan(first, BlockSize);
         const MemoryEntries block(part.begin(), part.end());
-        const auto found = memory.Lookup("auto", "en", test::SourcesOf(block));
+        const auto found = memory.Lookup(talvik::test::Scope("auto", "en"), test::SourcesOf(block));
         if (!found) {
             failures.push_back(found.Error());
             continue;
@@ -42,7 +42,9 @@ std::vector<std::string> RunBlocks(TranslationMemory& memory, const MemoryEntrie
         for (std::size_t i = 0; i < block.size(); ++i)
             if (!found.Value()[i])
                 unknown.push_back(block[i]);
-        if (const Result<void> stored = memory.StoreService("auto", "en", unknown); !stored)
+        if (const Result<void> stored
+            = memory.StoreService(talvik::test::Scope("auto", "en"), unknown);
+            !stored)
             failures.push_back(stored.Error());
     }
     return failures;
@@ -53,7 +55,8 @@ std::vector<std::string> EditByHand(TranslationMemory& memory, const MemoryEntri
     std::vector<std::string> failures;
     for (std::size_t i = 0; i < entries.size(); i += EditEvery) {
         const std::string& source = entries[i].first;
-        if (const Result<void> stored = memory.StoreHand("auto", "en", source, HandText(source));
+        if (const Result<void> stored
+            = memory.StoreHand(talvik::test::Scope("auto", "en"), source, HandText(source));
             !stored)
             failures.push_back(stored.Error());
     }
@@ -62,12 +65,13 @@ std::vector<std::string> EditByHand(TranslationMemory& memory, const MemoryEntri
 
 void ExpectHandWins(TranslationMemory& memory, const MemoryEntries& entries)
 {
-    const auto found = memory.Lookup("auto", "en", test::SourcesOf(entries));
+    const auto found = memory.Lookup(talvik::test::Scope("auto", "en"), test::SourcesOf(entries));
     ASSERT_RESULT(found);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string expected
             = i % EditEvery == 0 ? HandText(entries[i].first) : entries[i].second;
-        ASSERT_EQ(found.Value()[i], expected) << entries[i].first;
+        ASSERT_EQ(found.Value()[i], (MemoryAnswer { expected, i % EditEvery == 0 }))
+            << entries[i].first;
     }
 }
 

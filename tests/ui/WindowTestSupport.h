@@ -100,6 +100,15 @@ public:
     SettingsStore Store;
 };
 
+// The box at the end of a run that came to its end: "翻译完毕" and what its rows came to.
+inline QString RunDone(int translated, int remembered = 0, int failed = 0)
+{
+    return QString::fromUtf8("翻译完毕\n成功 %1,记忆 %2,失败 %3")
+        .arg(translated)
+        .arg(remembered)
+        .arg(failed);
+}
+
 // Translation runs without their pauses, so tests and pictures need not wait for them.
 inline JobTiming ShortPauses()
 {

@@ -29,7 +29,8 @@ using talvik::test::WindowDriver;
 
 namespace {
 
-const QString Done = QString::fromUtf8("翻译完毕");
+// Both lists are four rows the stand-in translates.
+const QString Done = talvik::test::RunDone(4);
 // The question asked before an apply of rows whose new names cannot be given.
 const QString Problems = QString::fromUtf8("新名称有问题(已标红)");
 

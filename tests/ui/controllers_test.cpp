@@ -164,7 +164,7 @@ private slots:
     {
         List->Replace(Named({ "a", "b" }));
         Run([](TranslationController&) {});
-        QCOMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
+        QCOMPARE(Answers->Texts(), QStringList { talvik::test::RunDone(2) });
         QCOMPARE(List->Read(2)->TranslatedName, std::string("译:b"));
     }
 

@@ -167,8 +167,9 @@ private slots:
         }
         QCOMPARE(captions,
             QStringList({ QString::fromUtf8("重命名"), QString::fromUtf8("另存为"),
-                QString::fromUtf8("清空"), "-", QString::fromUtf8("设置") }));
-        QCOMPARE(ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+                QString::fromUtf8("清空"), "-", QString::fromUtf8("设置"),
+                QString::fromUtf8("翻译记忆") }));
+        QCOMPARE(ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
     }
 
     void ARightClickOpensTheMenuAtThePointer_data()
@@ -202,7 +203,7 @@ private slots:
         QTest::mouseClick(target, Qt::RightButton, {}, at);
         QTRY_VERIFY(seen.Shown);
         QCOMPARE(seen.Position, QCursor::pos() + QPoint(3, 3));
-        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
         // The right button changes neither the focus cell nor the selection.
         QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
         QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1);
@@ -228,7 +229,7 @@ private slots:
         AnswerNextMenu(seen, 20001);
         Window->OnGridRightButtonUp();
         QVERIFY(seen.Shown);
-        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
+        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
         // "重命名" on an empty list does nothing and says nothing.
         QTest::qWait(0);
         QCoreApplication::processEvents();

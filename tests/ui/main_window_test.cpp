@@ -42,7 +42,7 @@ namespace {
 // The new name of a row without a translation.
 const QString NoTranslation = QString::fromUtf8("(无译文)");
 
-const QString Done = QString::fromUtf8("翻译完毕");
+using talvik::test::RunDone;
 const QString Stopped = QString::fromUtf8("已停止翻译");
 
 // Records the progress a window's translation runs report.
@@ -408,7 +408,7 @@ private slots:
 
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QCOMPARE(Window->StatusPartText(4), QString::fromUtf8("正在翻译..."));
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(150, 0, 100) });
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("提示"));
         QCOMPARE(Answers->Shown[0].Owner, Window.get());
         QCOMPARE(Service->RequestCount() - before, 3u);
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(List("SourceLanguageBox")->currentIndex(), -1);
         ReplaceList(1);
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(1) });
         QCOMPARE(List("SourceLanguageBox")->currentText(), QString::fromUtf8("自动检测"));
         QCOMPARE(List("TargetLanguageBox")->currentText(), QString::fromUtf8("中文"));
         QCOMPARE(Service->Requests().back().Param("from"), std::string("auto"));
@@ -505,7 +505,7 @@ private slots:
         QVERIFY(Answers->Shown.isEmpty());
         Service->ReleaseHeld();
         // One box for every press, once the one run has ended.
-        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(150), RunDone(150) }));
         QCOMPARE(Service->RequestCount() - before, 2u);
         QCOMPARE(RowTexts(149)[1], QString::fromUtf8("已翻译"));
     }
@@ -593,7 +593,7 @@ private slots:
         QTest::mouseClick(Button("BrowseButton"), Qt::LeftButton);
         WaitForRows(1);
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(1) });
         // "另存为" into the folder that holds the list's own folder would copy it onto itself.
         Answers->FolderAnswer = QString::fromStdString(tree.Path());
         Window->OnMenuCommand(rg_wdzhchk::SaveAsCommand);

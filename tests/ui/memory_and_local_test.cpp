@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "engine/translation/TranslationMemory.h"
+#include "support/MemoryEntries.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
 #include "ui/jobs/TranslationController.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,9 +30,10 @@ using talvik::test::WindowDriver;
 
 namespace {
 
-const QString Done = QString::fromUtf8("翻译完毕");
+using talvik::test::RunDone;
 const QString Translated = QString::fromUtf8("已翻译");
 const QString Remembered = QString::fromUtf8("已翻译(记忆)");
+const QString OwnEntry = QString::fromUtf8("已翻译(记忆·手改)");
 const QColor Black(0, 0, 0);
 
 // Closes every settings window that comes up over the main window, and counts them. The settings
@@ -110,7 +113,7 @@ private slots:
         QCOMPARE(target->currentText(), QString::fromUtf8("简体(本地)"));
 
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         QCOMPARE(settings.Opened, 1);
         QCOMPARE(Service->RequestCount(), 0u);
         const QList<std::pair<const char*, const char*>> converted {
@@ -145,7 +148,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         QCOMPARE(SentNames(), (QStringList { "notes", "photo", "report" }));
 
         // The name corrected in the cell's own editor.
@@ -167,16 +170,16 @@ private slots:
         QCOMPARE(Driver->RowTexts(Driver->RowOf("photo.jpg"))[1], QString::fromUtf8("未翻译"));
         const std::size_t requests = Service->RequestCount();
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(3), RunDone(0, 3) }));
         QCOMPARE(Service->RequestCount(), requests);
-        const QList<std::pair<const char*, QString>> rows {
-            { "photo.jpg", QString::fromUtf8("猫的照片") },
-            { "report.txt", QString::fromUtf8("译:report") },
-            { "notes.md", QString::fromUtf8("译:notes") },
+        const QList<std::tuple<const char*, QString, QString>> rows {
+            { "photo.jpg", QString::fromUtf8("猫的照片"), OwnEntry },
+            { "report.txt", QString::fromUtf8("译:report"), Remembered },
+            { "notes.md", QString::fromUtf8("译:notes"), Remembered },
         };
-        for (const auto& [name, translation] : rows) {
+        for (const auto& [name, translation, status] : rows) {
             const int row = Driver->RowOf(QString::fromUtf8(name));
-            QTRY_COMPARE(Driver->RowTexts(row)[1], Remembered);
+            QTRY_COMPARE(Driver->RowTexts(row)[1], status);
             QCOMPARE(Driver->RowTexts(row)[5], translation);
             QCOMPARE(Driver->StatusColour(row), Black);
         }
@@ -192,7 +195,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(2) });
         const int photo = Driver->RowOf("photo.jpg");
         QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
 
@@ -206,7 +209,8 @@ private slots:
             const auto row = Window->FileStore()->Read(static_cast<std::size_t>(photo) + 1);
             QVERIFY(row);
             QCOMPARE(QString::fromStdString(row->TranslatedName), typed);
-            QCOMPARE(QString::fromStdString(row->Status), Remembered);
+            QCOMPARE(QString::fromStdString(row->Status), OwnEntry);
+            QCOMPARE(Answers->Texts().last(), RunDone(0, 2));
         }
         QCOMPARE(SentNames(), (QStringList { "photo", "report" }));
     }
@@ -220,7 +224,7 @@ private slots:
         {
             auto memory = talvik::TranslationMemory::Open(MemoryPath());
             QVERIFY(memory);
-            QVERIFY(memory.Value().StoreService("auto", "zh",
+            QVERIFY(memory.Value().StoreService(talvik::test::Scope("auto", "zh"),
                 std::vector<std::pair<std::string, std::string>> {
                     { "notes", "记:notes" }, { "photo", "记:photo" }, { "report", "记:report" } }));
         }
@@ -228,7 +232,7 @@ private slots:
         OpenWindow();
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { Done });
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         const int photo = Driver->RowOf("photo.jpg");
         QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
         QCOMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
@@ -237,7 +241,7 @@ private slots:
 
         // A second run sends every name again.
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), (QStringList { Done, Done }));
+        QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(3), RunDone(3) }));
         QCOMPARE(
             SentNames(), (QStringList { "notes", "photo", "report", "notes", "photo", "report" }));
         for (int row = 0; row < 3; ++row)
@@ -245,8 +249,109 @@ private slots:
         QCOMPARE(InMemory({ "notes", "photo", "report" }), seeded);
     }
 
+    // Text typed into "文件翻译名" is kept as the user's own only where it corrects what the
+    // service or the memory gave the row; typed into a row without such a translation, it is for
+    // the list alone, and a later "1.txt" anywhere is not given "2".
+    void ScratchTextIsForTheListAloneACorrectionIsKept_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("kept");
+        const QString ownTwo = QString::fromUtf8("1|2|手改");
+        const QStringList remembered { QString::fromUtf8("1|一|服务(baidu)"),
+            QString::fromUtf8("狗|犬|服务(baidu)") };
+        QTest::newRow("never translated")
+            << "listed" << QString::fromUtf8("未翻译") << QStringList();
+        QTest::newRow("its block failed")
+            << "failed" << QString::fromUtf8("签名错误") << QStringList();
+        QTest::newRow("converted here") << "converted" << Translated << QStringList();
+        QTest::newRow("from the service")
+            << "service" << Translated
+            << QStringList { ownTwo, QString::fromUtf8("1|译:1|服务(baidu)"),
+                   QString::fromUtf8("狗|译:狗|服务(baidu)") };
+        QTest::newRow("from the memory")
+            << "memory" << Remembered << (QStringList { ownTwo } + remembered);
+        QTest::newRow("from the user's own entry")
+            << "own" << OwnEntry << (QStringList { ownTwo } + remembered);
+    }
+
+    void ScratchTextIsForTheListAloneACorrectionIsKept()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, status);
+        QFETCH(QStringList, kept);
+        TempFolder tree;
+        MakeList(tree, { "1.txt", "狗.txt" });
+        if (before == "memory" || before == "own") {
+            talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
+            QVERIFY(memory.StoreService(talvik::test::Scope("auto", "zh"),
+                talvik::test::MemoryEntries { { "1", "一" }, { "狗", "犬" } }));
+            if (before == "own")
+                QVERIFY(memory.StoreHand(talvik::test::Scope("auto", "zh"), "1", "壹"));
+        }
+        Config->Write(Credentials());
+        OpenWindow();
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        if (before == "failed") {
+            Service->Script({ talvik::test::StandInAnswer::Error("54001", false) });
+            QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+            // Every row failed: the box says so, and not "翻译完毕".
+            QTRY_COMPARE(Answers->Texts(),
+                QStringList { QString::fromUtf8("翻译失败\n成功 0,记忆 0,失败 2") });
+            QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
+        } else if (before != "listed") {
+            if (before == "converted")
+                Window->findChild<QComboBox*>("TargetLanguageBox")->setCurrentIndex(28);
+            QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+            const bool fromMemory = before == "memory" || before == "own";
+            QTRY_COMPARE(Answers->Texts(), QStringList { fromMemory ? RunDone(0, 2) : RunDone(2) });
+        }
+        const int one = Driver->RowOf("1.txt");
+        QTRY_COMPARE(Driver->RowTexts(one)[1], status);
+
+        QVERIFY(Driver->SetTranslation(one, QString("2")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Driver->RowTexts(one)[5], QString("2"));
+        QCOMPARE(Kept(), kept);
+    }
+
+    // Typing the service's own text back over a correction forgets the correction.
+    void CorrectingBackToTheServicesTextForgetsTheCorrection()
+    {
+        TempFolder tree;
+        MakeList(tree, { "1.txt" });
+        Config->Write(Credentials());
+        OpenWindow();
+        QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
+        QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
+        QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(1) });
+        QVERIFY(Driver->SetTranslation(0, QString("2")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Kept(),
+            (QStringList {
+                QString::fromUtf8("1|2|手改"), QString::fromUtf8("1|译:1|服务(baidu)") }));
+        QVERIFY(Driver->SetTranslation(0, QString::fromUtf8("译:1")));
+        QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
+        QCOMPARE(Kept(), QStringList { QString::fromUtf8("1|译:1|服务(baidu)") });
+    }
+
 private:
     std::string MemoryPath() const { return Config->Folder / "memory.sqlite"; }
+
+    // Every entry of the test's memory file as "<source>|<translation>|<origin>", read through a
+    // connection of its own.
+    QStringList Kept() const
+    {
+        talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
+        const auto page = memory.ListEntries({});
+        if (!page)
+            return { QString::fromStdString("cannot list: " + page.Error()) };
+        QStringList entries;
+        for (const talvik::MemoryEntry& entry : page.Value().Entries)
+            entries.append(QString::fromStdString(
+                entry.Key.Source + "|" + entry.Translation + "|" + entry.Origin));
+        return entries;
+    }
 
     // What the test's memory file holds for the names, from "自动检测" to "中文", read through a
     // connection of its own; "-" for a name it does not know.
@@ -255,11 +360,11 @@ private:
         auto memory = talvik::TranslationMemory::Open(MemoryPath());
         if (!memory)
             return { QString::fromStdString("cannot open: " + memory.Error()) };
-        auto found = memory.Value().Lookup("auto", "zh", names);
+        auto found = memory.Value().Lookup(talvik::test::Scope("auto", "zh"), names);
         if (!found)
             return { QString::fromStdString("cannot look up: " + found.Error()) };
         QStringList texts;
-        for (const std::optional<std::string>& text : found.Value())
+        for (const std::optional<std::string>& text : talvik::test::TranslationsOf(found.Value()))
             texts.append(text ? QString::fromStdString(*text) : QStringLiteral("-"));
         return texts;
     }

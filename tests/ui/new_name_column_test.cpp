@@ -131,7 +131,7 @@ private slots:
         const int notes = Driver->RowOf("notes");
         QCOMPARE(NewNameOf(a), QString::fromUtf8("(无译文)"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
+        QTRY_COMPARE(Answers->Texts(), QStringList { talvik::test::RunDone(2) });
         QTRY_COMPARE(NewNameOf(a), QString::fromUtf8("译:a_a.txt"));
         QCOMPARE(NewNameOf(notes), QString::fromUtf8("译:notes_notes"));
         QCOMPARE(ColourOf(a), Black);
@@ -146,7 +146,7 @@ private slots:
         for (const char* name : { "a.txt", "b.md", "c" })
             tree.MakeFile("list/" + std::string(name), name);
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
-        const QString done = QString::fromUtf8("翻译完毕");
+        const QString done = talvik::test::RunDone(3);
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { done });
         QTRY_COMPARE(NewNames(), (QStringList { "译:a_a.txt", "译:b_b.md", "译:c_c" }));
@@ -159,7 +159,8 @@ private slots:
             = Config->Settings().Save({ Service->AppId(), Service->AppKey(), "新{翻}", "", "" });
         QVERIFY(saved);
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), (QStringList { done, done }));
+        // Every name is known by now.
+        QTRY_COMPARE(Answers->Texts(), (QStringList { done, talvik::test::RunDone(0, 3) }));
         QTRY_COMPARE(NewNames(), (QStringList { "新译:a.txt", "新译:b.md", "新译:c" }));
     }
 

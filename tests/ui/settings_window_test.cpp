@@ -54,6 +54,7 @@ private slots:
         row("TemplateGroup", QRect(22, 165, 376, 88), "保存文件名");
         row("TemplateEdit", QRect(60, 49, 256, 24), "{翻}_{原}");
         row("TemplateHint", QRect(36, 24, 304, 16), "{原}:原文件名  {翻}:翻译名称");
+        row("MemoryButton", QRect(302, 278, 96, 24), "翻译记忆");
     }
 
     void ControlsSitInTheirPlacesWithTheirCaptions()

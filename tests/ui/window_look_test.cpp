@@ -22,6 +22,7 @@
 #include <memory>
 
 using talvik::test::AnsweredPrompts;
+using talvik::test::RunDone;
 using talvik::test::SaveScreenshot;
 using talvik::test::ShortPauses;
 using talvik::test::StandInService;
@@ -65,7 +66,8 @@ private slots:
         // Every file, and a row for each of the two folders.
         QTRY_COMPARE(window.FileStore()->Count(), std::size(names) + 2);
         QTest::mouseClick(window.findChild<QPushButton*>("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
+        QTRY_COMPARE(
+            Answers->Texts(), QStringList { RunDone(static_cast<int>(std::size(names)) + 2) });
 
         QVERIFY(SaveScreenshot(window, "main_window"));
         CheckCaptionsFit(window);

@@ -246,7 +246,8 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         // Renamed in place: the row keeps the name its entry has now, and the rows below a
         // renamed folder its new path.
         const std::string& renamedTo = journal->Entry(roles.LastOfRow[row]).Rename.To;
-        RowUpdate update { row, StatusRenamed, ColourBlack, std::nullopt, renamedTo };
+        RowUpdate update { row, StatusRenamed, ColourBlack, std::nullopt, TranslationOrigin::None,
+            renamedTo };
         if (!list.WriteRows(generation, std::span(&update, 1)))
             return false;
         if (const auto moved = movedFolders.find(row); moved != movedFolders.end()

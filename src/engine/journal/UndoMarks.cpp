@@ -17,7 +17,8 @@ bool MarkUndone(FileList& list, ListGeneration generation, std::size_t row)
     const std::optional<FileEntry> entry = list.Read(generation, row);
     if (!entry)
         return false;
-    RowUpdate update { row, StatusUndone, ColourBlack, std::nullopt, std::string() };
+    RowUpdate update { row, StatusUndone, ColourBlack, std::nullopt, TranslationOrigin::None,
+        std::string() };
     if (!list.WriteRows(generation, std::span(&update, 1)))
         return false;
     if (!entry->IsFolder || entry->RenamedTo.empty())

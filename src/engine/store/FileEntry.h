@@ -14,6 +14,15 @@ inline constexpr TextColour ColourBlack = TextColour::Black;
 inline constexpr TextColour ColourRed = TextColour::Red;
 inline constexpr TextColour ColourGrey = TextColour::Grey;
 
+// What gave a row its translation. Text typed over a translation that a provider or the memory
+// gave corrects it; text typed into a row without one is the user's own for this list alone.
+enum class TranslationOrigin : std::uint8_t {
+    None, // none yet, or one no provider gave: a failed block, a blank name, a local conversion
+    Service, // a provider's answer
+    Remembered, // a provider's answer kept in the translation memory
+    RememberedHand, // the user's own translation kept in the translation memory
+};
+
 // The status of a row that has just been listed.
 inline constexpr const char* StatusNotTranslated = "未翻译";
 
@@ -31,6 +40,8 @@ struct FileEntry {
     // The name "重命名" gave the entry, which it has on the disk now: empty while the row's entry
     // has not been renamed (or was given back its old name).
     std::string RenamedTo;
+    // What gave TranslatedName; typing into the cell leaves it as it is.
+    TranslationOrigin Origin = TranslationOrigin::None;
 };
 
 // A row to append: the fields a collection knows. It starts as "未翻译" in black.

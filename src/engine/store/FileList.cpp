@@ -157,6 +157,7 @@ bool FileList::SetCell(
             break;
         case FileColumn::OldName:
             SetNames(stored, text, extension, translated);
+            stored.Origin = TranslationOrigin::None;
             break;
         case FileColumn::Extension:
             SetNames(stored, oldName, text, translated);
@@ -237,6 +238,7 @@ ListGeneration FileList::Replace(std::span<const FileEntry> entries)
             stored.IsFolder = entry.IsFolder;
             if (!entry.RenamedTo.empty())
                 Renamed[Rows.size()] = entry.RenamedTo;
+            stored.Origin = entry.Origin;
         }
         change.Generation = CurrentGeneration;
         change.Count = Rows.size();
@@ -283,6 +285,7 @@ FileEntry FileList::Copy(std::size_t row) const
     entry.IsFolder = stored.IsFolder;
     if (const auto renamed = Renamed.find(row); renamed != Renamed.end())
         entry.RenamedTo = renamed->second;
+    entry.Origin = stored.Origin;
     return entry;
 }
 
@@ -307,6 +310,7 @@ void FileList::StoreUpdate(const RowUpdate& update)
         const std::string_view names = stored.Names;
         SetNames(stored, names.substr(0, stored.OldNameLength),
             names.substr(stored.OldNameLength, stored.ExtensionLength), *update.TranslatedName);
+        stored.Origin = update.Origin;
     }
     if (update.RenamedTo) {
         if (update.RenamedTo->empty())

@@ -49,6 +49,8 @@ struct RowUpdate {
     std::string Status;
     TextColour StatusColour = ColourBlack;
     std::optional<std::string> TranslatedName; // left as it is when absent
+    // What gave the translation; with it, and only with it.
+    TranslationOrigin Origin = TranslationOrigin::None;
     // The name the row's entry was given, empty when it was given back its old one; left as it
     // is when absent.
     std::optional<std::string> RenamedTo = std::nullopt;
@@ -107,7 +109,8 @@ public:
     // A block of results: all written, or none when the generation changed or a row is missing.
     [[nodiscard]] bool WriteRows(ListGeneration generation, std::span<const RowUpdate> updates);
 
-    // A user's edit of one cell. Editing Status keeps the row's colour.
+    // A user's edit of one cell. Editing Status keeps the row's colour; editing the translation
+    // keeps what gave the one it replaces, and a new old name has no translation of its own yet.
     [[nodiscard]] bool SetCell(
         ListGeneration generation, std::size_t row, FileColumn column, std::string_view text);
 
@@ -144,6 +147,7 @@ private:
         std::uint32_t StatusId = 0;
         TextColour StatusColour = ColourBlack;
         bool IsFolder = false;
+        TranslationOrigin Origin = TranslationOrigin::None;
     };
 
     bool Valid(ListGeneration generation, std::size_t row) const;

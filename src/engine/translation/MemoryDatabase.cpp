@@ -5,20 +5,23 @@ namespace talvik {
 namespace {
 
 // Parameters: ?1 source language, ?2 target language, ?3 source text, ?4 origin, ?5 translation,
-// ?6 time. 'hand' sorts before 'service', so the first row found is the one that wins.
+// ?6 time, ?7 provider. 'hand' sorts before 'service', so the first row found is the one that
+// wins; of the service entries only the given provider's count.
 constexpr const char* FindSql = "SELECT translation, origin, last_used FROM entry "
                                 "WHERE source_language = ?1 AND target_language = ?2 "
-                                "AND source = ?3 ORDER BY origin LIMIT 1";
+                                "AND source = ?3 AND (origin = 'hand' OR provider = ?7) "
+                                "ORDER BY origin LIMIT 1";
 constexpr const char* RenewUseSql = "UPDATE entry SET last_used = ?6 "
                                     "WHERE source_language = ?1 AND target_language = ?2 "
-                                    "AND source = ?3 AND origin = ?4 AND last_used < ?6";
+                                    "AND source = ?3 AND origin = ?4 AND provider = ?7 "
+                                    "AND last_used < ?6";
 constexpr const char* FindServiceSql = "SELECT translation FROM entry "
                                        "WHERE source_language = ?1 AND target_language = ?2 "
-                                       "AND source = ?3 AND origin = 'service'";
+                                       "AND source = ?3 AND origin = 'service' AND provider = ?7";
 constexpr const char* PutEntrySql
-    = "INSERT INTO entry (source_language, target_language, source, origin, translation, "
-      "last_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-      "ON CONFLICT (source, source_language, target_language, origin) "
+    = "INSERT INTO entry (source_language, target_language, source, origin, provider, "
+      "translation, last_used) VALUES (?1, ?2, ?3, ?4, ?7, ?5, ?6) "
+      "ON CONFLICT (source, source_language, target_language, origin, provider) "
       "DO UPDATE SET translation = excluded.translation, last_used = excluded.last_used";
 constexpr const char* RemoveHandSql = "DELETE FROM entry "
                                       "WHERE source_language = ?1 AND target_language = ?2 "
@@ -52,10 +55,13 @@ Result<void> PrepareAll(MemoryDatabase& database)
     return {};
 }
 
-// Checks the database; makes the tables in an empty one and checks it again.
+// Checks the database; makes the tables in an empty one and checks it again, and brings one of an
+// older layout to the current one.
 MemoryCheck CheckOrFill(sqlite3* connection, const std::string& path)
 {
     MemoryCheck check = CheckMemory(connection, path);
+    if (check.State == MemoryState::Ours && check.Version < MemoryVersion)
+        return MigrateMemory(connection, path);
     if (check.State == MemoryState::Empty) {
         // The log is chosen before the first table is written, so even that write is logged.
         UseWriteAheadLog(connection);

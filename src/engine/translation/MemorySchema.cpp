@@ -9,7 +9,23 @@ namespace talvik {
 
 namespace {
 
-// The program's own constants are the only values written into this SQL.
+// The entry table of the current layout, under the name given. The program's own constants are
+// the only values written into this SQL.
+std::string EntryTableSql(std::string_view name)
+{
+    return "CREATE TABLE IF NOT EXISTS " + std::string(name) + R"sql( (
+    source_language TEXT NOT NULL,
+    target_language TEXT NOT NULL,
+    source BLOB NOT NULL,
+    origin TEXT NOT NULL CHECK (origin IN ('hand', 'service')),
+    provider TEXT NOT NULL CHECK ((origin = 'hand') = (provider = '')),
+    translation BLOB NOT NULL,
+    last_used INTEGER NOT NULL,
+    PRIMARY KEY (source, source_language, target_language, origin, provider)
+) WITHOUT ROWID;
+)sql";
+}
+
 std::string TablesSql()
 {
     return R"sql(
@@ -17,18 +33,24 @@ BEGIN IMMEDIATE;
 CREATE TABLE IF NOT EXISTS version (number INTEGER NOT NULL);
 INSERT INTO version (number) SELECT )sql"
         + std::to_string(MemoryVersion) + R"sql( WHERE NOT EXISTS (SELECT 1 FROM version);
-CREATE TABLE IF NOT EXISTS entry (
-    source_language TEXT NOT NULL,
-    target_language TEXT NOT NULL,
-    source BLOB NOT NULL,
-    origin TEXT NOT NULL CHECK (origin IN ('hand', 'service')),
-    translation BLOB NOT NULL,
-    last_used INTEGER NOT NULL,
-    PRIMARY KEY (source, source_language, target_language, origin)
-) WITHOUT ROWID;
-PRAGMA application_id = )sql"
-        + std::to_string(MemoryApplicationId) + R"sql(;
+)sql" + EntryTableSql("entry")
+        + "PRAGMA application_id = " + std::to_string(MemoryApplicationId) + R"sql(;
 COMMIT;
+)sql";
+}
+
+// From version 1 to 2: the provider of every service entry is the line service, the only one there
+// was. A primary key cannot be changed in place, so the entries move to a new table.
+std::string MigrationSql()
+{
+    return "DROP TABLE IF EXISTS entry_next;\n" + EntryTableSql("entry_next") + R"sql(
+INSERT INTO entry_next (source_language, target_language, source, origin, provider, translation,
+    last_used)
+SELECT source_language, target_language, source, origin,
+    CASE origin WHEN 'service' THEN 'baidu' ELSE '' END, translation, last_used FROM entry;
+DROP TABLE entry;
+ALTER TABLE entry_next RENAME TO entry;
+UPDATE version SET number = 2;
 )sql";
 }
 
@@ -104,13 +126,9 @@ MemoryCheck CheckIntegrity(sqlite3* connection, const std::string& path)
     return { MemoryState::Ours, {} };
 }
 
-} // namespace
-
-MemoryCheck CheckMemory(sqlite3* connection, const std::string& path)
+// The version and the entry table of a database that passed its integrity check.
+MemoryCheck CheckLayout(sqlite3* connection, const std::string& path)
 {
-    if (MemoryCheck integrity = CheckIntegrity(connection, path);
-        integrity.State != MemoryState::Ours)
-        return integrity;
     const SingleValue objects = QueryValue(connection, "SELECT count(*) FROM sqlite_schema");
     const SingleValue application = QueryValue(connection, "PRAGMA application_id");
     if (!objects.Ok || !application.Ok)
@@ -127,14 +145,54 @@ MemoryCheck CheckMemory(sqlite3* connection, const std::string& path)
     if (version.Number > MemoryVersion)
         return { MemoryState::Damaged,
             "由较新的程序建立(版本 " + std::to_string(version.Number) + ")" };
+    // The columns every version has, and the provider from version 2 on.
     const SingleValue entries = QueryValue(connection,
-        "SELECT source_language, target_language, source, origin, translation, last_used "
-        "FROM entry LIMIT 1");
+        version.Number == 1 ? "SELECT source_language, target_language, source, origin, "
+                              "translation, last_used FROM entry LIMIT 1"
+                            : "SELECT source_language, target_language, source, origin, "
+                              "provider, translation, last_used FROM entry LIMIT 1");
     if (!entries.Ok && entries.Error != SQLITE_ERROR)
         return Failure(connection, path);
     if (!entries.Ok)
         return { MemoryState::Damaged, "缺少条目表" };
-    return { MemoryState::Ours, {} };
+    return { MemoryState::Ours, {}, static_cast<int>(version.Number) };
+}
+
+} // namespace
+
+MemoryCheck CheckMemory(sqlite3* connection, const std::string& path)
+{
+    if (MemoryCheck integrity = CheckIntegrity(connection, path);
+        integrity.State != MemoryState::Ours)
+        return integrity;
+    return CheckLayout(connection, path);
+}
+
+MemoryCheck MigrateMemory(sqlite3* connection, const std::string& path)
+{
+    // A database that cannot be written stays in its layout and is not used.
+    const auto writeFailure = [&](const Result<void>& failed) {
+        if (IsDamage(SqlitePrimaryError(connection)))
+            return MemoryCheck { MemoryState::Damaged, sqlite3_errmsg(connection) };
+        return MemoryCheck { MemoryState::Failed, failed.Error() };
+    };
+    if (Result<void> begun = ExecuteSql(connection, "BEGIN IMMEDIATE", path); !begun)
+        return writeFailure(begun);
+    // Looked at again under the write lock: another program may have migrated it meanwhile.
+    MemoryCheck check = CheckLayout(connection, path);
+    if (check.State == MemoryState::Ours && check.Version == 1) {
+        const Result<void> migrated = ExecuteSql(connection, MigrationSql().c_str(), path);
+        check = migrated ? CheckLayout(connection, path) : writeFailure(migrated);
+    }
+    if (check.State != MemoryState::Ours) {
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        return check;
+    }
+    if (Result<void> committed = ExecuteSql(connection, "COMMIT", path); !committed) {
+        check = writeFailure(committed);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return check;
 }
 
 Result<void> CreateMemoryTables(sqlite3* connection, const std::string& path)

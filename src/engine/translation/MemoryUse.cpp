@@ -12,7 +12,7 @@ sqlite3_int64 MemoryNow()
 
 Result<void> WritePendingUse(MemoryDatabase& database, bool wait)
 {
-    std::vector<PendingUse> used = std::move(database.Used);
+    std::vector<MemoryEntryKey> used = std::move(database.Used);
     database.Used.clear();
     if (used.empty())
         return {};
@@ -29,10 +29,11 @@ Result<void> WritePendingUse(MemoryDatabase& database, bool wait)
         sqlite3_stmt* renew = database.RenewUse.get();
         bool ok = write.Began() && sqlite3_bind_int64(renew, Time, MemoryNow()) == SQLITE_OK;
         for (std::size_t i = 0; ok && i < used.size(); ++i)
-            ok = BindText(renew, From, used[i].From) && BindText(renew, To, used[i].To)
+            ok = BindText(renew, From, used[i].SourceLanguage)
+                && BindText(renew, To, used[i].TargetLanguage)
                 && BindBlob(renew, Source, used[i].Source)
                 && BindText(renew, Origin, used[i].Hand ? HandOrigin : ServiceOrigin)
-                && StepToEnd(renew);
+                && BindText(renew, Provider, used[i].Provider) && StepToEnd(renew);
         written = ok ? write.Commit() : Result<void>::Failure(write.ErrorText());
         sqlite3_clear_bindings(renew);
     }

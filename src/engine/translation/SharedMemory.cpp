@@ -17,18 +17,26 @@ TranslationMemory* SharedMemory::Get()
         return Memory.get();
     Tried = true;
     if (Path.empty()) {
-        Notes.push_back("找不到保存翻译记忆库的文件夹 (没有主文件夹)");
+        Unusable = "找不到保存翻译记忆库的文件夹 (没有主文件夹)";
+        Notes.push_back(Unusable);
         return nullptr;
     }
     auto opened = TranslationMemory::Open(Path);
     if (!opened) {
-        Notes.push_back(opened.Error());
+        Unusable = opened.Error();
+        Notes.push_back(Unusable);
         return nullptr;
     }
     Memory = std::make_unique<TranslationMemory>(std::move(opened.Value()));
     if (!Memory->SetAside().empty())
         Notes.push_back(Memory->SetAside());
     return Memory.get();
+}
+
+std::string SharedMemory::WhyUnusable()
+{
+    const std::lock_guard<std::mutex> guard(Lock);
+    return Unusable;
 }
 
 void SharedMemory::Note(const std::string& text)
@@ -63,8 +71,8 @@ void SharedMemory::StoreCorrections()
         return;
     if (TranslationMemory* memory = Get()) {
         for (const Correction& correction : batch) {
-            const Result<void> stored = memory->StoreHand(
-                correction.From, correction.To, correction.Source, correction.Translation);
+            const Result<void> stored
+                = memory->StoreHand(correction.Scope, correction.Source, correction.Translation);
             if (!stored)
                 Note(stored.Error());
         }

@@ -20,6 +20,8 @@ public:
 
     // The memory, opened when first asked for; nothing when it cannot be had.
     TranslationMemory* Get();
+    // Why Get gives nothing; empty while it has not been tried or gave the memory.
+    std::string WhyUnusable();
 
     // Keeps a text of what went wrong, unless the same text is waiting already.
     void Note(const std::string& text);
@@ -27,10 +29,10 @@ public:
     // The texts kept since the last call, oldest first.
     std::vector<std::string> TakeNotes();
 
-    // A translation the user typed, for the memory as theirs.
+    // A translation the user typed over one the row got from a provider or the memory, for the
+    // memory as theirs; the scope's provider is the one whose entry it is compared with.
     struct Correction {
-        std::string From;
-        std::string To;
+        MemoryScope Scope;
         std::string Source;
         std::string Translation;
     };
@@ -48,6 +50,7 @@ private:
     bool Tried = false;
     std::unique_ptr<TranslationMemory> Memory;
     std::vector<std::string> Notes;
+    std::string Unusable;
     std::vector<Correction> Corrections; // guarded by Lock
     bool Storing = false; // guarded by Lock
     // Held while corrections are written, so that two writers keep their order.

@@ -15,15 +15,31 @@ namespace {
 // Rows are read, and looked up in the memory, this many at a time.
 constexpr std::size_t ChunkRows = JobBlockRows;
 
+// Counts rows written with a result as the list shows them: red ones failed; the others have
+// their translation (a blank name its empty one), or are left as they are, as a name that is not
+// UTF-8 and so no text to convert.
+void CountWritten(RunCounts& counts, const std::vector<RowUpdate>& updates)
+{
+    for (const RowUpdate& update : updates) {
+        if (update.StatusColour == ColourRed)
+            ++counts.Failed;
+        else if (update.StatusColour == ColourBlack)
+            ++counts.Translated;
+    }
+}
+
 // The rows of one list generation, chunk by chunk: each chunk is looked up in the memory, and the
 // names the memory does not know go on into blocks for the service.
 class RowsPass {
 public:
-    RowsPass(JobShared& job, FileList& list, ListGeneration generation, const RunOrder& order)
+    RowsPass(JobShared& job, FileList& list, ListGeneration generation, const RunOrder& order,
+        RunCounts& counts)
         : Job(job)
         , List(list)
         , Generation(generation)
         , Order(order)
+        , Scope { order.Access.FromLang, order.Access.ToLang, order.Provider }
+        , Counts(counts)
         , Memory(order.Memory ? order.Memory->Get() : nullptr)
         , Pause(RequestPause(order.Access.RequestsPerSecond))
         , Block(RequestCharacterLimit(order.Access.CharactersPerRequest))
@@ -41,7 +57,7 @@ private:
     // Writes the rows the memory answered and forgets them; false when the list is gone.
     bool WriteAnswered(std::vector<RowUpdate>& answered);
     // The memory's answers for the chunk's names; none for a name it does not know.
-    std::vector<std::optional<std::string>> Remembered(const std::vector<BlockRow>& rows);
+    std::vector<std::optional<MemoryAnswer>> Remembered(const std::vector<BlockRow>& rows);
     // Sends the block and writes its rows; nothing when the run goes on, else how it ended.
     std::optional<RunEnd> SendBlock(std::size_t lastRow, bool lastOfList);
     // Keeps what the service gave in the memory; a memory that cannot be written is noted once.
@@ -57,6 +73,8 @@ private:
     FileList& List;
     const ListGeneration Generation;
     const RunOrder& Order;
+    const MemoryScope Scope;
+    RunCounts& Counts;
     TranslationMemory* const Memory;
     const std::chrono::milliseconds Pause;
     TranslationBlock Block;
@@ -72,12 +90,14 @@ RunEnd RowsPass::Run()
         const std::size_t last = std::min(count, first + ChunkRows - 1);
         if (const std::optional<RunEnd> end = ReadChunk(first, last, rows))
             return *end;
-        const std::vector<std::optional<std::string>> remembered = Remembered(rows);
+        const std::vector<std::optional<MemoryAnswer>> remembered = Remembered(rows);
         std::vector<RowUpdate> answered;
         for (std::size_t at = 0; at < rows.size(); ++at) {
             if (remembered[at]) {
-                answered.push_back(
-                    { rows[at].Row, StatusRemembered, ColourBlack, *remembered[at] });
+                const bool hand = remembered[at]->Hand;
+                answered.push_back({ rows[at].Row, hand ? StatusRememberedHand : StatusRemembered,
+                    ColourBlack, remembered[at]->Translation,
+                    hand ? TranslationOrigin::RememberedHand : TranslationOrigin::Remembered });
                 continue;
             }
             BlockRow& next = rows[at];
@@ -135,9 +155,9 @@ std::optional<RunEnd> RowsPass::ReadChunk(
     return std::nullopt;
 }
 
-std::vector<std::optional<std::string>> RowsPass::Remembered(const std::vector<BlockRow>& rows)
+std::vector<std::optional<MemoryAnswer>> RowsPass::Remembered(const std::vector<BlockRow>& rows)
 {
-    std::vector<std::optional<std::string>> remembered(rows.size());
+    std::vector<std::optional<MemoryAnswer>> remembered(rows.size());
     if (Memory == nullptr)
         return remembered;
     std::vector<std::string> lines;
@@ -150,7 +170,7 @@ std::vector<std::optional<std::string>> RowsPass::Remembered(const std::vector<B
     }
     if (lines.empty())
         return remembered;
-    auto found = Memory->Lookup(Order.Access.FromLang, Order.Access.ToLang, lines);
+    auto found = Memory->Lookup(Scope, lines);
     if (!found) {
         // The service answers what the memory cannot.
         Order.Memory->Note(found.Error());
@@ -164,6 +184,8 @@ std::vector<std::optional<std::string>> RowsPass::Remembered(const std::vector<B
 bool RowsPass::WriteAnswered(std::vector<RowUpdate>& answered)
 {
     const bool written = answered.empty() || List.WriteRows(Generation, answered);
+    if (written)
+        Counts.Remembered += answered.size();
     answered.clear();
     return written;
 }
@@ -172,8 +194,10 @@ std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
 {
     // A block of blank names only has nothing for the service to translate.
     if (Block.SentLines() == 0) {
-        if (!List.WriteRows(Generation, Block.Translated({})))
+        const std::vector<RowUpdate> blanks = Block.Translated({});
+        if (!List.WriteRows(Generation, blanks))
             return RunEnd::ListGone;
+        CountWritten(Counts, blanks);
         Block.Clear();
         ReportProgress(lastRow);
         return std::nullopt;
@@ -186,6 +210,7 @@ std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
         = reply.IsTranslated() ? Block.Translated(reply.Lines) : Block.Failed(reply.Failure);
     if (!List.WriteRows(Generation, updates))
         return RunEnd::ListGone;
+    CountWritten(Counts, updates);
     if (reply.IsTranslated())
         Remember(updates);
     Block.Clear();
@@ -203,12 +228,11 @@ void RowsPass::Remember(const std::vector<RowUpdate>& updates)
     std::vector<std::pair<std::string, std::string>> learnt;
     for (const RowUpdate& update : updates) {
         const BlockRow* row = Block.RowOf(update.Row);
-        if (row != nullptr && row->Sent() && update.Status == StatusTranslated
+        if (row != nullptr && row->Sent() && update.Origin == TranslationOrigin::Service
             && update.TranslatedName)
             learnt.emplace_back(row->Line, *update.TranslatedName);
     }
-    if (auto stored = Memory->StoreService(Order.Access.FromLang, Order.Access.ToLang, learnt);
-        !stored)
+    if (auto stored = Memory->StoreService(Scope, learnt); !stored)
         Order.Memory->Note(stored.Error());
 }
 
@@ -260,13 +284,13 @@ RowUpdate ConvertedRow(LocalConverter& converter, std::size_t row, const FileEnt
 // The rows of one list generation converted on this machine, a chunk at a time: no requests, no
 // pauses, the same statuses and progress as a run of the service.
 RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation,
-    const LocalOrder& local, std::string& failure)
+    const LocalOrder& local, JobOutcome& outcome)
 {
     LocalSetup setup;
     setup.Style = local.Style;
     auto converter = LocalConverter::Make(local.Target, setup);
     if (!converter) {
-        failure = converter.Error();
+        outcome.Failure = converter.Error();
         return RunEnd::Stopped;
     }
     const std::size_t count = list.Count();
@@ -286,6 +310,7 @@ RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation,
         }
         if (!list.WriteRows(generation, updates))
             return RunEnd::ListGone;
+        CountWritten(outcome.Counts, updates);
         if (job.StopEvent.IsSet())
             return RunEnd::Stopped;
         if (job.Progress)
@@ -297,16 +322,16 @@ RunEnd ConvertRows(JobShared& job, FileList& list, ListGeneration generation,
 } // namespace
 
 RunEnd TranslateRows(
-    JobShared& job, const JobGrid& grid, const RunOrder& order, std::string& failure)
+    JobShared& job, const JobGrid& grid, const RunOrder& order, JobOutcome& outcome)
 {
     if (!grid.List)
         return RunEnd::Finished;
     if (order.Local)
-        return ConvertRows(job, *grid.List, grid.Generation, *order.Local, failure);
+        return ConvertRows(job, *grid.List, grid.Generation, *order.Local, outcome);
     // The user's corrections typed before the run count in it.
     if (order.Memory)
         order.Memory->StoreCorrections();
-    RowsPass pass(job, *grid.List, grid.Generation, order);
+    RowsPass pass(job, *grid.List, grid.Generation, order, outcome.Counts);
     try {
         return pass.Run();
     } catch (...) {

@@ -16,9 +16,10 @@ enum class RunEnd {
 // the last row, a stop or a change of the list. Names found in the order's memory are answered
 // from it; the others are sent to the service, or converted on this machine for a local order.
 // Runs on the worker thread; never waits for another thread except inside the request, and a
-// stop ends every wait at once. `failure` says why a pass could do nothing at all (a local
-// conversion without its data); the rows are then as they were.
+// stop ends every wait at once. The outcome's Failure says why a pass could do nothing at all (a
+// local conversion without its data; the rows are then as they were), its Counts what the rows
+// the pass wrote came to.
 [[nodiscard]] RunEnd TranslateRows(
-    JobShared& job, const JobGrid& grid, const RunOrder& order, std::string& failure);
+    JobShared& job, const JobGrid& grid, const RunOrder& order, JobOutcome& outcome);
 
 } // namespace talvik

@@ -146,7 +146,8 @@ std::vector<RowUpdate> TranslationBlock::Translated(const std::vector<Translated
         if (found == Unmatched)
             updates.push_back({ row.Row, StatusNoTranslation, ColourRed, std::string() });
         else
-            updates.push_back({ row.Row, StatusTranslated, ColourBlack, lines[found].Translation });
+            updates.push_back({ row.Row, StatusTranslated, ColourBlack, lines[found].Translation,
+                TranslationOrigin::Service });
     }
     return updates;
 }

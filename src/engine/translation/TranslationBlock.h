@@ -16,6 +16,8 @@ inline constexpr const char* StatusTranslating = "翻译...";
 inline constexpr const char* StatusTranslated = "已翻译";
 // A row whose translation came from the translation memory, not from a request.
 inline constexpr const char* StatusRemembered = "已翻译(记忆)";
+// A row whose translation is the user's own, kept in the translation memory.
+inline constexpr const char* StatusRememberedHand = "已翻译(记忆·手改)";
 // A row whose name a local target does not convert, in grey: it is no text, so the name keeps
 // its bytes.
 inline constexpr const char* StatusNotUtf8 = "未转换:名称不是UTF-8";

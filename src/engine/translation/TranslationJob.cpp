@@ -57,9 +57,9 @@ void RunWorker(JobShared& shared)
     WorkOrder order = LatestOrder(shared);
     for (;;) {
         RunEnd end = RunEnd::Stopped;
-        std::string failure;
+        JobOutcome outcome;
         try {
-            end = TranslateRows(shared, order.Grid, order.Order, failure);
+            end = TranslateRows(shared, order.Grid, order.Order, outcome);
         } catch (...) {
             // Out of memory on the worker: the run ends and the rows keep what they show; an
             // exception leaving the thread would end the program.
@@ -67,8 +67,9 @@ void RunWorker(JobShared& shared)
         }
         std::optional<WorkOrder> next = NextOrder(shared, end, order.Grid);
         if (!next) {
+            outcome.End = EndOf(end);
             if (shared.Ended)
-                shared.Ended(JobOutcome { EndOf(end), std::move(failure) });
+                shared.Ended(outcome);
             return;
         }
         // The order left behind is released here, outside the lock.

@@ -38,11 +38,22 @@ enum class JobEnd {
     Stopped, // a stop was asked for (or the worker could not go on)
 };
 
+// What the rows of a run's last list came to, as they show it: translated by the provider (or
+// converted here), answered by the memory, or shown in red.
+struct RunCounts {
+    std::size_t Translated = 0;
+    std::size_t Remembered = 0;
+    std::size_t Failed = 0;
+
+    bool operator==(const RunCounts&) const = default;
+};
+
 // How a run ended, and, when it could do nothing at all (the data of a local conversion is
 // missing), why; the rows are then as they were.
 struct JobOutcome {
     JobEnd End = JobEnd::Finished;
     std::string Failure;
+    RunCounts Counts;
 };
 
 // Called on the worker thread once its run is over, outside every lock, under the same rules as
@@ -55,13 +66,18 @@ struct LocalOrder {
     PinyinStyle Style = PinyinStyle::Spaced;
 };
 
+// The keyword of the provider a run of the service asks, under which the memory keeps its answers:
+// the line service, the one provider runs speak to so far.
+inline constexpr const char* RunProvider = "baidu";
+
 // What a run is to do, copied when it starts: ask the service with Access, or convert the names
 // on this machine (Local); and look names up in the memory first, storing what the service gives
-// (none: no memory).
+// (none: no memory), as the answers of Provider.
 struct RunOrder {
     ServiceAccess Access;
     std::optional<LocalOrder> Local;
     std::shared_ptr<SharedMemory> Memory;
+    std::string Provider = RunProvider;
 };
 
 // How the worker waits. Its waits (the pause between requests, the pause after the last one, the

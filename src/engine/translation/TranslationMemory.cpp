@@ -11,22 +11,25 @@ namespace {
 // write.
 constexpr sqlite3_int64 RenewAfterSeconds = 24 * 3600;
 
-// Binds the languages for a run of uses of one statement; the bytes stay the caller's. Unbinds
-// them again when it goes, so no statement keeps a pointer into a text that is gone.
-class LanguageBinding {
+// Binds the scope for a run of uses of one statement; the bytes stay the caller's. Unbinds them
+// again when it goes, so no statement keeps a pointer into a text that is gone. A statement that
+// has no parameter for the provider ignores it.
+class ScopeBinding {
 public:
-    LanguageBinding(sqlite3_stmt* statement, std::string_view from, std::string_view to)
+    ScopeBinding(sqlite3_stmt* statement, const MemoryScope& scope)
         : Statement(statement)
-        , Bound(BindText(statement, From, from) && BindText(statement, To, to))
+        , Bound(BindText(statement, From, scope.From) && BindText(statement, To, scope.To)
+              && (sqlite3_bind_parameter_count(statement) < Provider
+                  || BindText(statement, Provider, scope.Provider)))
     {
     }
-    ~LanguageBinding()
+    ~ScopeBinding()
     {
         sqlite3_reset(Statement);
         sqlite3_clear_bindings(Statement);
     }
-    LanguageBinding(const LanguageBinding&) = delete;
-    LanguageBinding& operator=(const LanguageBinding&) = delete;
+    ScopeBinding(const ScopeBinding&) = delete;
+    ScopeBinding& operator=(const ScopeBinding&) = delete;
 
     sqlite3_stmt* const Statement;
     const bool Bound;
@@ -109,11 +112,11 @@ Result<TranslationMemory> TranslationMemory::Open(const std::string& path)
     return TranslationMemory(std::move(opened.Database), std::move(notice));
 }
 
-Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
-    std::string_view from, std::string_view to, std::span<const std::string> texts)
+Result<std::vector<std::optional<MemoryAnswer>>> TranslationMemory::Lookup(
+    const MemoryScope& scope, std::span<const std::string> texts)
 {
-    using Found = Result<std::vector<std::optional<std::string>>>;
-    std::vector<std::optional<std::string>> found(texts.size());
+    using Found = Result<std::vector<std::optional<MemoryAnswer>>>;
+    std::vector<std::optional<MemoryAnswer>> found(texts.size());
     if (texts.empty())
         return found;
     const std::lock_guard lock(Database->Lock);
@@ -122,7 +125,7 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
         MemoryTransaction read(*Database, MemoryTransaction::Kind::Read);
         if (!read.Began())
             return Found::Failure(read.ErrorText());
-        const LanguageBinding find(Database->Find.get(), from, to);
+        const ScopeBinding find(Database->Find.get(), scope);
         if (!find.Bound)
             return Found::Failure(read.ErrorText());
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -130,10 +133,11 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
                 return Found::Failure(read.ErrorText());
             const int stepped = sqlite3_step(find.Statement);
             if (stepped == SQLITE_ROW) {
-                found[i] = ColumnBytes(find.Statement, 0);
+                const bool hand = IsHand(find.Statement, 1);
+                found[i] = MemoryAnswer { ColumnBytes(find.Statement, 0), hand };
                 if (sqlite3_column_int64(find.Statement, 2) < renewBefore)
-                    Database->Used.push_back({ std::string(from), std::string(to), texts[i],
-                        IsHand(find.Statement, 1) });
+                    Database->Used.push_back({ scope.From, scope.To, texts[i], hand,
+                        hand ? std::string() : scope.Provider });
             } else if (stepped != SQLITE_DONE) {
                 return Found::Failure(read.ErrorText());
             }
@@ -147,14 +151,14 @@ Result<std::vector<std::optional<std::string>>> TranslationMemory::Lookup(
     return found;
 }
 
-Result<void> TranslationMemory::StoreService(std::string_view from, std::string_view to,
+Result<void> TranslationMemory::StoreService(const MemoryScope& scope,
     std::span<const std::pair<std::string, std::string>> sourceAndTranslation)
 {
     const std::lock_guard lock(Database->Lock);
     MemoryTransaction write(*Database, MemoryTransaction::Kind::Write);
     if (!write.Began())
         return Result<void>::Failure(write.ErrorText());
-    const LanguageBinding put(Database->PutEntry.get(), from, to);
+    const ScopeBinding put(Database->PutEntry.get(), scope);
     if (!put.Bound || !BindText(put.Statement, Origin, ServiceOrigin)
         || sqlite3_bind_int64(put.Statement, Time, MemoryNow()) != SQLITE_OK)
         return Result<void>::Failure(write.ErrorText());
@@ -168,8 +172,8 @@ Result<void> TranslationMemory::StoreService(std::string_view from, std::string_
     return write.Commit();
 }
 
-Result<void> TranslationMemory::StoreHand(std::string_view from, std::string_view to,
-    std::string_view source, std::string_view translation)
+Result<void> TranslationMemory::StoreHand(
+    const MemoryScope& scope, std::string_view source, std::string_view translation)
 {
     const std::lock_guard lock(Database->Lock);
     MemoryTransaction write(*Database, MemoryTransaction::Kind::Write);
@@ -177,7 +181,7 @@ Result<void> TranslationMemory::StoreHand(std::string_view from, std::string_vie
         return Result<void>::Failure(write.ErrorText());
     std::optional<std::string> service;
     {
-        const LanguageBinding find(Database->FindService.get(), from, to);
+        const ScopeBinding find(Database->FindService.get(), scope);
         if (!find.Bound || !BindBlob(find.Statement, Source, source))
             return Result<void>::Failure(write.ErrorText());
         const int stepped = sqlite3_step(find.Statement);
@@ -187,12 +191,14 @@ Result<void> TranslationMemory::StoreHand(std::string_view from, std::string_vie
             return Result<void>::Failure(write.ErrorText());
     }
     if (translation.empty() || service == translation) {
-        const LanguageBinding remove(Database->RemoveHand.get(), from, to);
+        const ScopeBinding remove(Database->RemoveHand.get(), scope);
         if (!remove.Bound || !BindBlob(remove.Statement, Source, source)
             || !StepToEnd(remove.Statement))
             return Result<void>::Failure(write.ErrorText());
     } else {
-        const LanguageBinding put(Database->PutEntry.get(), from, to);
+        // The user's own entry is the same whichever provider's text it corrects.
+        const MemoryScope hand { scope.From, scope.To, std::string() };
+        const ScopeBinding put(Database->PutEntry.get(), hand);
         if (!put.Bound || !BindBlob(put.Statement, Source, source)
             || !BindText(put.Statement, Origin, HandOrigin)
             || !BindBlob(put.Statement, Translation, translation)

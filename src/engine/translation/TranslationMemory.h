@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/translation/MemoryFile.h"
+#include "engine/translation/MemoryPages.h"
 #include "platform/Result.h"
 
 #include <memory>
@@ -15,11 +16,28 @@ namespace talvik {
 
 struct MemoryDatabase;
 
-// The translation memory: every translation the service gave and every correction the user typed,
+// Which entries a call reads and writes: the source language code as chosen ("auto" is a code of
+// its own), the target code, and the keyword of the provider whose service entries count
+// ("baidu", "openai", "tencent", "deepl"). The user's own entries count whatever the provider.
+struct MemoryScope {
+    std::string From;
+    std::string To;
+    std::string Provider;
+};
+
+// What the memory knows of a text: its translation, and whether that is the user's own.
+struct MemoryAnswer {
+    std::string Translation;
+    bool Hand = false;
+
+    bool operator==(const MemoryAnswer&) const = default;
+};
+
+// The translation memory: every translation a provider gave and every correction the user typed,
 // kept in one SQLite database per user, so that a name seen before is answered without asking the
 // service again. An entry is keyed by the source language code as chosen ("auto" is a code of its
 // own), the target code and the source text as sent, all compared byte for byte; for each key a
-// "service" entry and a "hand" entry may be kept, and the hand entry wins.
+// "service" entry of each provider and one "hand" entry may be kept, and the hand entry wins.
 //
 // Failures are texts and leave the memory usable: a caller that cannot store goes on without the
 // memory, and no translation depends on it.
@@ -46,12 +64,13 @@ public:
     // database was used as it was.
     const std::string& SetAside() const { return SetAsideNotice; }
 
-    // For each text, its remembered translation from `from` into `to` (a hand entry wins), or
-    // nothing. The whole batch is one read, which never waits for a writer, and writes nothing:
+    // For each text, its remembered translation in the scope (a hand entry wins over the
+    // provider's), or nothing. The whole batch is one read, which never waits for a writer, and
+    // writes nothing:
     // the entries found whose "last used" is a day old or more are kept in this object, to be
     // renewed together by SaveLastUse (or when the object goes, or when 100,000 are waiting).
-    [[nodiscard]] Result<std::vector<std::optional<std::string>>> Lookup(
-        std::string_view from, std::string_view to, std::span<const std::string> texts);
+    [[nodiscard]] Result<std::vector<std::optional<MemoryAnswer>>> Lookup(
+        const MemoryScope& scope, std::span<const std::string> texts);
 
     // Renews "last used" of the entries lookups found, in one transaction; for the end of a run.
     // Renewing rewrites each entry's page, so one write for a whole run costs far less than one
@@ -59,17 +78,25 @@ public:
     // a hint, and a failure here costs no translation.
     [[nodiscard]] Result<void> SaveLastUse();
 
-    // Stores the service's translations of a block, replacing older service entries of the same
-    // keys, in one transaction: all of them or, on failure, none. An empty translation is not
+    // Stores the scope's provider's translations of a block, replacing its older entries of the
+    // same keys, in one transaction: all of them or, on failure, none. An empty translation is not
     // stored (it would hide the name from the service for good).
-    [[nodiscard]] Result<void> StoreService(std::string_view from, std::string_view to,
+    [[nodiscard]] Result<void> StoreService(const MemoryScope& scope,
         std::span<const std::pair<std::string, std::string>> sourceAndTranslation);
 
     // Stores the user's own translation of a source text as a hand entry. A translation equal to
-    // the service entry's, or empty, removes the hand entry instead, so the service's text is
-    // used again.
-    [[nodiscard]] Result<void> StoreHand(std::string_view from, std::string_view to,
-        std::string_view source, std::string_view translation);
+    // the entry of the scope's provider, or empty, removes the hand entry instead, so the
+    // service's text is used again.
+    [[nodiscard]] Result<void> StoreHand(
+        const MemoryScope& scope, std::string_view source, std::string_view translation);
+
+    // The entries that show the request's filter text, in the order of their keys, from the one
+    // after the request's key on; at most its limit. Reads without waiting for a writer.
+    [[nodiscard]] Result<MemoryPage> ListEntries(const MemoryPageRequest& request);
+
+    // Deletes the entries of the keys, in one transaction: all of them or, on failure, none.
+    // Gives how many there were; a key of no entry (one deleted meanwhile) counts nothing.
+    [[nodiscard]] Result<std::size_t> DeleteEntries(std::span<const MemoryEntryKey> keys);
 
 private:
     TranslationMemory(std::unique_ptr<MemoryDatabase> database, std::string setAside);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/translation/MemoryFile.h"
+#include "engine/translation/MemoryPages.h"
 #include "engine/translation/MemorySchema.h"
 #include "engine/translation/SqliteHandle.h"
 #include "platform/Result.h"
@@ -14,7 +15,7 @@
 namespace talvik {
 
 // Statement parameters, as MemoryDatabase's SQL numbers them.
-enum MemoryParameter { From = 1, To, Source, Origin, Translation, Time };
+enum MemoryParameter { From = 1, To, Source, Origin, Translation, Time, Provider };
 inline constexpr std::string_view ServiceOrigin = "service";
 inline constexpr std::string_view HandOrigin = "hand";
 
@@ -24,16 +25,6 @@ sqlite3_int64 MemoryNow();
 // How long a program waits for another one holding the write lock before a write fails.
 inline constexpr int BusyMilliseconds = 2000;
 
-// An entry a lookup found whose "last used" is to be renewed.
-struct PendingUse {
-    std::string From;
-    std::string To;
-    std::string Source;
-    bool Hand = false;
-
-    auto operator<=>(const PendingUse&) const = default;
-};
-
 // The open database behind a TranslationMemory: its connection and the statements prepared once
 // for it. Every use holds Lock, so that one connection serves several threads and each
 // transaction is one thread's alone.
@@ -41,8 +32,8 @@ struct MemoryDatabase {
     std::mutex Lock;
     std::string Path;
     SqliteConnection Connection;
-    // Found by lookups, written together later.
-    std::vector<PendingUse> Used;
+    // The entries lookups found whose "last used" is to be renewed, written together later.
+    std::vector<MemoryEntryKey> Used;
 
     SqliteStatement BeginRead;
     SqliteStatement BeginWrite;

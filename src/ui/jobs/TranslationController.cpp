@@ -27,6 +27,16 @@ void ShowRunMessage(QWidget* owner, const char* title, const char* text)
     ShowRunMessage(owner, title, QString::fromUtf8(text));
 }
 
+// "成功 N,记忆 M,失败 K": the rows the service translated, those the memory answered, those
+// shown in red.
+QString CountsLine(const talvik::RunCounts& counts)
+{
+    return QString::fromUtf8("成功 %1,记忆 %2,失败 %3")
+        .arg(counts.Translated)
+        .arg(counts.Remembered)
+        .arg(counts.Failed);
+}
+
 } // namespace
 
 talvik::ServiceAccess ServiceAccessOf(
@@ -52,7 +62,7 @@ TranslationController::TranslationController(std::shared_ptr<talvik::FileList> l
     , Store(settings)
     , Owner(owner)
     , Arbiter(arbiter)
-    , Memory(std::make_shared<talvik::SharedMemory>(
+    , MemoryInUse(std::make_shared<talvik::SharedMemory>(
           settings.MemoryFile().empty() ? talvik::DefaultMemoryPath() : settings.MemoryFile()))
 {
     const BackgroundTask::Post post = BackgroundTask::PostTo(this);
@@ -90,10 +100,11 @@ void TranslationController::StartTranslation(const LanguageCodes& languages)
     talvik::RunOrder order { ServiceAccessOf(Store, languages), std::nullopt, nullptr };
     if (local)
         order.Local = talvik::LocalOrder { *local, talvik::PinyinStyleOf(values.PinyinStyle) };
-    if (!local && values.UseMemory != 0) {
-        order.Memory = Memory;
-        LastRun = RunLanguages { List->Generation(), languages.From, languages.To };
-    }
+    else
+        LastRun
+            = RunLanguages { List->Generation(), { languages.From, languages.To, order.Provider } };
+    if (!local && values.UseMemory != 0)
+        order.Memory = MemoryInUse;
     // The run takes its own copy of the settings; a second press while it works starts no
     // second worker.
     if (Job->Start(List, std::move(order)) == talvik::JobStart::NoThread) {
@@ -124,7 +135,8 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
     // Taken before the first box: a run started while a box is open owes boxes of its own.
     const int owed = std::exchange(EndBoxesOwed, 0);
     const char* title = "提示";
-    QString text = QString::fromUtf8("翻译完毕");
+    QString text;
+    const talvik::RunCounts& counts = outcome.Counts;
     if (!outcome.Failure.empty()) {
         title = "错误";
         text = DisplayText(outcome.Failure);
@@ -132,10 +144,16 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
         text = QString::fromUtf8("已停止翻译");
     } else if (outcome.End == talvik::JobEnd::ListReplaced) {
         text = QString::fromUtf8("列表已更换,翻译未完成");
+    } else if (counts.Failed > 0 && counts.Translated == 0 && counts.Remembered == 0) {
+        // Not a word of "完毕" when no row got a translation.
+        title = "错误";
+        text = QString::fromUtf8("翻译失败\n") + CountsLine(counts);
+    } else {
+        text = QString::fromUtf8("翻译完毕\n") + CountsLine(counts);
     }
     // What went wrong with the memory is said once, with the first box.
     QStringList notes;
-    for (const std::string& note : Memory->TakeNotes())
+    for (const std::string& note : MemoryInUse->TakeNotes())
         notes.append(DisplayText(note));
     const QString withNotes = notes.isEmpty()
         ? text
@@ -147,30 +165,32 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
 void TranslationController::OnTranslationEdited(std::size_t row, const LanguageCodes& shown)
 {
     const std::optional<talvik::FileEntry> entry = List->Read(row);
-    if (!entry || Store.Values().UseMemory == 0)
+    // Text typed into a row that got no translation from the service or the memory (never
+    // translated, its block failed, a local conversion) corrects nothing: it stays in this list.
+    if (!entry || entry->Origin == talvik::TranslationOrigin::None || Store.Values().UseMemory == 0)
         return;
     // The name as a run sends it; a blank name is never sent, and has nothing to remember.
     const talvik::BlockRow sent = talvik::TranslationBlock::Prepare(row, *entry);
     if (!sent.Sent())
         return;
-    RunLanguages languages;
+    talvik::MemoryScope scope;
     if (LastRun && LastRun->Generation == List->Generation())
-        languages = *LastRun;
+        scope = LastRun->Scope;
     else
-        languages = { List->Generation(), shown.From, shown.To };
-    if (talvik::LocalTargetOf(languages.To))
+        scope = { shown.From, shown.To, talvik::RunProvider };
+    if (talvik::LocalTargetOf(scope.To))
         return;
-    Memory->AddCorrection({ languages.From, languages.To, sent.Line, entry->TranslatedName });
+    MemoryInUse->AddCorrection({ std::move(scope), sent.Line, entry->TranslatedName });
     StoreCorrections();
 }
 
 void TranslationController::StoreCorrections()
 {
-    if (Memory->CorrectionsStored() || (CorrectionTask && !CorrectionTask->Returned()))
+    if (MemoryInUse->CorrectionsStored() || (CorrectionTask && !CorrectionTask->Returned()))
         return;
     CorrectionTask.reset();
     CorrectionTask = std::make_unique<BackgroundTask>(
-        this, [this, memory = Memory](const BackgroundTask::Post& post) {
+        this, [this, memory = MemoryInUse](const BackgroundTask::Post& post) {
             memory->StoreCorrections();
             // Corrections typed meanwhile are written by the next task.
             post([this] { StoreCorrections(); });
@@ -179,5 +199,5 @@ void TranslationController::StoreCorrections()
 
 bool TranslationController::CorrectionsStored() const
 {
-    return Memory->CorrectionsStored();
+    return MemoryInUse->CorrectionsStored();
 }

@@ -29,9 +29,10 @@ talvik::ServiceAccess ServiceAccessOf(
 // every "翻译" pressed during a run is answered by a box when it ends.
 //
 // A run asks the translation memory first and keeps what the service gives in it; a correction
-// the user types into a row's translation is kept there too, and wins over the service's text
-// next time. A target converted on this machine (Traditional ⇄ Simplified, romanisation) needs
-// no credentials and no memory.
+// the user types over a translation the row got from the service or the memory is kept there too,
+// and wins over the service's text next time, while text typed into a row without such a
+// translation is for this list alone. A target converted on this machine (Traditional ⇄
+// Simplified, romanisation) needs no credentials and no memory.
 class TranslationController : public QObject {
     Q_OBJECT
 public:
@@ -48,13 +49,16 @@ public:
 
     bool IsTranslating() const;
 
-    // The user typed a translation into the row: it is kept in the memory as theirs, for the
-    // languages the row was translated with (else `shown`, those the lists show now), off the
-    // window's thread.
+    // The user typed a translation into the row: when it corrects one the service or the memory
+    // gave, it is kept in the memory as theirs, for the languages and provider of the run that
+    // translated the list (else `shown`, the lists' languages now), off the window's thread.
     void OnTranslationEdited(std::size_t row, const LanguageCodes& shown);
 
     // Every correction handed to the memory has been written (or has failed).
     bool CorrectionsStored() const;
+
+    // The translation memory the runs and the corrections use, opened when first needed.
+    const std::shared_ptr<talvik::SharedMemory>& Memory() const { return MemoryInUse; }
 
 signals:
     // A run was started ("正在翻译...").
@@ -72,13 +76,12 @@ private:
     bool StopRequested = false;
     // One box is owed to every "翻译" press of the run that is working.
     int EndBoxesOwed = 0;
-    std::shared_ptr<talvik::SharedMemory> Memory;
-    // The languages of the last run of the memory's kind, and the list it worked on: a correction
-    // of one of its rows is kept for them.
+    std::shared_ptr<talvik::SharedMemory> MemoryInUse;
+    // The languages and provider of the last run of the service, and the list it worked on: a
+    // correction of one of its rows is kept for them.
     struct RunLanguages {
         talvik::ListGeneration Generation;
-        std::string From;
-        std::string To;
+        talvik::MemoryScope Scope;
     };
     std::optional<RunLanguages> LastRun;
     // Writes the corrections queued in the memory, off the window's thread; one task at a time.

@@ -34,7 +34,8 @@ std::string rg_zhchkcch::MenuDefinition() const
 {
     // The ids do not follow the order shown: "清空" is 20004 and "设置" 20003.
     return "1\n" + Item(0, "编辑", 20000) + Item(1, "重命名", 20001) + Item(1, "另存为", 20002)
-        + Item(1, "清空", 20004) + Item(1, "", 0, true) + Item(1, "设置", 20003);
+        + Item(1, "清空", 20004) + Item(1, "", 0, true) + Item(1, "设置", 20003)
+        + Item(1, "翻译记忆", 20005);
 }
 
 bool rg_zhchkcch::Build()

@@ -11,8 +11,8 @@ struct MenuItem;
 }
 
 // The grid's popup menu: a menu bar with the one title "编辑" whose popup holds "重命名", "另存为",
-// "清空", a separator and "设置", built from a definition text and torn down with the object.
-// Each action carries its command id as its data. One is made for every right-click.
+// "清空", a separator, "设置" and "翻译记忆", built from a definition text and torn down with the
+// object. Each action carries its command id as its data. One is made for every right-click.
 class rg_zhchkcch {
 public:
     rg_zhchkcch();

@@ -69,6 +69,10 @@ void rg_shzhchk::CreateControls()
     ConfirmButton = Place(
         new QPushButton(QString::fromUtf8("设置"), this), "ConfirmButton", 157, 270, 96, 40);
     connect(ConfirmButton, &QPushButton::clicked, this, &rg_shzhchk::OnConfirm);
+    MemoryButton = Place(
+        new QPushButton(QString::fromUtf8("翻译记忆"), this), "MemoryButton", 302, 278, 96, 24);
+    MemoryButton->setAutoDefault(false);
+    connect(MemoryButton, &QPushButton::clicked, this, &rg_shzhchk::MemoryAsked);
 
     ApiGroup = Place(
         new QGroupBox(QString::fromUtf8("百度翻译API"), this), "ApiGroup", 22, 22, 376, 128);

@@ -11,9 +11,10 @@ class QLineEdit;
 class QPushButton;
 
 // The settings window: the service's application id and key, the name template, and a link to
-// the provider's page for applying for API access. Opened modally from the main window; every
-// opening shows what the configuration file holds, and confirming writes the three values back.
-// Esc and the close box close it without saving.
+// the provider's page for applying for API access, and a button that opens the translation
+// memory's window. Opened modally from the main window; every opening shows what the
+// configuration file holds, and confirming writes the three values back. Esc and the close box
+// close it without saving.
 class rg_shzhchk : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
 signals:
     // The three values were saved.
     void Saved();
+    // "翻译记忆" was pressed: the owner opens the memory's window over this one.
+    void MemoryAsked();
 
 private:
     void CreateControls();
@@ -44,6 +47,7 @@ private:
     talvik::SettingsStore& Settings;
 
     QPushButton* ConfirmButton = nullptr;
+    QPushButton* MemoryButton = nullptr;
     QGroupBox* ApiGroup = nullptr;
     QLabel* AppIdLabel = nullptr;
     QLineEdit* AppIdEdit = nullptr;

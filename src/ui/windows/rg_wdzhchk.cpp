@@ -18,6 +18,7 @@
 #include "ui/widgets/LanguageList.h"
 #include "ui/widgets/Notices.h"
 #include "ui/widgets/PartStatusBar.h"
+#include "ui/windows/MemoryWindow.h"
 #include "ui/windows/rg_shzhchk.h"
 
 #include <QAbstractItemView>
@@ -117,6 +118,8 @@ void rg_wdzhchk::CreateJobs(talvik::JobTiming timing)
     // Whatever loads the settings anew (the settings window as it opens or saves, a run as it
     // starts, another program's change taken in), the column, the checks and the apply go by it.
     SettingsWatch = Settings.OnChanged([this] { ShowNameTemplate(); });
+    connect(SettingsWindow, &rg_shzhchk::MemoryAsked, this,
+        [this] { MemoryWindow::Open(Translation->Memory(), SettingsWindow); });
     // A cell editor that has the focus takes Ctrl+Z for itself before the window sees it.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WindowShortcut);
@@ -341,6 +344,9 @@ void rg_wdzhchk::OnMenuCommand(int id)
         break;
     case ClearCommand:
         Listing->ClearList();
+        break;
+    case MemoryCommand:
+        MemoryWindow::Open(Translation->Memory(), this);
         break;
     default:
         break;

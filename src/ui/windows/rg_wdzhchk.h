@@ -45,6 +45,7 @@ public:
     static constexpr int SaveAsCommand = 20002;
     static constexpr int SettingsCommand = 20003;
     static constexpr int ClearCommand = 20004;
+    static constexpr int MemoryCommand = 20005;
 
     // The settings it loads, saves and runs with; the pauses of translation runs (tests and
     // measurements shorten them).
