@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/NumberedEntries.h"
 #include "support/StandInService.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -80,6 +83,120 @@ private slots:
         CheckCaptionsFit(settings);
     }
 
+    void TheStatusColumnShowsItsLongestTextsWhole()
+    {
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        QVERIFY(window.CreateMainWindow());
+        const QStringList texts { QString::fromUtf8("网络访问错误:503"),
+            QString::fromUtf8("已翻译(记忆·手改)"), QString::fromUtf8("未改名:译文与原名相同"),
+            QString::fromUtf8("未转换:名称不是UTF-8") };
+        std::vector<talvik::FileEntry> rows;
+        for (const QString& text : texts) {
+            talvik::FileEntry& row = rows.emplace_back();
+            row.Status = text.toStdString();
+            row.Directory = "/data";
+            row.OldName = "a";
+        }
+        window.FileStore()->Replace(rows);
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), texts.size());
+        for (int row = 0; row < texts.size(); ++row) {
+            // What the style needs to draw the text whole in the program's font, against the
+            // room the cell has.
+            const QModelIndex cell = grid->model()->index(row, 1);
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            option.fontMetrics = grid->fontMetrics();
+            const int needed = grid->itemDelegate()->sizeHint(option, cell).width();
+            QVERIFY2(needed <= grid->visualRect(cell).width(),
+                qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                               .arg(texts[row])
+                               .arg(needed)
+                               .arg(grid->visualRect(cell).width())));
+            // Nothing is cut, so no tooltip repeats it.
+            QVERIFY(!TooltipOver(grid, cell));
+        }
+    }
+
+    void TheHeaderReachesTheGridsRightEdge_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("dragged"); // pixels the user takes off the fourth column
+        QTest::newRow("a short list") << 3 << 0;
+        QTest::newRow("a list that scrolls") << 300 << 0;
+        QTest::newRow("a column dragged narrower") << 3 << 60;
+        QTest::newRow("a column dragged wider") << 300 << -200;
+    }
+
+    void TheHeaderReachesTheGridsRightEdge()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, dragged);
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        QVERIFY(window.CreateMainWindow());
+        window.FileStore()->Replace(talvik::test::NumberedEntries(rows));
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), rows);
+        QHeaderView* header = grid->horizontalHeader();
+        header->resizeSection(3, header->sectionSize(3) - dragged);
+        QCoreApplication::processEvents();
+        QCOMPARE(header->viewport()->width(), grid->viewport()->width());
+        if (dragged >= 0) {
+            QCOMPARE(header->length(), grid->viewport()->width());
+            QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        } else {
+            // Wider than the grid: it scrolls sideways, and the last column keeps at least half
+            // the width the other name columns were given.
+            QVERIFY(header->length() > grid->viewport()->width());
+            QVERIFY(header->sectionSize(6) >= header->sectionSize(5) / 2);
+        }
+    }
+
+    void ACutCellShowsItsWholeTextAsItsTooltip()
+    {
+        // New names of the translation alone, so that two rows can be given one.
+        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey()
+            + "\r\n[CONFIG]\r\nSAVE={翻}\r\n");
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        TempFolder folder;
+        const QString longName = QString::fromUtf8("办公室。S01E01_The.Office.2005.Pilot.1080p");
+        const QString markup = QString::fromUtf8("<b>粗体 的名字也很长很长很长很长很长很长");
+        folder.MakeFile("list/" + longName.toStdString() + ".mkv");
+        folder.MakeFile("list/" + markup.toStdString() + ".mkv");
+        QVERIFY(window.CreateMainWindow());
+        Answers->FolderAnswer = QString::fromStdString(folder / "list");
+        QTest::mouseClick(window.findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+        QAbstractItemModel* model = grid->model();
+        const int longRow = model->index(0, 3).data().toString() == longName ? 0 : 1;
+        const int markupRow = 1 - longRow;
+
+        // A cut name, whole; an extension that fits, nothing.
+        QVERIFY(TooltipOver(grid, model->index(longRow, 3)));
+        QCOMPARE(QToolTip::text(), longName);
+        QVERIFY(!TooltipOver(grid, model->index(longRow, 4)));
+        // A name that looks like markup shows its characters.
+        QVERIFY(TooltipOver(grid, model->index(markupRow, 3)));
+        QVERIFY2(
+            QToolTip::text().contains(QStringLiteral("&lt;b&gt;")), qPrintable(QToolTip::text()));
+
+        // A red new name that is cut: the whole name, then why it is red.
+        const QString same = QString::fromUtf8("同一个很长很长很长很长很长很长很长的译名");
+        QVERIFY(model->setData(model->index(0, 5), same));
+        QVERIFY(model->setData(model->index(1, 5), same));
+        QTRY_COMPARE(
+            model->index(1, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY(TooltipOver(grid, model->index(1, 6)));
+        QCOMPARE(QToolTip::text(),
+            model->index(1, 6).data().toString() + "\n" + QString::fromUtf8("与第 1 行重名"));
+
+        // Widened to show it whole, the name needs no tooltip.
+        grid->horizontalHeader()->resizeSection(3, 600);
+        QVERIFY(!TooltipOver(grid, model->index(longRow, 3)));
+    }
+
     void ToolkitDialogsSpeakChinese()
     {
         QMessageBox box;
@@ -100,6 +217,20 @@ private slots:
     }
 
 private:
+    // Asks for the tooltip over a cell of the grid as a resting pointer does; true when one shows.
+    static bool TooltipOver(FileGrid* grid, const QModelIndex& cell)
+    {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return false;
+        static_cast<QAbstractItemView*>(grid)->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible();
+    }
+
     // Every caption is drawn whole inside its control in the program's font and style.
     static void CheckCaptionsFit(QWidget& window)
     {
