@@ -296,7 +296,10 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         ShowWindow(200);
         FileGrid* grid = Grid();
-        grid->setFocus();
+        // The keys start in the grid.
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        QCOMPARE(QApplication::focusWidget(), grid);
         grid->setCurrentIndex(grid->model()->index(1, 3));
         SeenMenu seen;
         AnswerNextMenu(seen, 0);

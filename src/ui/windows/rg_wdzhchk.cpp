@@ -169,6 +169,9 @@ void rg_wdzhchk::CreateControls()
         connect(list, &QComboBox::activated, this, &rg_wdzhchk::OnLanguageChosen);
     connect(Grid, &FileGrid::RightButtonUp, this, &rg_wdzhchk::OnGridRightButtonUp);
     connect(Grid, &FileGrid::MenuKeyPressed, this, &rg_wdzhchk::ShowGridMenu);
+    // The keys start in the grid, where the menu and its shortcuts are; the folder box only
+    // shows the chosen folder.
+    Grid->setFocus();
     // The menu's commands by their keys, from the same definition as the menu.
     rg_zhchkcch().AddShortcuts(Grid, [this](int id) { OnMenuCommand(id); });
     connect(GridModel, &FileGridModel::RowsListed, this,
