@@ -22,7 +22,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <map>
 #include <memory>
+#include <string>
 
 using talvik::test::AnsweredPrompts;
 using talvik::test::SaveScreenshot;
@@ -53,23 +55,51 @@ private slots:
 
     void MainWindowWithATranslatedList()
     {
-        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        // As a user who wants the translated names alone would set it, for a list of names in
+        // several languages.
+        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey()
+            + "\r\n[CONFIG]\r\nSAVE={翻}\r\nFROM=0\r\nTO=0\r\n");
         TempFolder folder;
-        const char* const names[] = { "Annual report 2023.docx", "holiday photo.jpg",
-            "会议记录.txt", "meeting notes.md", "budget plan.xlsx", "README",
-            "summer trip/beach.jpg", "summer trip/sunset over the sea.png" };
-        for (const char* name : names)
-            folder.MakeFile(std::string("photos/") + name);
+        std::map<std::string, std::string> translations { { "Downloads", "下载" } };
+        for (const PictureEntry& entry : PictureList) {
+            const std::string path = std::string("Downloads/") + entry.Path;
+            if (path.ends_with('/'))
+                folder.MakeFolder(path);
+            else
+                folder.MakeFile(path);
+            translations.emplace(StemOf(entry.Path), entry.Translation);
+        }
+        Service.SetTranslations(translations);
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
         QVERIFY(window.CreateMainWindow());
         window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
         window.findChild<QCheckBox*>("FolderNamesCheck")->setChecked(true);
-        Answers->FolderAnswer = QString::fromStdString(folder / "photos");
+        Answers->FolderAnswer = QString::fromStdString(folder / "Downloads");
         QTest::mouseClick(window.findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
-        // Every file, and a row for each of the two folders.
-        QTRY_COMPARE(window.FileStore()->Count(), std::size(names) + 2);
+        // Every entry, and a row for the listed folder itself.
+        QTRY_COMPARE(window.FileStore()->Count(), std::size(PictureList) + 1);
         QTest::mouseClick(window.findChild<QPushButton*>("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(Answers->Texts(), QStringList { QString::fromUtf8("翻译完毕") });
+        QTRY_COMPARE(Answers->Texts().size(), 1);
+        QVERIFY(Answers->Texts().front().startsWith(QString::fromUtf8("翻译完毕")));
 
+        // The picture shows what the user sees once the grid has caught up: every row
+        // translated, every new name a real one, and the two photos given one name in red.
+        auto* grid = window.findChild<FileGrid*>();
+        QAbstractItemModel* model = grid->model();
+        QTRY_VERIFY(Column(model, 1).count(QString::fromUtf8("已翻译")) == model->rowCount());
+        const QStringList newNames = Column(model, 6);
+        QVERIFY2(
+            !newNames.join(' ').contains(QString::fromUtf8("译:")), qPrintable(newNames.join(' ')));
+        QVERIFY2(newNames.contains(QString::fromUtf8("孤独的美食家 第1集.mkv")),
+            qPrintable(newNames.join(' ')));
+        QTRY_VERIFY(RedRows(model) > 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const bool red = model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
+                == QColor(255, 0, 0);
+            QCOMPARE(red, newNames[row] == QString::fromUtf8("海边.jpg"));
+        }
+        // Nothing selected yet, as after a translation.
+        grid->selectionModel()->clear();
         QVERIFY(SaveScreenshot(window, "main_window"));
         CheckCaptionsFit(window);
     }
@@ -217,6 +247,64 @@ private slots:
     }
 
 private:
+    // One entry of the picture's list, below Downloads ("/" at the end: a folder), and the
+    // Simplified Chinese a translation service gives for its name.
+    struct PictureEntry {
+        const char* Path;
+        const char* Translation;
+    };
+
+    // A photo folder named in English (with one photo named in Japanese), a TV series in
+    // Japanese and an album in Traditional Chinese. "Seaside" and "海辺" both mean the seaside.
+    static constexpr PictureEntry PictureList[] = {
+        { "Summer Trip 2023/", "2023年夏日旅行" },
+        { "Summer Trip 2023/Beach Sunset.jpg", "海滩日落" },
+        { "Summer Trip 2023/Family Dinner.jpg", "家庭晚餐" },
+        { "Summer Trip 2023/IMG_2041.JPG", "IMG_2041" },
+        { "Summer Trip 2023/Old Town at Night.jpg", "夜晚的老城" },
+        { "Summer Trip 2023/Seaside.jpg", "海边" },
+        { "Summer Trip 2023/海辺.jpg", "海边" },
+        { "孤独のグルメ Season 1/", "孤独的美食家 第一季" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第1話.mkv", "孤独的美食家 第1集" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第2話.mkv", "孤独的美食家 第2集" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第3話.mkv", "孤独的美食家 第3集" },
+        { "經典老歌精選/", "经典老歌精选" },
+        { "經典老歌精選/01 月亮代表我的心.flac", "01 月亮代表我的心" },
+        { "經典老歌精選/02 後來.flac", "02 后来" },
+        { "經典老歌精選/03 聽海.flac", "03 听海" },
+        { "經典老歌精選/04 夜來香.flac", "04 夜来香" },
+        { "Project Plan.docx", "项目计划" },
+    };
+
+    // The name the program sends for an entry: a folder's name, a file's without its extension.
+    static std::string StemOf(std::string path)
+    {
+        if (path.ends_with('/'))
+            path.pop_back();
+        path = path.substr(path.rfind('/') + 1);
+        const std::size_t dot = path.rfind('.');
+        return dot == std::string::npos ? path : path.substr(0, dot);
+    }
+
+    static QStringList Column(QAbstractItemModel* model, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    }
+
+    static int RedRows(QAbstractItemModel* model)
+    {
+        int red = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            red += model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
+                    == QColor(255, 0, 0)
+                ? 1
+                : 0;
+        return red;
+    }
+
     // Asks for the tooltip over a cell of the grid as a resting pointer does; true when one shows.
     static bool TooltipOver(FileGrid* grid, const QModelIndex& cell)
     {
