@@ -181,6 +181,17 @@ private slots:
         QCOMPARE(ids, QList<int>({ 20001, 20002, 20004, 0, 20003 }));
     }
 
+    void TheFuzzersSeedIsTheProgramsDefinition()
+    {
+        struct ProgramMenu : rg_zhchkcch {
+            using rg_zhchkcch::MenuDefinition;
+        };
+        QFile seed(
+            QStringLiteral(QT_TESTCASE_SOURCEDIR "/fuzz/corpus/menu_definition/program.menu"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        QCOMPARE(seed.readAll().toStdString(), ProgramMenu().MenuDefinition());
+    }
+
     void AnAcceleratorOfTheDefinitionIsShownAndMadeAShortcut_data()
     {
         QTest::addColumn<QString>("flags"); // key name, Ctrl, Shift
