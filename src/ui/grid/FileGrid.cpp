@@ -135,14 +135,6 @@ void FileGrid::resizeEvent(QResizeEvent* event)
     PlaceNumberColumn();
 }
 
-QStringList FileGrid::LongestStatusTexts()
-{
-    QStringList texts;
-    for (const char* text : LongestStatuses)
-        texts.append(QString::fromUtf8(text));
-    return texts;
-}
-
 int FileGrid::ColumnWidthFor(const QString& text) const
 {
     // As the item delegate asks the style for a cell's size; the grid line takes a pixel more.
@@ -157,8 +149,8 @@ int FileGrid::ColumnWidthFor(const QString& text) const
 void FileGrid::FitColumns()
 {
     int status = StatusColumnWidth;
-    for (const QString& text : LongestStatusTexts())
-        status = std::max(status, ColumnWidthFor(text));
+    for (const char* text : LongestStatuses)
+        status = std::max(status, ColumnWidthFor(QString::fromUtf8(text)));
     const int columns = Model->columnCount();
     if (columns <= ExtensionColumnIndex)
         return;

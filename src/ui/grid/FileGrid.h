@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QStringList>
 #include <QTableView>
 
 class FileGridModel;
@@ -32,10 +31,6 @@ public:
     QTableView* NumberColumn() const { return FrozenNumbers; }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
-    // The longest texts the status column shows whole.
-    static QStringList LongestStatusTexts();
-    // The width a column needs to show a text whole in this grid's font and style.
-    int ColumnWidthFor(const QString& text) const;
     // Sets every column's width by the rules above, for the grid's width as it is now. The window
     // calls it when it resizes the grid; the rows' area changing alone (a scroll bar that comes
     // or goes, a column the user drags) changes only the last column.
@@ -69,6 +64,8 @@ private:
     // Scrolls sideways so that a cell is not hidden under the number column.
     void KeepClearOfNumberColumn(const QModelIndex& index);
     bool IsRightButton(QObject* watched, QEvent* event) const;
+    // The width a column needs to show a text whole in this grid's font and style.
+    int ColumnWidthFor(const QString& text) const;
     static bool IsMenuKey(const QKeyEvent* event);
     QPoint MenuPlace();
     // The number column grows to show the largest row number.
