@@ -44,10 +44,12 @@ void ListTranslated(FileList& list, const std::string& folder,
     ChooseSourceFolder(list, folder, false, false);
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
-        for (const auto& [from, to] : translations)
-            if (entry.OldName == from)
+        for (const auto& [from, to] : translations) {
+            if (entry.OldName == from) {
                 ASSERT_TRUE(
                     list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack, to));
+            }
+        }
     }
 }
 

@@ -119,7 +119,8 @@ const std::vector<JournalEntry>& SampleEntries()
             RenameIdentity { { 2049, 131 }, { 2049, 18446744073709551615ull },
                 "\x01\0\0\0\x0a\xff"s, "\x01\0\0\0\x0b"s } },
         { 1, { 2, "/home/u/a\tb", "line\nbreak", "\xff\xfe" }, std::nullopt },
-        { 2, { 1, "/home/u", "照片", "photos" }, RenameIdentity { { 0, 1 }, { 2049, 131 } } },
+        { 2, { 1, "/home/u", "照片", "photos" },
+            RenameIdentity { { 0, 1 }, { 2049, 131 }, {}, {} } },
     };
     return entries;
 }
