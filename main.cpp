@@ -1,3 +1,4 @@
+#include "platform/RuntimeFolder.h"
 #include "service/Network.h"
 #include "ui/windows/rg_qdl.h"
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // Without a login session there is no runtime folder, and Qt would warn at every start; the
+    // user's own private one serves. Should it not be usable, Qt falls back to its own and warns.
+    static_cast<void>(talvik::ProvideRuntimeFolder());
     // The HTTP library is set up before any worker thread can exist.
     talvik::NetworkScope network;
     std::unique_ptr<rg_qdl> application;

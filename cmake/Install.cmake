@@ -1,10 +1,11 @@
 # Where a Linux desktop finds the program: the executable in bin, its menu entry in
-# share/applications, its icon in the hicolor theme and its manual page; the copyright file and
-# changelog where Debian keeps them; and a Debian package of the same.
+# share/applications, its icon in the hicolor theme and its manual page; the README, the copyright
+# file and the changelog where Debian keeps them; and a Debian package of the same.
 include(GNUInstallDirs)
 
-# The manual page and the changelog are compressed as Debian wants them: gzip -9n, the best
-# compression and no name or time in the header, so that two builds give the same bytes.
+# The manual page, the README and the changelog are compressed as Debian wants them (documents
+# over 4 kB): gzip -9n, the best compression and no name or time in the header, so that two builds
+# give the same bytes.
 find_program(TALVIK_GZIP gzip REQUIRED)
 set(talvik_documents ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/talvik.1.in ${talvik_documents}/source/talvik.1 @ONLY)
@@ -17,8 +18,10 @@ function(talvik_gzip_document source name)
 endfunction()
 talvik_gzip_document(${talvik_documents}/source/talvik.1 talvik.1)
 talvik_gzip_document(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.Debian)
+talvik_gzip_document(${CMAKE_SOURCE_DIR}/README.md README.md)
 add_custom_target(talvik_documents
-  DEPENDS ${talvik_documents}/talvik.1.gz ${talvik_documents}/changelog.Debian.gz)
+  DEPENDS ${talvik_documents}/talvik.1.gz ${talvik_documents}/changelog.Debian.gz
+  ${talvik_documents}/README.md.gz)
 # Built with the program, so that installing after building the program alone finds them.
 add_dependencies(talvik talvik_documents)
 
@@ -29,7 +32,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/talvik.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 install(FILES ${talvik_documents}/talvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${talvik_documents}/changelog.Debian.gz
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/talvik)
+  ${talvik_documents}/README.md.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/talvik)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME talvik)
 

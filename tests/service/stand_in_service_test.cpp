@@ -101,6 +101,14 @@ TEST(StandInServiceTest, ScriptAnswersTheNextRequestsInTurnThenTheDefault)
     EXPECT_EQ(service.Requests()[1].Param("q"), "b\r\n");
 }
 
+TEST(StandInServiceTest, KnownLinesGetTheirTranslationsAndOthersTheRule)
+{
+    StandInService service;
+    service.SetTranslations({ { "Beach Sunset", "海滩日落" }, { "海辺", "海边" } });
+    EXPECT_THAT(Translate(service.Access(), "Beach Sunset\r\n海辺\r\nbeach sunset\r\n").Results,
+        ElementsAre("海滩日落", "海边", T("beach sunset")));
+}
+
 TEST(StandInServiceTest, DelayedAnswerStillComesAndCanOutlastTheClient)
 {
     StandInService service;

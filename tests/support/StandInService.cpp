@@ -269,6 +269,19 @@ std::string StandInService::TranslationOf(const std::string& line)
     return "译:" + line;
 }
 
+void StandInService::SetTranslations(std::map<std::string, std::string> translations)
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    Translations = std::move(translations);
+}
+
+std::string StandInService::TranslationFor(const std::string& line) const
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    const auto found = Translations.find(line);
+    return found == Translations.end() ? TranslationOf(line) : found->second;
+}
+
 void StandInService::SetAnswer(StandInAnswer answer)
 {
     std::lock_guard<std::mutex> guard(Lock);
@@ -466,7 +479,7 @@ void StandInService::AnswerTranslation(
                 continue;
             Json::Value element;
             element["src"] = lines[i];
-            element["dst"] = TranslationOf(lines[i]);
+            element["dst"] = TranslationFor(lines[i]);
             results.append(element);
         }
         if (answer.Kind == StandInKind::MoreResults) {

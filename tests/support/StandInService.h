@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -149,6 +150,9 @@ public:
 
     // The translation rule: "译:" followed by the line.
     static std::string TranslationOf(const std::string& line);
+    // Lines found here get the translation given instead, as a real service would answer them;
+    // all others keep the rule above.
+    void SetTranslations(std::map<std::string, std::string> translations);
 
     void SetAnswer(StandInAnswer answer);
     void Script(std::vector<StandInAnswer> answers);
@@ -178,6 +182,7 @@ private:
     // Waits until released, stopped or the limit has passed; false when the service stops.
     bool HoldRequest(std::chrono::milliseconds limit);
     bool Pause(std::chrono::milliseconds delay);
+    std::string TranslationFor(const std::string& line) const;
 
     std::string OwnAppId = "20240101000000001";
     std::string OwnAppKey = "stand-in-secret-key";
@@ -191,6 +196,7 @@ private:
     mutable std::condition_variable Changed;
     StandInAnswer DefaultAnswer;
     std::deque<StandInAnswer> Scripted;
+    std::map<std::string, std::string> Translations;
     std::vector<RecordedRequest> Received;
     std::set<std::pair<std::string, int>> Connections;
     std::chrono::milliseconds HoldLimit { 30000 };

@@ -247,6 +247,8 @@ private slots:
         QCOMPARE(numbers->width(), 38);
         QCOMPARE(numbers->selectionModel(), grid.selectionModel());
 
+        // The grid takes in new column widths a moment later.
+        QTRY_VERIFY(grid.horizontalScrollBar()->maximum() > 200);
         grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
         QVERIFY(grid.horizontalScrollBar()->value() > 200);
         QCOMPARE(numbers->geometry().topLeft(), QPoint(grid.frameWidth(), grid.frameWidth()));

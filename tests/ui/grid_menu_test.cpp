@@ -2,15 +2,20 @@
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/NumberedEntries.h"
+#include "support/TempFolder.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
 #include "ui/menu/MenuDefinition.h"
 #include "ui/menu/rg_zhchkcch.h"
+#include "ui/windows/MemoryWindow.h"
+#include "ui/windows/rg_shzhchk.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -158,18 +163,220 @@ private slots:
         QCOMPARE(popup->title(), QString::fromUtf8("编辑"));
         QStringList captions;
         QList<int> ids;
+        QStringList keys;
         for (const QAction* action : popup->actions()) {
             captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
             ids.append(action->data().toInt());
+            keys.append(action->shortcut().toString());
             QVERIFY(!action->isCheckable());
             QVERIFY(action->isEnabled());
-            QVERIFY(action->shortcut().isEmpty());
         }
+        // Each command shows its shortcut after a tab, as the key sequence writes it.
         QCOMPARE(captions,
-            QStringList({ QString::fromUtf8("重命名"), QString::fromUtf8("另存为"),
-                QString::fromUtf8("清空"), "-", QString::fromUtf8("设置"),
-                QString::fromUtf8("翻译记忆") }));
+            QStringList({ QString::fromUtf8("重命名\tCtrl+R"),
+                QString::fromUtf8("另存为\tCtrl+Shift+S"),
+                QString::fromUtf8("清空\tCtrl+Shift+Del"), "-", QString::fromUtf8("设置\tCtrl+,"),
+                QString::fromUtf8("翻译记忆\tCtrl+Shift+M") }));
+        QCOMPARE(keys,
+            QStringList(
+                { "Ctrl+R", "Ctrl+Shift+S", "Ctrl+Shift+Del", "", "Ctrl+,", "Ctrl+Shift+M" }));
         QCOMPARE(ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
+    }
+
+    void TheFuzzersSeedIsTheProgramsDefinition()
+    {
+        struct ProgramMenu : rg_zhchkcch {
+            using rg_zhchkcch::MenuDefinition;
+        };
+        QFile seed(
+            QStringLiteral(QT_TESTCASE_SOURCEDIR "/fuzz/corpus/menu_definition/program.menu"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        QCOMPARE(seed.readAll().toStdString(), ProgramMenu().MenuDefinition());
+    }
+
+    void AnAcceleratorOfTheDefinitionIsShownAndMadeAShortcut_data()
+    {
+        QTest::addColumn<QString>("flags"); // key name, Ctrl, Shift
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("none") << "\n0\n0" << QString::fromUtf8("甲") << QKeySequence();
+        QTest::newRow("a key alone")
+            << "F5\n0\n0" << QString::fromUtf8("甲\tF5") << QKeySequence(Qt::Key_F5);
+        QTest::newRow("with Ctrl")
+            << "M\n1\n0" << QString::fromUtf8("甲\tCtrl+M") << QKeySequence(Qt::CTRL | Qt::Key_M);
+        QTest::newRow("with Shift") << "F9\n0\n1" << QString::fromUtf8("甲\tShift+F9")
+                                    << QKeySequence(Qt::SHIFT | Qt::Key_F9);
+        QTest::newRow("with both") << "Del\n1\n1" << QString::fromUtf8("甲\tCtrl+Shift+Del")
+                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
+    }
+
+    void AnAcceleratorOfTheDefinitionIsShownAndMadeAShortcut()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, keys);
+        const std::string item = "1\n甲\n甲\n20010\n\n" + flags.toStdString() + "\n0\n0\n0\n";
+        DefinedMenu menu("1\n" + Item("0", "编辑", "20000") + item);
+        QVERIFY(menu.Build());
+        const QAction* action = menu.FirstPopup()->actions().value(0);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), keys);
+
+        QWidget target;
+        QList<int> run;
+        QVERIFY(menu.AddShortcuts(&target, [&run](int id) { run.append(id); }));
+        const QList<QShortcut*> shortcuts = target.findChildren<QShortcut*>();
+        QCOMPARE(shortcuts.size(), keys.isEmpty() ? 0 : 1);
+        for (QShortcut* shortcut : shortcuts) {
+            QCOMPARE(shortcut->key(), keys);
+            QCOMPARE(shortcut->context(), Qt::WidgetShortcut);
+            emit shortcut->activated();
+        }
+        QCOMPARE(run, keys.isEmpty() ? QList<int>() : QList<int>({ 20010 }));
+        // A definition that breaks a rule makes no shortcut.
+        QWidget other;
+        QVERIFY(!DefinedMenu("2\n" + Item("0", "编辑", "20000") + item)
+                     .AddShortcuts(&other, [&run](int id) { run.append(id); }));
+        QVERIFY(other.findChildren<QShortcut*>().isEmpty());
+    }
+
+    void EveryCommandsShortcutWorksFromTheGridAndNotInAnEditor_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("重命名") << 20001 << QKeySequence(QStringLiteral("Ctrl+R"));
+        QTest::newRow("另存为") << 20002 << QKeySequence(QStringLiteral("Ctrl+Shift+S"));
+        QTest::newRow("清空") << 20004 << QKeySequence(QStringLiteral("Ctrl+Shift+Del"));
+        QTest::newRow("设置") << 20003 << QKeySequence(QStringLiteral("Ctrl+,"));
+        QTest::newRow("翻译记忆") << 20005 << QKeySequence(QStringLiteral("Ctrl+Shift+M"));
+    }
+
+    void EveryCommandsShortcutWorksFromTheGridAndNotInAnEditor()
+    {
+        QFETCH(int, id);
+        QFETCH(QKeySequence, keys);
+        talvik::test::TempFolder folder;
+        folder.MakeFile("list/a.txt");
+        ShowWindow(0);
+        FileGrid* grid = Grid();
+        Answers->FolderAnswer = QString::fromStdString(folder / "list");
+        QTest::mouseClick(Window->findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
+        Answers->FolderAnswer.clear();
+        QTRY_COMPARE(grid->model()->rowCount(), 1);
+        QVERIFY(grid->model()->setData(grid->model()->index(0, 5), QString::fromUtf8("甲")));
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+
+        // Typed into an open cell editor, the keys are the editor's: no command runs.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->hasFocus());
+        QVERIFY(!KeysOpenModal(editor, keys));
+        QVERIFY(grid->IsEditing());
+        QTest::qWait(50);
+        QVERIFY(!Window->IsRenaming());
+        QVERIFY(folder.Exists("list/a.txt"));
+        QVERIFY(Answers->FolderTitles.size() == 1);
+        QCOMPARE(Window->FileStore()->Count(), 1u);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!grid->IsEditing());
+
+        // From the grid, each runs its command.
+        QVERIFY(grid->hasFocus());
+        const bool opened = KeysOpenModal(grid, keys);
+        QCOMPARE(opened, id == 20003 || id == 20005);
+        if (opened)
+            QCOMPARE(LastModalClass,
+                id == 20003 ? rg_shzhchk::staticMetaObject.className()
+                            : MemoryWindow::staticMetaObject.className());
+        QVERIFY(WaitUntilIdle());
+        QCOMPARE(folder.Exists("list/甲_a.txt"), id == 20001);
+        QCOMPARE(Answers->FolderTitles.size(), id == 20002 ? 2 : 1);
+        QCOMPARE(Window->FileStore()->Count(), id == 20004 ? 0u : 1u);
+    }
+
+    void TheMenuKeyAndShiftF10OpenTheMenuBelowTheFocusCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void TheMenuKeyAndShiftF10OpenTheMenuBelowTheFocusCell()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ShowWindow(200);
+        FileGrid* grid = Grid();
+        // The keys start in the grid.
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        grid->setCurrentIndex(grid->model()->index(1, 3));
+        SeenMenu seen;
+        AnswerNextMenu(seen, 0);
+        QTest::keyClick(grid, Qt::Key(key), modifiers);
+        QTRY_VERIFY(seen.Shown);
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        QCOMPARE(seen.Position, grid->viewport()->mapToGlobal(cell.bottomLeft()));
+        QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+
+        // A focus cell out of sight is brought into view first.
+        grid->setCurrentIndex(grid->model()->index(150, 5));
+        grid->scrollToTop();
+        SeenMenu far;
+        AnswerNextMenu(far, 0);
+        QTest::keyClick(grid, Qt::Key(key), modifiers);
+        QTRY_VERIFY(far.Shown);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+
+        // A command chosen with the keyboard runs as a clicked one does.
+        SeenMenu chosen;
+        AnswerNextMenu(chosen, 20004);
+        QTest::keyClick(grid, Qt::Key(key), modifiers);
+        QTRY_VERIFY(chosen.Shown);
+        QTRY_COMPARE(Window->FileStore()->Count(), 0u);
+
+        // With no focus cell, at the top left of the rows.
+        QTRY_COMPARE(grid->model()->rowCount(), 0);
+        SeenMenu empty;
+        AnswerNextMenu(empty, 0);
+        QTest::keyClick(grid, Qt::Key(key), modifiers);
+        QTRY_VERIFY(empty.Shown);
+        QCOMPARE(empty.Position, grid->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
+    void TheHeaderSaysHowTheMenuOpens()
+    {
+        ShowWindow(3);
+        FileGrid* grid = Grid();
+        // The grid's header beside the number column, and the number column's own.
+        const QList<QPair<QWidget*, QPoint>> places {
+            { grid->horizontalHeader()->viewport(), QPoint(300, 5) },
+            { grid->NumberColumn()->horizontalHeader()->viewport(), QPoint(5, 5) },
+        };
+        for (const auto& [area, at] : places) {
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+            QApplication::sendEvent(area, &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(),
+                QString::fromUtf8("单击鼠标右键或按菜单键(Shift+F10)打开命令菜单"));
+        }
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        // Over the rows it says nothing.
+        QHelpEvent help(
+            QEvent::ToolTip, QPoint(300, 5), grid->viewport()->mapToGlobal(QPoint(300, 5)));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCoreApplication::processEvents();
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void ARightClickOpensTheMenuAtThePointer_data()
@@ -193,7 +400,7 @@ private slots:
         if (where == "number")
             at = grid->visualRect(grid->model()->index(0, 0)).center();
         else if (where == "row")
-            at = grid->visualRect(grid->model()->index(2, 4)).center();
+            at = grid->visualRect(grid->model()->index(2, 2)).center();
         else if (where == "empty")
             at = QPoint(300, grid->viewport()->height() - 5);
         QCursor::setPos(target->mapToGlobal(at));
@@ -202,7 +409,8 @@ private slots:
         AnswerNextMenu(seen, 0);
         QTest::mouseClick(target, Qt::RightButton, {}, at);
         QTRY_VERIFY(seen.Shown);
-        QCOMPARE(seen.Position, QCursor::pos() + QPoint(3, 3));
+        // Where the click was, also when the grid fitted its columns after the pointer was put.
+        QCOMPARE(seen.Position, target->mapToGlobal(at) + QPoint(3, 3));
         QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
         // The right button changes neither the focus cell nor the selection.
         QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
@@ -236,7 +444,7 @@ private slots:
         QCOMPARE(Answers->Shown.size(), 0);
     }
 
-    void ARightClickInAnOpenEditorIsTheEditorsOwn()
+    void TheMenuButtonAndKeysInAnOpenEditorAreTheEditorsOwn()
     {
         ShowWindow(2);
         FileGrid* grid = Grid();
@@ -252,6 +460,12 @@ private slots:
         });
         QTest::mouseClick(editor, Qt::RightButton);
         QCOMPARE(released.count(), 0);
+        QVERIFY(grid->IsEditing());
+        QSignalSpy pressed(grid, &FileGrid::MenuKeyPressed);
+        QTest::keyClick(editor, Qt::Key_Menu);
+        QTest::keyClick(editor, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(pressed.count(), 0);
+        QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(grid->IsEditing());
     }
 
@@ -348,6 +562,32 @@ private slots:
     }
 
 private:
+    // Sends keys to a widget; true when they opened a modal window, which is closed at once; its
+    // class is kept in LastModalClass.
+    bool KeysOpenModal(QWidget* target, const QKeySequence& keys)
+    {
+        QObject guard;
+        bool opened = false;
+        LastModalClass.clear();
+        QTimer::singleShot(0, &guard, [this, &opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                LastModalClass = modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        QTest::keySequence(target, keys);
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+    // Until a command the keys started has come to its end.
+    bool WaitUntilIdle() const
+    {
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([this] { return !Window->IsRenaming(); }, 60000);
+    }
+
     void ShowWindow(int rows)
     {
         Window = std::make_unique<rg_wdzhchk>(Config->Settings());
@@ -363,6 +603,7 @@ private:
     std::unique_ptr<TestConfig> Config;
     std::unique_ptr<AnsweredPrompts> Answers;
     std::unique_ptr<rg_wdzhchk> Window;
+    QByteArray LastModalClass; // a window closed may be gone
 };
 
 int main(int argc, char** argv)

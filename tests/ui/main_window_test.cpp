@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -620,18 +621,16 @@ private slots:
     void ResizingLaysOutTheGridAndItsColumns_data()
     {
         QTest::addColumn<QSize>("client");
-        QTest::addColumn<int>("shared");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("design size") << QSize(940, 490) << 172 << true;
-        QTest::newRow("larger") << QSize(1200, 700) << 240 << true;
-        QTest::newRow("truncating") << QSize(500, 300) << 64 << false;
-        QTest::newRow("narrower than the fixed columns") << QSize(230, 200) << 0 << false;
+        QTest::newRow("design size") << QSize(940, 490) << true;
+        QTest::newRow("larger") << QSize(1200, 700) << true;
+        QTest::newRow("truncating") << QSize(500, 300) << false;
+        QTest::newRow("narrower than the fixed columns") << QSize(230, 200) << false;
     }
 
     void ResizingLaysOutTheGridAndItsColumns()
     {
         QFETCH(QSize, client);
-        QFETCH(int, shared);
         QFETCH(bool, fits);
         CreateWindow();
         Window->resize(client + QSize(7, 3));
@@ -640,13 +639,21 @@ private slots:
         Window->resize(client);
         QCOMPARE(Window->size(), client);
         QCOMPARE(Grid()->geometry(), QRect(10, 45, client.width() - 20, client.height() - 80));
-        const QList<int> widths { 38, 78, shared, shared, 80, shared, shared };
-        QCOMPARE(Grid()->model()->columnCount(), widths.size());
+        QCOMPARE(Grid()->model()->columnCount(), 7);
+        const int status = Grid()->columnWidth(1);
+        QVERIFY(status >= 78);
+        const int rows = Grid()->viewport()->width();
+        const int shared = std::max((rows - 38 - status - 80) / 4, 0);
+        const QList<int> widths { 38, status, shared, shared, 80, shared };
         for (int column = 0; column < widths.size(); ++column)
             QCOMPARE(Grid()->columnWidth(column), widths[column]);
-        // At the designed size and above, all seven columns show without scrolling sideways.
-        if (fits)
-            QCOMPARE(Grid()->horizontalScrollBar()->maximum(), 0);
+        // At the designed size and above, all seven columns show without scrolling sideways, and
+        // the last one reaches the grid's right edge.
+        if (fits) {
+            QTRY_COMPARE(Grid()->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(Grid()->columnWidth(6) >= shared);
+            QCOMPARE(Grid()->horizontalHeader()->length(), rows);
+        }
         QCOMPARE(Window->statusBar()->width(), client.width());
     }
 

@@ -35,11 +35,11 @@ const QString NothingToUndo = QString::fromUtf8("没有可以撤销的重命名�
 // Ctrl+Z's question: when (local time) and where the apply was, and how many entries it renamed.
 bool IsUndoQuestion(const QString& text, const std::string& folder, int count)
 {
-    const QRegularExpression question(
-        QString::fromUtf8(
-            "^撤销 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 在 %1 的重命名\\?\\(共 %2 个条目\\)$")
-            .arg(QRegularExpression::escape(QString::fromStdString(folder)))
-            .arg(count));
+    const QRegularExpression question(QString::fromUtf8(
+        "^撤销 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 在 %1 的重命名\\? ?\\(共 %2 个条目\\)$")
+                                          .arg(QRegularExpression::escape(
+                                              QString::fromStdString(folder)))
+                                          .arg(count));
     return question.match(text).hasMatch();
 }
 const QString Undone = QString::fromUtf8("已撤销");
@@ -184,7 +184,8 @@ private slots:
             if (!box)
                 return;
             look.stop();
-            text = box->text();
+            // The box breaks its text between words itself; a break stands for a blank or nothing.
+            text = box->text().replace('\n', ' ');
             yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
             QTest::keyClick(box, Qt::Key_Return);
         });

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
+#include "support/NumberedEntries.h"
 #include "support/StandInService.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/grid/FileGridModel.h"
@@ -15,11 +16,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QToolTip>
 #include <QtTest>
 
+#include <map>
 #include <memory>
+#include <string>
 
 using talvik::test::AnsweredPrompts;
 using talvik::test::RunDone;
@@ -51,24 +56,51 @@ private slots:
 
     void MainWindowWithATranslatedList()
     {
-        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        // As a user who wants the translated names alone would set it, for a list of names in
+        // several languages.
+        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey()
+            + "\r\n[CONFIG]\r\nSAVE={翻}\r\nFROM=0\r\nTO=0\r\n");
         TempFolder folder;
-        const char* const names[] = { "Annual report 2023.docx", "holiday photo.jpg",
-            "会议记录.txt", "meeting notes.md", "budget plan.xlsx", "README",
-            "summer trip/beach.jpg", "summer trip/sunset over the sea.png" };
-        for (const char* name : names)
-            folder.MakeFile(std::string("photos/") + name);
+        std::map<std::string, std::string> translations { { "Downloads", "下载" } };
+        for (const PictureEntry& entry : PictureList) {
+            const std::string path = std::string("Downloads/") + entry.Path;
+            if (path.ends_with('/'))
+                folder.MakeFolder(path);
+            else
+                folder.MakeFile(path);
+            translations.emplace(StemOf(entry.Path), entry.Translation);
+        }
+        Service.SetTranslations(translations);
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
         QVERIFY(window.CreateMainWindow());
         window.findChild<QCheckBox*>("SubfoldersCheck")->setChecked(true);
         window.findChild<QCheckBox*>("FolderNamesCheck")->setChecked(true);
-        Answers->FolderAnswer = QString::fromStdString(folder / "photos");
+        Answers->FolderAnswer = QString::fromStdString(folder / "Downloads");
         QTest::mouseClick(window.findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
-        // Every file, and a row for each of the two folders.
-        QTRY_COMPARE(window.FileStore()->Count(), std::size(names) + 2);
+        // Every entry, and a row for the listed folder itself.
+        QTRY_COMPARE(window.FileStore()->Count(), std::size(PictureList) + 1);
         QTest::mouseClick(window.findChild<QPushButton*>("TranslateButton"), Qt::LeftButton);
-        QTRY_COMPARE(
-            Answers->Texts(), QStringList { RunDone(static_cast<int>(std::size(names)) + 2) });
+        QTRY_COMPARE(Answers->Texts(),
+            QStringList { RunDone(static_cast<int>(std::size(PictureList)) + 1) });
 
+        // The picture shows what the user sees once the grid has caught up: every row
+        // translated, every new name a real one, and the two photos given one name in red.
+        auto* grid = window.findChild<FileGrid*>();
+        QAbstractItemModel* model = grid->model();
+        QTRY_VERIFY(Column(model, 1).count(QString::fromUtf8("已翻译")) == model->rowCount());
+        const QStringList newNames = Column(model, 6);
+        QVERIFY2(
+            !newNames.join(' ').contains(QString::fromUtf8("译:")), qPrintable(newNames.join(' ')));
+        QVERIFY2(newNames.contains(QString::fromUtf8("孤独的美食家 第1集.mkv")),
+            qPrintable(newNames.join(' ')));
+        QTRY_VERIFY(RedRows(model) > 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const bool red = model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
+                == QColor(255, 0, 0);
+            QCOMPARE(red, newNames[row] == QString::fromUtf8("海边.jpg"));
+        }
+        // Nothing selected yet, as after a translation.
+        grid->selectionModel()->clear();
         QVERIFY(SaveScreenshot(window, "main_window"));
         CheckCaptionsFit(window);
     }
@@ -80,6 +112,120 @@ private slots:
         settings.show();
         QVERIFY(SaveScreenshot(settings, "settings_window"));
         CheckCaptionsFit(settings);
+    }
+
+    void TheStatusColumnShowsItsLongestTextsWhole()
+    {
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        QVERIFY(window.CreateMainWindow());
+        const QStringList texts { QString::fromUtf8("网络访问错误:503"),
+            QString::fromUtf8("已翻译(记忆·手改)"), QString::fromUtf8("未改名:译文与原名相同"),
+            QString::fromUtf8("未转换:名称不是UTF-8") };
+        std::vector<talvik::FileEntry> rows;
+        for (const QString& text : texts) {
+            talvik::FileEntry& row = rows.emplace_back();
+            row.Status = text.toStdString();
+            row.Directory = "/data";
+            row.OldName = "a";
+        }
+        window.FileStore()->Replace(rows);
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), texts.size());
+        for (int row = 0; row < texts.size(); ++row) {
+            // What the style needs to draw the text whole in the program's font, against the
+            // room the cell has.
+            const QModelIndex cell = grid->model()->index(row, 1);
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            option.fontMetrics = grid->fontMetrics();
+            const int needed = grid->itemDelegate()->sizeHint(option, cell).width();
+            QVERIFY2(needed <= grid->visualRect(cell).width(),
+                qPrintable(QStringLiteral("\"%1\" needs %2, has %3")
+                               .arg(texts[row])
+                               .arg(needed)
+                               .arg(grid->visualRect(cell).width())));
+            // Nothing is cut, so no tooltip repeats it.
+            QVERIFY(!TooltipOver(grid, cell));
+        }
+    }
+
+    void TheHeaderReachesTheGridsRightEdge_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("dragged"); // pixels the user takes off the fourth column
+        QTest::newRow("a short list") << 3 << 0;
+        QTest::newRow("a list that scrolls") << 300 << 0;
+        QTest::newRow("a column dragged narrower") << 3 << 60;
+        QTest::newRow("a column dragged wider") << 300 << -200;
+    }
+
+    void TheHeaderReachesTheGridsRightEdge()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, dragged);
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        QVERIFY(window.CreateMainWindow());
+        window.FileStore()->Replace(talvik::test::NumberedEntries(rows));
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), rows);
+        QHeaderView* header = grid->horizontalHeader();
+        header->resizeSection(3, header->sectionSize(3) - dragged);
+        QCoreApplication::processEvents();
+        QCOMPARE(header->viewport()->width(), grid->viewport()->width());
+        if (dragged >= 0) {
+            QCOMPARE(header->length(), grid->viewport()->width());
+            QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        } else {
+            // Wider than the grid: it scrolls sideways, and the last column keeps at least half
+            // the width the other name columns were given.
+            QVERIFY(header->length() > grid->viewport()->width());
+            QVERIFY(header->sectionSize(6) >= header->sectionSize(5) / 2);
+        }
+    }
+
+    void ACutCellShowsItsWholeTextAsItsTooltip()
+    {
+        // New names of the translation alone, so that two rows can be given one.
+        Config->Write("[API]\r\nID=" + Service.AppId() + "\r\nKEY=" + Service.AppKey()
+            + "\r\n[CONFIG]\r\nSAVE={翻}\r\n");
+        rg_wdzhchk window(Config->Settings(), ShortPauses());
+        TempFolder folder;
+        const QString longName = QString::fromUtf8("办公室。S01E01_The.Office.2005.Pilot.1080p");
+        const QString markup = QString::fromUtf8("<b>粗体 的名字也很长很长很长很长很长很长");
+        folder.MakeFile("list/" + longName.toStdString() + ".mkv");
+        folder.MakeFile("list/" + markup.toStdString() + ".mkv");
+        QVERIFY(window.CreateMainWindow());
+        Answers->FolderAnswer = QString::fromStdString(folder / "list");
+        QTest::mouseClick(window.findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
+        auto* grid = window.findChild<FileGrid*>();
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+        QAbstractItemModel* model = grid->model();
+        const int longRow = model->index(0, 3).data().toString() == longName ? 0 : 1;
+        const int markupRow = 1 - longRow;
+
+        // A cut name, whole; an extension that fits, nothing.
+        QVERIFY(TooltipOver(grid, model->index(longRow, 3)));
+        QCOMPARE(QToolTip::text(), longName);
+        QVERIFY(!TooltipOver(grid, model->index(longRow, 4)));
+        // A name that looks like markup shows its characters.
+        QVERIFY(TooltipOver(grid, model->index(markupRow, 3)));
+        QVERIFY2(
+            QToolTip::text().contains(QStringLiteral("&lt;b&gt;")), qPrintable(QToolTip::text()));
+
+        // A red new name that is cut: the whole name, then why it is red.
+        const QString same = QString::fromUtf8("同一个很长很长很长很长很长很长很长的译名");
+        QVERIFY(model->setData(model->index(0, 5), same));
+        QVERIFY(model->setData(model->index(1, 5), same));
+        QTRY_COMPARE(
+            model->index(1, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY(TooltipOver(grid, model->index(1, 6)));
+        QCOMPARE(QToolTip::text(),
+            model->index(1, 6).data().toString() + "\n" + QString::fromUtf8("与第 1 行重名"));
+
+        // Widened to show it whole, the name needs no tooltip.
+        grid->horizontalHeader()->resizeSection(3, 600);
+        QVERIFY(!TooltipOver(grid, model->index(longRow, 3)));
     }
 
     void ToolkitDialogsSpeakChinese()
@@ -102,6 +248,78 @@ private slots:
     }
 
 private:
+    // One entry of the picture's list, below Downloads ("/" at the end: a folder), and the
+    // Simplified Chinese a translation service gives for its name.
+    struct PictureEntry {
+        const char* Path;
+        const char* Translation;
+    };
+
+    // A photo folder named in English (with one photo named in Japanese), a TV series in
+    // Japanese and an album in Traditional Chinese. "Seaside" and "海辺" both mean the seaside.
+    static constexpr PictureEntry PictureList[] = {
+        { "Summer Trip 2023/", "2023年夏日旅行" },
+        { "Summer Trip 2023/Beach Sunset.jpg", "海滩日落" },
+        { "Summer Trip 2023/Family Dinner.jpg", "家庭晚餐" },
+        { "Summer Trip 2023/IMG_2041.JPG", "IMG_2041" },
+        { "Summer Trip 2023/Old Town at Night.jpg", "夜晚的老城" },
+        { "Summer Trip 2023/Seaside.jpg", "海边" },
+        { "Summer Trip 2023/海辺.jpg", "海边" },
+        { "孤独のグルメ Season 1/", "孤独的美食家 第一季" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第1話.mkv", "孤独的美食家 第1集" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第2話.mkv", "孤独的美食家 第2集" },
+        { "孤独のグルメ Season 1/孤独のグルメ 第3話.mkv", "孤独的美食家 第3集" },
+        { "經典老歌精選/", "经典老歌精选" },
+        { "經典老歌精選/01 月亮代表我的心.flac", "01 月亮代表我的心" },
+        { "經典老歌精選/02 後來.flac", "02 后来" },
+        { "經典老歌精選/03 聽海.flac", "03 听海" },
+        { "經典老歌精選/04 夜來香.flac", "04 夜来香" },
+        { "Project Plan.docx", "项目计划" },
+    };
+
+    // The name the program sends for an entry: a folder's name, a file's without its extension.
+    static std::string StemOf(std::string path)
+    {
+        if (path.ends_with('/'))
+            path.pop_back();
+        path = path.substr(path.rfind('/') + 1);
+        const std::size_t dot = path.rfind('.');
+        return dot == std::string::npos ? path : path.substr(0, dot);
+    }
+
+    static QStringList Column(QAbstractItemModel* model, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    }
+
+    static int RedRows(QAbstractItemModel* model)
+    {
+        int red = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            red += model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
+                    == QColor(255, 0, 0)
+                ? 1
+                : 0;
+        return red;
+    }
+
+    // Asks for the tooltip over a cell of the grid as a resting pointer does; true when one shows.
+    static bool TooltipOver(FileGrid* grid, const QModelIndex& cell)
+    {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return false;
+        static_cast<QAbstractItemView*>(grid)->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible();
+    }
+
     // Every caption is drawn whole inside its control in the program's font and style.
     static void CheckCaptionsFit(QWidget& window)
     {

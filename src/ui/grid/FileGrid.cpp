@@ -3,13 +3,28 @@
 #include "ui/grid/FileGridModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int NumberColumnIndex = 0;
+constexpr int StatusColumnIndex = 1;
+constexpr int ExtensionColumnIndex = 4;
+
+// Nothing on screen shows that the grid has a menu, so its header says so.
+const char* const HeaderTip = "单击鼠标右键或按菜单键(Shift+F10)打开命令菜单";
+
+// The longest texts a row's status says, from a translation, a conversion or an apply.
+constexpr std::array LongestStatuses { "网络访问错误:503", "已翻译(记忆·手改)",
+    "未改名:译文与原名相同", "未转换:名称不是UTF-8", "撤销失败:116" };
 
 // What the grid and its number column share: rows of a fixed height, a header row as tall, cells
 // that do not wrap, one cell at a time or several selected.
@@ -44,6 +59,7 @@ FileGrid::FileGrid(FileGridModel* model, QWidget* parent)
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(false);
     columns->viewport()->installEventFilter(this);
+    columns->setToolTip(QString::fromUtf8(HeaderTip));
     // Sideways by pixels, so that a column can come out whole from under the number column.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
@@ -64,6 +80,7 @@ void FileGrid::CreateNumberColumn()
     SetUpRowsAndHeader(*FrozenNumbers);
     QHeaderView* caption = FrozenNumbers->horizontalHeader();
     caption->setSectionResizeMode(QHeaderView::Fixed);
+    caption->setToolTip(QString::fromUtf8(HeaderTip));
 
     // Right clicks on it are the grid's.
     FrozenNumbers->viewport()->installEventFilter(this);
@@ -72,12 +89,18 @@ void FileGrid::CreateNumberColumn()
     ShowOnlyTheNumberColumn();
     connect(Model, &QAbstractItemModel::modelReset, this, &FileGrid::ShowOnlyTheNumberColumn);
     connect(Model, &QAbstractItemModel::columnsInserted, this, &FileGrid::ShowOnlyTheNumberColumn);
+    for (const auto rowsChanged :
+        { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(Model, rowsChanged, this, &FileGrid::FitNumberColumn);
+    connect(Model, &QAbstractItemModel::modelReset, this, &FileGrid::FitNumberColumn);
     connect(
         horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
             if (column == NumberColumnIndex) {
                 FrozenNumbers->setColumnWidth(NumberColumnIndex, width);
                 PlaceNumberColumn();
             }
+            if (column != Model->columnCount() - 1)
+                FillToTheRightEdge();
         });
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, FrozenNumbers->verticalScrollBar(),
         &QAbstractSlider::setValue);
@@ -106,8 +129,64 @@ void FileGrid::PlaceNumberColumn()
 
 void FileGrid::resizeEvent(QResizeEvent* event)
 {
+    // The rows' area comes here too, when a scroll bar comes or goes.
     QTableView::resizeEvent(event);
+    FillToTheRightEdge();
     PlaceNumberColumn();
+}
+
+int FileGrid::ColumnWidthFor(const QString& text) const
+{
+    // As the item delegate asks the style for a cell's size; the grid line takes a pixel more.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width()
+        + (showGrid() ? 1 : 0);
+}
+
+void FileGrid::FitColumns()
+{
+    int status = StatusColumnWidth;
+    for (const char* text : LongestStatuses)
+        status = std::max(status, ColumnWidthFor(QString::fromUtf8(text)));
+    const int columns = Model->columnCount();
+    if (columns <= ExtensionColumnIndex)
+        return;
+    setColumnWidth(StatusColumnIndex, status);
+    setColumnWidth(ExtensionColumnIndex, ExtensionColumnWidth);
+    FitNumberColumn();
+    const int fixed = columnWidth(NumberColumnIndex) + status + ExtensionColumnWidth;
+    const int shared = std::max((viewport()->width() - fixed) / SharedColumns, 0);
+    LastColumnMinimum = shared / 2;
+    for (int column = StatusColumnIndex + 1; column < columns - 1; ++column)
+        if (column != ExtensionColumnIndex)
+            setColumnWidth(column, shared);
+    FillToTheRightEdge();
+}
+
+void FileGrid::FillToTheRightEdge()
+{
+    const int last = Model->columnCount() - 1;
+    if (last <= 0)
+        return;
+    int others = 0;
+    for (int column = 0; column < last; ++column)
+        others += columnWidth(column);
+    // Never much narrower than the other name columns were made: dragged wider, they scroll
+    // sideways.
+    const int width = std::max(viewport()->width() - others, LastColumnMinimum);
+    if (columnWidth(last) != width)
+        setColumnWidth(last, width);
+}
+
+void FileGrid::FitNumberColumn()
+{
+    const QString largest = QString::number(std::max(Model->rowCount(), 1));
+    const int width = std::max(NumberColumnWidth, fontMetrics().horizontalAdvance(largest) + 10);
+    if (columnWidth(NumberColumnIndex) != width)
+        setColumnWidth(NumberColumnIndex, width);
 }
 
 void FileGrid::updateGeometries()
@@ -150,6 +229,13 @@ bool FileGrid::IsRightButton(QObject* watched, QEvent* event) const
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
 }
 
+bool FileGrid::IsMenuKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 void FileGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -158,7 +244,53 @@ void FileGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A key a cell editor leaves alone comes here too; the editor's own menu is its own.
+    if (IsMenuKey(event) && !IsEditing()) {
+        event->accept();
+        emit MenuKeyPressed(MenuPlace());
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+QPoint FileGrid::MenuPlace()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    scrollTo(current);
+    const QRect cell = visualRect(current).intersected(viewport()->rect());
+    return viewport()->mapToGlobal(cell.isEmpty() ? QPoint(0, 0) : cell.bottomLeft());
+}
+
+bool FileGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && ShowWholeText(static_cast<QHelpEvent*>(event)))
+        return true;
+    return QTableView::viewportEvent(event);
+}
+
+bool FileGrid::ShowWholeText(const QHelpEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect cell = visualRect(index);
+    if (text.isEmpty()
+        || itemDelegateForIndex(index)->sizeHint(option, index).width() <= cell.width())
+        return false;
+    // A cell's own tooltip (why a new name is red) follows the text.
+    QString tip = text;
+    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty())
+        tip += QLatin1Char('\n') + own;
+    // A name is shown as the characters it has, never read as markup.
+    if (Qt::mightBeRichText(tip))
+        tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap);
+    QToolTip::showText(event->globalPos(), tip, viewport(), cell);
+    return true;
 }
 
 void FileGrid::mousePressEvent(QMouseEvent* event)

@@ -80,11 +80,19 @@ std::optional<ReadItem> ReadOne(const std::string_view* line)
     item.Ticked = *ticked;
     item.Disabled = *disabled;
     if (!item.AcceleratorKey.empty())
-        item.Caption += "\t" + item.AcceleratorKey;
+        item.Caption += "\t" + AcceleratorText(item);
     return read;
 }
 
 } // namespace
+
+std::string AcceleratorText(const MenuItem& item)
+{
+    if (item.AcceleratorKey.empty())
+        return {};
+    return std::string(item.AcceleratorCtrl ? "Ctrl+" : "")
+        + (item.AcceleratorShift ? "Shift+" : "") + item.AcceleratorKey;
+}
 
 std::optional<MenuLayout> ReadMenuDefinition(std::string_view text)
 {

@@ -10,7 +10,7 @@ namespace talvik {
 // One item of a menu read from a definition text: a title of the menu bar (level 0, always with a
 // popup of its own), a command, a separator, or an item with a popup of deeper items.
 struct MenuItem {
-    std::string Caption; // with a tab and the accelerator's key name when it has one
+    std::string Caption; // with a tab and the accelerator's text when it has one
     std::string SecondName;
     int Id = 0;
     std::string StoredText;
@@ -27,6 +27,10 @@ struct MenuItem {
 struct MenuLayout {
     std::vector<MenuItem> Titles;
 };
+
+// The accelerator as a key sequence's text: "Ctrl+", "Shift+" as its flags say, then the key's
+// name ("Ctrl+Shift+S"); empty when the item has none.
+std::string AcceleratorText(const MenuItem& item);
 
 // Reads a menu definition: lines separated by line feeds, the version "1" first, then 11 lines per
 // item: level, caption, second name, command id, stored text, accelerator key name, the

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ struct MenuItem;
 }
 
 // The grid's popup menu: a menu bar with the one title "编辑" whose popup holds "重命名", "另存为",
-// "清空", a separator, "设置" and "翻译记忆", built from a definition text and torn down with the
-// object. Each action carries its command id as its data. One is made for every right-click.
+// "清空", a separator, "设置" and "翻译记忆", each with its shortcut, built from a definition text
+// and torn down with the object. Each action carries its command id as its data. One is made for
+// every right-click and every press of the Menu key.
 class rg_zhchkcch {
 public:
     rg_zhchkcch();
@@ -26,6 +28,12 @@ public:
 
     // The popup of the menu bar's first title; none before Build or after a failed one.
     QMenu* FirstPopup() const;
+
+    // Gives `target` a shortcut for every command of the definition that has an accelerator,
+    // which calls `run` with the command's id. They act only while `target` itself has the focus,
+    // so a cell editor inside it keeps its keys. False, with no shortcut made, when the
+    // definition breaks one of its rules.
+    bool AddShortcuts(QWidget* target, const std::function<void(int)>& run) const;
 
 protected:
     // The definition text: the version line, then 11 lines per item.

@@ -50,9 +50,6 @@ const char* const StatusPartTexts[PartStatusBar::Parts]
 // the row are 22 pixels.
 constexpr int LanguageListHeight = 20;
 
-constexpr int GridColumnWidths[] = { 38, 78, -1, -1, 80, -1, -1 }; // -1: the shared width D
-constexpr int WideColumns = 4;
-
 template <typename Control>
 Control* Place(Control* control, const char* name, int x, int y, int width, int height)
 {
@@ -175,11 +172,14 @@ void rg_wdzhchk::CreateControls()
     for (QComboBox* list : { SourceLanguageBox, TargetLanguageBox })
         connect(list, &QComboBox::activated, this, &rg_wdzhchk::OnLanguageChosen);
     connect(Grid, &FileGrid::RightButtonUp, this, &rg_wdzhchk::OnGridRightButtonUp);
-    connect(GridModel, &FileGridModel::RowsListed, this, [this](std::size_t count) {
-        SetStatusPart(4, QString::number(count));
-        FitNumberColumn();
-    });
-    connect(GridModel, &QAbstractItemModel::modelReset, this, &rg_wdzhchk::FitNumberColumn);
+    connect(Grid, &FileGrid::MenuKeyPressed, this, &rg_wdzhchk::ShowGridMenu);
+    // The keys start in the grid, where the menu and its shortcuts are; the folder box only
+    // shows the chosen folder.
+    Grid->setFocus();
+    // The menu's commands by their keys, from the same definition as the menu.
+    rg_zhchkcch().AddShortcuts(Grid, [this](int id) { OnMenuCommand(id); });
+    connect(GridModel, &FileGridModel::RowsListed, this,
+        [this](std::size_t count) { SetStatusPart(4, QString::number(count)); });
 }
 
 void rg_wdzhchk::CreateStatusBar()
@@ -214,24 +214,8 @@ void rg_wdzhchk::OnMainWindowResized()
     const int width = this->width();
     const int height = this->height();
     Grid->setGeometry(10, 45, std::max(width - 20, 0), std::max(height - 80, 0));
-    const int gridWidth = Grid->width();
-    const int shared = std::max((gridWidth - 220) / (WideColumns * 4) * 4, 0);
-    const int columns = Grid->model()->columnCount();
-    for (int column = 0; column < columns && column < std::ssize(GridColumnWidths); ++column) {
-        const int fixed = GridColumnWidths[column];
-        Grid->setColumnWidth(column, fixed < 0 ? shared : fixed);
-    }
-    FitNumberColumn();
-}
-
-void rg_wdzhchk::FitNumberColumn()
-{
-    // Wide enough for the largest row number, never narrower than the designed width.
-    const QString largest = QString::number(std::max(GridModel->rowCount(), 1));
-    const int needed = Grid->fontMetrics().horizontalAdvance(largest) + 10;
-    const int width = std::max(GridColumnWidths[0], needed);
-    if (Grid->columnWidth(0) != width)
-        Grid->setColumnWidth(0, width);
+    // Widths the user dragged give way to the grid's own.
+    Grid->FitColumns();
 }
 
 QString rg_wdzhchk::StatusPartText(int part) const
@@ -355,11 +339,16 @@ void rg_wdzhchk::OnMenuCommand(int id)
 
 void rg_wdzhchk::OnGridRightButtonUp()
 {
-    // Built anew for every right-click and gone when it closes.
+    ShowGridMenu(QCursor::pos() + QPoint(3, 3));
+}
+
+void rg_wdzhchk::ShowGridMenu(const QPoint& at)
+{
+    // Built anew each time and gone when it closes.
     rg_zhchkcch menu;
     if (!isVisible() || !menu.Build() || menu.FirstPopup() == nullptr)
         return;
-    const QAction* chosen = menu.FirstPopup()->exec(QCursor::pos() + QPoint(3, 3));
+    const QAction* chosen = menu.FirstPopup()->exec(at);
     if (chosen == nullptr || chosen->data().toInt() == 0)
         return;
     // The command runs from the window's event queue, after the menu has gone.

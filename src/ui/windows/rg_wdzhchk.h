@@ -64,6 +64,8 @@ public:
     void OnMenuCommand(int id);
     // Shows the popup menu at the pointer; a chosen command reaches OnMenuCommand afterwards.
     void OnGridRightButtonUp();
+    // Shows the popup menu at a place on the screen, as the right button and the Menu key do.
+    void ShowGridMenu(const QPoint& at);
     // Ctrl+Z outside a cell editor: offers to undo the newest apply.
     void OnUndoKey();
     // Shows a translation run's progress: the last row of the block just finished.
@@ -104,8 +106,6 @@ private:
     void SelectStoredLanguage(QComboBox* list, const std::string& storedIndex);
     // The new names follow the template of the settings as they are now.
     void ShowNameTemplate();
-    // The number column grows to show the largest row number.
-    void FitNumberColumn();
     void SetStatusPart(int part, const QString& text);
 
     talvik::SettingsStore& Settings;
