@@ -4,6 +4,7 @@
 #include "ui/widgets/LinkLabel.h"
 #include "ui/windows/rg_shzhchk.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
         row("TemplateEdit", QRect(60, 49, 256, 24), "{翻}_{原}");
         row("TemplateHint", QRect(36, 24, 304, 16), "{原}:原文件名  {翻}:翻译名称");
         row("MemoryButton", QRect(302, 278, 96, 24), "翻译记忆");
+        row("StyleLabel", QRect(22, 278, 36, 24), "写法:");
     }
 
     void ControlsSitInTheirPlacesWithTheirCaptions()
@@ -212,6 +214,41 @@ private slots:
         QCOMPARE(Config->Settings().Values().NameTemplate, std::string("{原}-{翻}"));
         QCOMPARE(Config->Settings().Values().AppId, std::string());
         QVERIFY(Config->Text().find("SAVE={原}-{翻}") != std::string::npos);
+    }
+
+    // How romanised words are written is offered only while a local target is saved; a save
+    // writes the chosen style, and with a service's target leaves PINYIN as it is.
+    void TheStyleIsChosenWhileALocalTargetIsSaved_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("拼音/罗马字(本地)") << "30" << true;
+        QTest::newRow("简体(本地)") << "28" << true;
+        QTest::newRow("英语") << "2" << false;
+    }
+
+    void TheStyleIsChosenWhileALocalTargetIsSaved()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, offered);
+        Config->Write("[CONFIG]\r\nTO=" + target.toStdString() + "\r\nPINYIN=joined\r\n");
+        ShowFilled("id", "key", "{翻}");
+        auto* styles = Control<QComboBox>("StyleList");
+        QCOMPARE(styles->isVisible(), offered);
+        QCOMPARE(Control<QLabel>("StyleLabel")->isVisible(), offered);
+        QCOMPARE(styles->currentText(), QString::fromUtf8("词内连写"));
+        QStringList captions;
+        for (int at = 0; at < styles->count(); ++at)
+            captions.append(styles->itemText(at));
+        QCOMPARE(captions,
+            QStringList({ QString::fromUtf8("空格分隔"), QString::fromUtf8("词内连写"),
+                QString::fromUtf8("首字母大写"), QString::fromUtf8("带声调") }));
+
+        styles->setCurrentIndex(3);
+        Click("ConfirmButton");
+        QVERIFY(!Window->isVisible());
+        QCOMPARE(
+            Config->Settings().Values().PinyinStyle, std::string(offered ? "tones" : "joined"));
     }
 
     void EscapeOrTheCloseBoxCloseWithoutSaving_data()

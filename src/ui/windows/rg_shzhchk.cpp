@@ -3,16 +3,20 @@
 #include "BuildSettings.h"
 #include "app/DecimalText.h"
 #include "engine/conversion/LocalConversion.h"
+#include "engine/conversion/PinyinStyle.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <array>
 
 namespace {
 
@@ -42,6 +46,10 @@ QLineEdit* CentredEdit(QWidget* parent)
     edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
+
+// What each word of `[CONFIG] PINYIN` looks like, in the order of PinyinStyles.
+constexpr std::array<const char*, talvik::PinyinStyles.size()> StyleCaptions { "空格分隔",
+    "词内连写", "首字母大写", "带声调" };
 
 QLabel* LeftLabel(const char* text, QWidget* parent)
 {
@@ -96,6 +104,24 @@ void rg_shzhchk::CreateControls()
     QPalette hintColours = TemplateHint->palette();
     hintColours.setColor(QPalette::WindowText, QColor(0, 96, 192));
     TemplateHint->setPalette(hintColours);
+    CreateStyleChoice();
+}
+
+void rg_shzhchk::CreateStyleChoice()
+{
+    StyleLabel = Place(LeftLabel("写法:", this), "StyleLabel", 22, 278, 36, 24);
+    StyleList = Place(new QComboBox(this), "StyleList", 58, 278, 92, 24);
+    for (std::size_t at = 0; at < talvik::PinyinStyles.size(); ++at)
+        StyleList->addItem(QString::fromUtf8(StyleCaptions[at]),
+            QString::fromLatin1(talvik::PinyinStyles[at].Word));
+    StyleList->setToolTip(QString::fromUtf8("拼音/罗马字(本地)的写法"));
+}
+
+bool rg_shzhchk::LocalTargetSaved() const
+{
+    return talvik::LocalTargetOf(
+        talvik::TargetCodeAt(talvik::ReadDecimal(Settings.Values().ToText)))
+        .has_value();
 }
 
 void rg_shzhchk::Open()
@@ -113,6 +139,11 @@ void rg_shzhchk::OnSettingsCreated()
     AppIdEdit->setText(DisplayText(Settings.Values().AppId));
     KeyEdit->setText(DisplayText(Settings.Values().AppKey));
     TemplateEdit->setText(DisplayText(Settings.Values().NameTemplate));
+    const int style = StyleList->findData(QString::fromStdString(Settings.Values().PinyinStyle));
+    StyleList->setCurrentIndex(style >= 0 ? style : 0);
+    const bool local = LocalTargetSaved();
+    StyleLabel->setVisible(local);
+    StyleList->setVisible(local);
 }
 
 void rg_shzhchk::OnConfirm()
@@ -123,9 +154,7 @@ void rg_shzhchk::OnConfirm()
     // Someone whose target is converted on this machine needs no service's credentials: the
     // template is saved without them, and the question still offers the service's page.
     const bool credentials = !appId.isEmpty() && !appKey.isEmpty();
-    const bool localTarget
-        = talvik::LocalTargetOf(talvik::TargetCodeAt(talvik::ReadDecimal(Settings.Values().ToText)))
-              .has_value();
+    const bool localTarget = LocalTargetSaved();
     if (nameTemplate.isEmpty() || (!credentials && !localTarget)) {
         AskToApply();
         return;
@@ -137,6 +166,8 @@ void rg_shzhchk::OnConfirm()
         values.AppKey = TextBytes(appKey);
     }
     values.NameTemplate = TextBytes(nameTemplate);
+    if (localTarget)
+        values.PinyinStyle = StyleList->currentData().toString().toStdString();
     if (const talvik::Result<void> saved = Settings.Save(values); !saved) {
         ShowSaveFailure(this, saved.Error());
         return;

@@ -5,14 +5,16 @@
 #include <QDialog>
 
 class LinkLabel;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The settings window: the service's application id and key, the name template, and a link to
-// the provider's page for applying for API access, and a button that opens the translation
-// memory's window. Opened modally from the main window; every opening shows what the
+// the provider's page for applying for API access, a button that opens the translation memory's
+// window, and, while the saved target is converted on this machine, how romanised words are
+// written. Opened modally from the main window; every opening shows what the
 // configuration file holds, and confirming writes the three values back. Esc and the close box
 // close it without saving.
 class rg_shzhchk : public QDialog {
@@ -43,6 +45,9 @@ signals:
 
 private:
     void CreateControls();
+    void CreateStyleChoice();
+    // Whether the saved target is one converted on this machine.
+    bool LocalTargetSaved() const;
 
     talvik::SettingsStore& Settings;
 
@@ -57,4 +62,6 @@ private:
     QGroupBox* TemplateGroup = nullptr;
     QLineEdit* TemplateEdit = nullptr;
     QLabel* TemplateHint = nullptr;
+    QLabel* StyleLabel = nullptr;
+    QComboBox* StyleList = nullptr;
 };
