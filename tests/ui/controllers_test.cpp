@@ -197,9 +197,8 @@ private slots:
     {
         List->Replace(Named({ "a" }));
         TranslationController translation(List, Config->Settings(), nullptr, Arbiter, {}, nullptr,
-            [](std::function<void()>) -> std::thread {
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            [](talvik::WorkerThread&, std::function<void()>) {
+                return std::make_error_code(std::errc::resource_unavailable_try_again);
             });
         QSignalSpy started(&translation, &TranslationController::Started);
         translation.StartTranslation(AutoToChinese);

@@ -8,7 +8,7 @@
 #include "platform/ManualResetEvent.h"
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
-#include "ui/jobs/PacedCount.h"
+#include "ui/widgets/PacedCount.h"
 
 #include <QObject>
 #include <QString>

@@ -62,10 +62,11 @@ TranslationController::TranslationController(std::shared_ptr<talvik::FileList> l
     , Store(settings)
     , Owner(owner)
     , Arbiter(arbiter)
+    , Back(this)
     , MemoryInUse(std::make_shared<talvik::SharedMemory>(
           settings.MemoryFile().empty() ? talvik::DefaultMemoryPath() : settings.MemoryFile()))
 {
-    const BackgroundTask::Post post = BackgroundTask::PostTo(this);
+    const CallPost post = Back.Post();
     Job = std::make_unique<talvik::TranslationJob>(
         [this, post](const talvik::JobProgressMessage& message) {
             post([this, message] { emit Progress(message); });

@@ -7,6 +7,7 @@
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
 #include "ui/jobs/LanguageCodes.h"
+#include "ui/widgets/CallChannel.h"
 
 #include <QObject>
 #include <QString>
@@ -73,6 +74,8 @@ private:
     talvik::SettingsStore& Store;
     QWidget* Owner;
     const CommandArbiter& Arbiter;
+    // What the run's worker reports comes back through it.
+    CallChannel Back;
     bool StopRequested = false;
     // One box is owed to every "翻译" press of the run that is working.
     int EndBoxesOwed = 0;
