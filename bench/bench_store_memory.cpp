@@ -81,7 +81,8 @@ int main()
         for (std::size_t i = 0; i < Rows; ++i) {
             talvik::NewRow row = RowNumber(i);
             plain.push_back({ i + 1, "已翻译", talvik::ColourBlack, std::move(row.Directory),
-                std::move(row.OldName), std::move(row.Extension), TranslationOf(i), false });
+                std::move(row.OldName), std::move(row.Extension), TranslationOf(i), false, {},
+                {} });
         }
         plainBytes = Allocated() - plainBefore;
     }
