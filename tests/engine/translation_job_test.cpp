@@ -911,7 +911,7 @@ TEST_F(TranslationJobTest, TranslateForTheSameListWhileItRunsAddsNothing)
 // A start that gets no thread: the run is over at once, and a later start works.
 struct RefusedStartCase {
     std::string Name;
-    std::function<void()> Refuse;
+    std::errc Refusal;
 };
 
 std::ostream& operator<<(std::ostream& out, const RefusedStartCase& c)
@@ -926,10 +926,10 @@ TEST_P(RefusedStartTest, LeavesTheJobDoneAndChangesNothing)
 {
     Fill({ "alpha" });
     std::atomic<int> starts = 0;
-    auto job = MakeJob([&](std::function<void()> body) {
+    auto job = MakeJob([&](WorkerThread& thread, std::function<void()> body) {
         if (starts++ == 0)
-            GetParam().Refuse();
-        return std::thread(std::move(body));
+            return std::make_error_code(GetParam().Refusal);
+        return thread.Start(std::move(body));
     });
 
     EXPECT_EQ(job->Start(List, Service.Access()), JobStart::NoThread);
@@ -943,12 +943,8 @@ TEST_P(RefusedStartTest, LeavesTheJobDoneAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, RefusedStartTest,
-    ::testing::Values(RefusedStartCase { "NoThread",
-                          [] {
-                              throw std::system_error(
-                                  std::make_error_code(std::errc::resource_unavailable_try_again));
-                          } },
-        RefusedStartCase { "NoMemory", [] { throw std::bad_alloc(); } }),
+    ::testing::Values(RefusedStartCase { "NoThread", std::errc::resource_unavailable_try_again },
+        RefusedStartCase { "NoMemory", std::errc::not_enough_memory }),
     [](const auto& paramInfo) { return paramInfo.param.Name; });
 
 // The user-interface thread edits, replaces and clears the list while the worker runs; under

@@ -127,9 +127,9 @@ std::vector<FileEntry> Entries(const Strings& names)
 
 // Starts the worker acting as nobody when the tests run as root, so that permission bits hold
 // for it as for a plain user.
-std::thread StartAsNobody(std::function<void()> body)
+std::error_code StartAsNobody(WorkerThread& thread, std::function<void()> body)
 {
-    return std::thread([body = std::move(body)] {
+    return thread.Start([body = std::move(body)] {
         const ActingAsNobody nobody;
         body();
     });

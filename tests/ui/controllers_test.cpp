@@ -26,12 +26,6 @@ namespace {
 const QString BusyRenaming = QString::fromUtf8("正在重命名,请稍候完成后再操作。");
 const QString BusyTranslating = QString::fromUtf8("正在翻译,请先停止翻译或等待翻译完毕。");
 
-// What the arbiter is told of the jobs, as a test sets it.
-struct JobStates {
-    bool Renaming = false;
-    bool Translating = false;
-};
-
 std::vector<talvik::FileEntry> Named(std::initializer_list<const char*> names)
 {
     std::vector<talvik::FileEntry> entries;
@@ -60,7 +54,7 @@ private slots:
     void init()
     {
         talvik::test::ForgetJournals(Folders);
-        States = {};
+        Arbiter = std::make_unique<CommandArbiter>();
         // A service of each test's own: a held request, once let go, lets every later one pass.
         Service = std::make_unique<StandInService>();
         Config = std::make_unique<TestConfig>(Service->Endpoint());
@@ -92,6 +86,7 @@ private slots:
         row("folder, renaming", Command::ChooseFolder, true, false, BusyRenaming);
         row("folder, translating", Command::ChooseFolder, false, true, {});
         row("drop, renaming", Command::DropFiles, true, false, BusyRenaming);
+        row("drop, translating", Command::DropFiles, false, true, {});
         row("clear, translating", Command::ClearList, false, true, {});
         row("translate, renaming", Command::Translate, true, false, BusyRenaming);
         row("translate, translating", Command::Translate, false, true, {});
@@ -107,9 +102,24 @@ private slots:
         QFETCH(bool, renaming);
         QFETCH(bool, translating);
         QFETCH(QString, refusal);
-        States = { renaming, translating };
-        const char* reason = Arbiter.RefusalReason(static_cast<Command>(command));
+        if (renaming)
+            Arbiter->Begin(Job::Renaming);
+        if (translating)
+            Arbiter->Begin(Job::Translating);
+        const char* reason = Arbiter->RefusalReason(static_cast<Command>(command));
         QCOMPARE(reason == nullptr ? QString() : QString::fromUtf8(reason), refusal);
+
+        // The one call a controller makes says the refusal itself (a drop's once it is over).
+        QCOMPARE(Arbiter->MayRun(static_cast<Command>(command), nullptr), refusal.isEmpty());
+        const QStringList said = refusal.isEmpty() ? QStringList() : QStringList { refusal };
+        QTRY_COMPARE(Answers->Texts(), said);
+
+        // Once the jobs have ended, everything runs.
+        Arbiter->End(Job::Renaming);
+        Arbiter->End(Job::Translating);
+        QVERIFY(Arbiter->MayRun(static_cast<Command>(command), nullptr));
+        QTest::qWait(10);
+        QCOMPARE(Answers->Texts(), said);
     }
 
     void ListingFillsTheListOffTheWindowsThread()
@@ -117,7 +127,7 @@ private slots:
         TempFolder tree;
         tree.MakeFile("top/a.txt");
         tree.MakeFile("top/sub/b.txt");
-        ListingController listing(List, nullptr, Arbiter);
+        ListingController listing(List, nullptr, *Arbiter);
         QSignalSpy chosen(&listing, &ListingController::FolderChosen);
         QSignalSpy finished(&listing, &ListingController::Finished);
         Answers->FolderAnswer = QString::fromStdString(tree / "top");
@@ -146,8 +156,8 @@ private slots:
         TempFolder tree;
         tree.MakeFile("top/a.txt");
         List->Replace(Named({ "kept" }));
-        ListingController listing(List, nullptr, Arbiter);
-        States.Renaming = true;
+        ListingController listing(List, nullptr, *Arbiter);
+        Arbiter->Begin(Job::Renaming);
         Answers->FolderAnswer = QString::fromStdString(tree / "top");
         listing.ChooseSourceFolder(false, false);
         listing.ClearList();
@@ -188,6 +198,8 @@ private slots:
         Run([this](TranslationController& translation) {
             QTRY_COMPARE(Service->HeldCount(), 1u);
             translation.StopTranslation();
+            // No worker runs any more: the commands it held back may run again at once.
+            QVERIFY(!Arbiter->IsBusy(Job::Translating));
             Service->ReleaseHeld();
         });
         QCOMPARE(Answers->Texts(), QStringList { QString::fromUtf8("已停止翻译") });
@@ -196,15 +208,15 @@ private slots:
     void ARunWithoutAThreadSaysWhyAndLeavesTheRows()
     {
         List->Replace(Named({ "a" }));
-        TranslationController translation(List, Config->Settings(), nullptr, Arbiter, {}, nullptr,
-            [](std::function<void()>) -> std::thread {
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
+        TranslationController translation(List, Config->Settings(), nullptr, *Arbiter, {}, nullptr,
+            [](talvik::WorkerThread&, std::function<void()>) {
+                return std::make_error_code(std::errc::resource_unavailable_try_again);
             });
         QSignalSpy started(&translation, &TranslationController::Started);
         translation.StartTranslation(AutoToChinese);
         QCOMPARE(started.size(), 0);
         QVERIFY(!translation.IsTranslating());
+        QVERIFY(!Arbiter->IsBusy(Job::Translating));
         QCOMPARE(Answers->Shown.size(), 1);
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
         QVERIFY(Answers->Shown[0].Text.contains(QString::fromUtf8("无法开始翻译")));
@@ -222,12 +234,14 @@ private slots:
         QVERIFY(List->WriteTranslation(List->Generation(), 1, "已翻译", talvik::ColourBlack, "甲"));
         QVERIFY(List->WriteTranslation(List->Generation(), 2, "已翻译", talvik::ColourBlack, "乙"));
         Config->Settings().Load();
-        RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, Arbiter);
+        RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, *Arbiter);
         QSignalSpy status(&renaming, &RenameController::StatusText);
 
         renaming.ApplyNamesInPlace();
         QVERIFY(renaming.IsRenaming());
+        QVERIFY(Arbiter->IsBusy(Job::Renaming));
         QTRY_VERIFY(!renaming.IsRenaming());
+        QVERIFY(!Arbiter->IsBusy(Job::Renaming));
         QCOMPARE(talvik::test::SnapshotTree(tree / "top"),
             (talvik::test::TreeSnapshot { { "甲.txt", "file:A" }, { "乙.txt", "file:B" } }));
         QCOMPARE(status.last()[0].toString(), QString("2"));
@@ -246,8 +260,8 @@ private slots:
     void RenamingIsRefusedDuringATranslation()
     {
         List->Replace(Named({ "a" }));
-        RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, Arbiter);
-        States.Translating = true;
+        RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, *Arbiter);
+        Arbiter->Begin(Job::Translating);
         renaming.ApplyNamesInPlace();
         renaming.OfferUndo();
         QCOMPARE(Answers->Texts(), (QStringList { BusyTranslating, BusyTranslating }));
@@ -259,13 +273,15 @@ private:
     void Run(const std::function<void(TranslationController&)>& during)
     {
         TranslationController translation(
-            List, Config->Settings(), nullptr, Arbiter, talvik::test::ShortPauses());
+            List, Config->Settings(), nullptr, *Arbiter, talvik::test::ShortPauses());
         QSignalSpy started(&translation, &TranslationController::Started);
         translation.StartTranslation(AutoToChinese);
         QCOMPARE(started.size(), 1);
         during(translation);
         QTRY_VERIFY(!translation.IsTranslating());
         QTRY_COMPARE(Answers->Shown.size(), 1);
+        // The box comes with the end, which the arbiter has heard of by then.
+        QVERIFY(!Arbiter->IsBusy(Job::Translating));
     }
 
     // The languages the window's lists give when nothing is chosen.
@@ -275,9 +291,7 @@ private:
 
     const IsolatedUserFolders& Folders;
     std::unique_ptr<StandInService> Service;
-    JobStates States;
-    CommandArbiter Arbiter { [this] { return States.Renaming; },
-        [this] { return States.Translating; } };
+    std::unique_ptr<CommandArbiter> Arbiter;
     std::unique_ptr<TestConfig> Config;
     std::unique_ptr<AnsweredPrompts> Answers;
     std::shared_ptr<talvik::FileList> List;

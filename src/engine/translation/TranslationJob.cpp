@@ -3,6 +3,7 @@
 #include "engine/translation/TranslateRows.h"
 #include "engine/translation/TranslationJob_p.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -10,9 +11,9 @@ namespace talvik {
 
 namespace {
 
-std::thread StartThread(std::function<void()> body)
+std::error_code StartThread(WorkerThread& thread, std::function<void()> body)
 {
-    return std::thread(std::move(body));
+    return thread.Start(std::move(body));
 }
 
 struct WorkOrder {
@@ -92,8 +93,7 @@ TranslationJob::~TranslationJob()
     // gone before the job is.
     RequestStop();
     std::lock_guard guard(WorkerLock);
-    if (Worker.joinable())
-        Worker.join();
+    Worker.Join();
 }
 
 JobStart TranslationJob::Start(std::shared_ptr<FileList> list, RunOrder order)
@@ -118,17 +118,19 @@ JobStart TranslationJob::Start(std::shared_ptr<FileList> list, RunOrder order)
         return JobStart::AlreadyRunning;
 
     // The previous worker has set DoneEvent and only has its references left to release.
-    if (Worker.joinable())
-        Worker.join();
+    Worker.Join();
     Shared->StopEvent.Reset();
     Shared->DoneEvent.Reset();
+    std::error_code refused;
     try {
-        Worker = StartWorker([shared = Shared] { RunWorker(*shared); });
-    } catch (...) {
-        // No thread (std::system_error) or no memory for it: nobody else would ever set the
-        // event, and every wait for the end of the run would hang.
+        refused = StartWorker(Worker, [shared = Shared] { RunWorker(*shared); });
+    } catch (const std::bad_alloc&) {
+        // No memory for the body that the thread is handed.
+        refused = std::make_error_code(std::errc::not_enough_memory);
     }
-    if (!Worker.joinable()) {
+    if (refused || !Worker.Started()) {
+        // No thread, or no memory for one: nobody else would ever set the event, and every wait
+        // for the end of the run would hang.
         Shared->DoneEvent.Set();
         return JobStart::NoThread;
     }

@@ -3,6 +3,7 @@
 #include "engine/conversion/LocalConversion.h"
 #include "engine/store/FileList.h"
 #include "engine/translation/SharedMemory.h"
+#include "platform/WorkerThread.h"
 #include "service/ServiceAccess.h"
 
 #include <chrono>
@@ -12,7 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <system_error>
 
 namespace talvik {
 
@@ -89,9 +90,10 @@ struct JobTiming {
     std::function<std::chrono::milliseconds(std::chrono::milliseconds planned)> AdjustWait;
 };
 
-// Starts the worker's thread with the given body. Tests replace it to see what a start that the
-// system refuses does; by default a std::thread.
-using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
+// Starts the worker's body on the given thread, or says why the system gave none. Tests replace it
+// to see what a start that the system refuses does; by default WorkerThread::Start.
+using WorkerStarter
+    = std::function<std::error_code(WorkerThread& thread, std::function<void()> body)>;
 
 enum class JobStart {
     Started,
@@ -143,7 +145,7 @@ private:
     std::shared_ptr<JobShared> Shared;
     const WorkerStarter StartWorker;
     std::mutex WorkerLock; // guards Worker and the start of a worker
-    std::thread Worker;
+    WorkerThread Worker;
 };
 
 } // namespace talvik

@@ -21,8 +21,6 @@ const std::array<const char*, talvik::GridColumnCount + 1> HeaderCaptions { "序
     "文件原名", "扩展名", "文件翻译名", "新文件名" };
 
 constexpr int NumberColumn = 0;
-// The shortest time between two applications of waiting notices.
-constexpr qint64 ApplyIntervalMs = 20;
 constexpr int StatusColumn = 1;
 
 QColor ColourOf(talvik::TextColour colour)
@@ -49,11 +47,10 @@ int RowsOf(std::size_t count)
 FileGridModel::FileGridModel(std::shared_ptr<talvik::FileList> list, QObject* parent)
     : QAbstractTableModel(parent)
     , List(std::move(list))
-    , Inbox(std::make_shared<ListChangeInbox>(this))
+    , Back(this)
+    , Inbox(std::make_shared<ListChangeInbox>(
+          PacedCount(Back.Post(), [this](std::size_t) { ApplyWaitingChanges(); })))
 {
-    NextApply.setSingleShot(true);
-    connect(&NextApply, &QTimer::timeout, this, &FileGridModel::ApplyWaitingChanges);
-    SinceApplied.start();
     List->SetListener([inbox = Inbox](const ListChange& change) { inbox->Receive(change); });
     // Read after the listener is in place: a change in between shows up as a notice as well.
     ShownGeneration = List->Generation();
@@ -62,8 +59,8 @@ FileGridModel::FileGridModel(std::shared_ptr<talvik::FileList> list, QObject* pa
 
 FileGridModel::~FileGridModel()
 {
+    // A notice still on its way is dropped with the channel.
     List->SetListener({});
-    Inbox->Detach();
 }
 
 int FileGridModel::rowCount(const QModelIndex& parent) const
@@ -221,33 +218,13 @@ bool FileGridModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void FileGridModel::ApplyWaitingChanges()
 {
-    NextApply.stop();
-    SinceApplied.restart();
     ApplyChanges(Inbox->Take());
-}
-
-void FileGridModel::OnChangesWaiting()
-{
-    const qint64 since = SinceApplied.elapsed();
-    if (since >= ApplyIntervalMs)
-        ApplyWaitingChanges();
-    else if (!NextApply.isActive())
-        NextApply.start(static_cast<int>(ApplyIntervalMs - since));
 }
 
 void FileGridModel::ApplyChanges(const std::vector<ListChange>& changes)
 {
     for (const ListChange& change : changes)
         ApplyChange(change);
-}
-
-bool FileGridModel::event(QEvent* event)
-{
-    if (event->type() == ListChangeInbox::EventType()) {
-        OnChangesWaiting();
-        return true;
-    }
-    return QAbstractTableModel::event(event);
 }
 
 void FileGridModel::ApplyChange(const ListChange& change)

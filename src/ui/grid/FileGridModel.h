@@ -3,10 +3,9 @@
 #include "engine/applying/NamePreview.h"
 #include "engine/store/FileList.h"
 #include "ui/grid/CellCache.h"
+#include "ui/widgets/CallChannel.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstddef>
 #include <memory>
@@ -20,8 +19,8 @@ class ListChangeInbox;
 // entry will get, one row per entry, each cell read from the store when the view asks for it, so a
 // million rows cost no more than the rows on screen; the cells read are kept until the store says
 // their row changed, so repainting waits for no lock. Edits go to the store. The store's change
-// notices reach the model through a ListChangeInbox; the model applies them on the user-interface
-// thread only, and drops those of an older generation than the one it shows.
+// notices reach the model through a ListChangeInbox, at most once a frame; the model applies them
+// on the user-interface thread only, and drops those of an older generation than the one it shows.
 class FileGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -49,7 +48,7 @@ public:
     // The generation of the list the model shows.
     talvik::ListGeneration Generation() const { return ShownGeneration; }
 
-    // Applies the waiting change notices now, instead of when their event arrives.
+    // Applies the waiting change notices now, instead of at the next frame.
     void ApplyWaitingChanges();
     // Applies change notices, oldest first. Those of an older generation than the list shown
     // are dropped: a worker's notice can arrive after the list it wrote to was replaced.
@@ -63,18 +62,16 @@ signals:
     // Rows were listed, changed or replaced: their new names may be different.
     void NamesChanged();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void ApplyChange(const talvik::ListChange& change);
-    void OnChangesWaiting();
     QVariant NewNameData(std::size_t row, int role) const;
     // The row's cell of the new name: from the row alone, or the problem the check found.
     talvik::RowPreview NewNameOf(std::size_t row) const;
     void NewNamesChanged();
 
     std::shared_ptr<talvik::FileList> List;
+    // The list's notices come back through it.
+    CallChannel Back;
     std::shared_ptr<ListChangeInbox> Inbox;
     talvik::ListGeneration ShownGeneration;
     int Rows = 0;
@@ -82,8 +79,4 @@ private:
     std::string Template;
     talvik::ListGeneration ProblemsGeneration;
     std::shared_ptr<const std::unordered_map<std::size_t, talvik::RowPreview>> Problems;
-    // Notices are applied at most once a frame: rows found in quick succession then cost one
-    // repaint of the grid, not one for every block of rows.
-    QElapsedTimer SinceApplied;
-    QTimer NextApply;
 };

@@ -1,50 +1,36 @@
 #include "ui/grid/ListChangeInbox.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
+#include <utility>
 
 using talvik::ListChange;
 using talvik::ListChangeKind;
 
-QEvent::Type ListChangeInbox::EventType()
-{
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-ListChangeInbox::ListChangeInbox(QObject* target)
-    : Target(target)
+ListChangeInbox::ListChangeInbox(PacedCount waiting)
+    : Waiting(std::move(waiting))
 {
 }
 
 void ListChangeInbox::Receive(const ListChange& change)
 {
-    std::lock_guard guard(Lock);
-    if (change.Kind == ListChangeKind::Reset)
-        Waiting.clear();
-    if (Waiting.empty() || !Merge(Waiting.back(), change))
-        Waiting.push_back(change);
-    // Posting under the lock: Detach takes the same lock, so the target cannot go in between.
-    if (!Posted && Target) {
-        Posted = true;
-        QCoreApplication::postEvent(Target, new QEvent(EventType()));
+    std::size_t count = 0;
+    {
+        std::lock_guard guard(Lock);
+        if (change.Kind == ListChangeKind::Reset)
+            Notices.clear();
+        if (Notices.empty() || !Merge(Notices.back(), change))
+            Notices.push_back(change);
+        count = Notices.size();
     }
+    Waiting.Report(count);
 }
 
 std::vector<ListChange> ListChangeInbox::Take()
 {
     std::lock_guard guard(Lock);
-    Posted = false;
     std::vector<ListChange> taken;
-    taken.swap(Waiting);
+    taken.swap(Notices);
     return taken;
-}
-
-void ListChangeInbox::Detach()
-{
-    std::lock_guard guard(Lock);
-    Target = nullptr;
 }
 
 bool ListChangeInbox::Merge(ListChange& into, const ListChange& change)

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/WorkerThread.h"
+#include "ui/widgets/CallChannel.h"
+
 #include <QObject>
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-
-class PostedCalls;
 
 // Runs one piece of work off the window's thread and brings what it has to say back to it. The
 // work is handed a Post: every call it posts runs later on the receiver's thread, in the order
@@ -17,9 +16,8 @@ class PostedCalls;
 // work to return when it is destroyed; the work looks at its own stop.
 class BackgroundTask {
 public:
-    using Call = std::function<void()>;
-    // May be called from any thread, also after the task object and the receiver are gone.
-    using Post = std::function<void(Call call)>;
+    using Call = PostedCall;
+    using Post = CallPost;
     using Work = std::function<void(const Post& post)>;
 
     // Starts `work` on a thread of its own. When the system gives no thread, the work runs here
@@ -34,33 +32,9 @@ public:
     // Blocks until the work has returned.
     void Wait();
 
-    // A Post to `receiver` for work that runs on a thread of its own making (the translation
-    // job's worker): its calls arrive like a task's, and are dropped once the receiver is gone.
-    static Post PostTo(QObject* receiver);
-
-    // Where a Post sends its calls while the receiver lives.
-    struct Target {
-        std::mutex Lock;
-        PostedCalls* Calls = nullptr;
-    };
-
 private:
-    std::shared_ptr<Target> Channel;
+    // Declared first, so it closes last: after the worker has been waited for.
+    CallChannel Channel;
     std::shared_ptr<std::atomic<bool>> HasReturned;
-    std::thread Worker;
-};
-
-// The calls of a Post on their way: a child of the receiver whose signal is connected, queued, to
-// it. It goes with the receiver, and then no call reaches the receiver any more.
-class PostedCalls : public QObject {
-    Q_OBJECT
-public:
-    PostedCalls(QObject* receiver, std::shared_ptr<BackgroundTask::Target> target);
-    ~PostedCalls() override;
-
-signals:
-    void Posted(const BackgroundTask::Call& call);
-
-private:
-    std::shared_ptr<BackgroundTask::Target> Target;
+    talvik::WorkerThread Worker;
 };

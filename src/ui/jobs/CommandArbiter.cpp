@@ -1,6 +1,9 @@
 #include "ui/jobs/CommandArbiter.h"
 
-#include <utility>
+#include "ui/widgets/Notices.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -27,10 +30,24 @@ constexpr Rule Rules[] = {
 
 } // namespace
 
-CommandArbiter::CommandArbiter(std::function<bool()> renaming, std::function<bool()> translating)
-    : Renaming(std::move(renaming))
-    , Translating(std::move(translating))
+CommandArbiter::CommandArbiter(QObject* parent)
+    : QObject(parent)
 {
+}
+
+void CommandArbiter::Begin(Job job)
+{
+    (job == Job::Renaming ? Renaming : Translating) = true;
+}
+
+void CommandArbiter::End(Job job)
+{
+    (job == Job::Renaming ? Renaming : Translating) = false;
+}
+
+bool CommandArbiter::IsBusy(Job job) const
+{
+    return job == Job::Renaming ? Renaming : Translating;
 }
 
 const char* CommandArbiter::RefusalReason(Command command) const
@@ -38,10 +55,26 @@ const char* CommandArbiter::RefusalReason(Command command) const
     for (const Rule& rule : Rules) {
         if (rule.What != command)
             continue;
-        if (rule.WaitsForRenaming && Renaming())
+        if (rule.WaitsForRenaming && Renaming)
             return BusyRenamingText;
-        if (rule.WaitsForTranslation && Translating())
+        if (rule.WaitsForTranslation && Translating)
             return BusyTranslatingText;
     }
     return nullptr;
+}
+
+bool CommandArbiter::MayRun(Command command, QWidget* owner)
+{
+    const char* reason = RefusalReason(command);
+    if (reason == nullptr)
+        return true;
+    const QString text = QString::fromUtf8(reason);
+    if (command != Command::DropFiles) {
+        ShowNotice(owner, text);
+        return false;
+    }
+    // The job may have ended by the time it is said, but this drop was refused all the same.
+    QTimer::singleShot(
+        0, this, [owner = QPointer<QWidget>(owner), text] { ShowNotice(owner, text); });
+    return false;
 }

@@ -1,16 +1,13 @@
 #include "ui/jobs/ListingController.h"
 
 #include "ui/widgets/DisplayText.h"
-#include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
-
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
 ListingController::ListingController(std::shared_ptr<talvik::FileList> list, QWidget* owner,
-    const CommandArbiter& arbiter, QObject* parent)
+    CommandArbiter& arbiter, QObject* parent)
     : QObject(parent)
     , List(std::move(list))
     , Owner(owner)
@@ -20,25 +17,9 @@ ListingController::ListingController(std::shared_ptr<talvik::FileList> list, QWi
 
 ListingController::~ListingController() = default;
 
-bool ListingController::Refused(Command command)
-{
-    const char* reason = Arbiter.RefusalReason(command);
-    if (reason == nullptr)
-        return false;
-    if (command == Command::DropFiles) {
-        // Said once the drop is over, so the program the paths came from is not kept waiting;
-        // the job may have ended by then, but this drop was refused all the same.
-        QTimer::singleShot(
-            0, this, [this, reason] { ShowNotice(Owner, QString::fromUtf8(reason)); });
-    } else {
-        ShowNotice(Owner, QString::fromUtf8(reason));
-    }
-    return true;
-}
-
 void ListingController::ChooseSourceFolder(bool includeSubfolders, bool includeFolderRows)
 {
-    if (Refused(Command::ChooseFolder))
+    if (!Arbiter.MayRun(Command::ChooseFolder, Owner))
         return;
     const QString folder = Prompts::ChooseFolder({ Owner, QString::fromUtf8("选择文件目录") });
     emit FolderChosen(folder);
@@ -50,14 +31,14 @@ void ListingController::ChooseSourceFolder(bool includeSubfolders, bool includeF
 void ListingController::ImportDroppedPaths(
     std::vector<std::string> paths, bool includeSubfolders, bool includeFolderRows)
 {
-    if (!Refused(Command::DropFiles))
+    if (Arbiter.MayRun(Command::DropFiles, Owner))
         Walk(talvik::BeginImportDroppedPaths(
             *List, std::move(paths), includeSubfolders, includeFolderRows));
 }
 
 void ListingController::ClearList()
 {
-    if (!Refused(Command::ClearList))
+    if (Arbiter.MayRun(Command::ClearList, Owner))
         talvik::ClearList(*List);
 }
 

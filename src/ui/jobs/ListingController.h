@@ -21,7 +21,7 @@ class ListingController : public QObject {
     Q_OBJECT
 public:
     ListingController(std::shared_ptr<talvik::FileList> list, QWidget* owner,
-        const CommandArbiter& arbiter, QObject* parent = nullptr);
+        CommandArbiter& arbiter, QObject* parent = nullptr);
     // Waits for the walks still going.
     ~ListingController() override;
 
@@ -45,12 +45,10 @@ signals:
 
 private:
     void Walk(talvik::ListWalk walk);
-    // Says why the command cannot run now, and true when it was refused.
-    bool Refused(Command command);
 
     std::shared_ptr<talvik::FileList> List;
     QWidget* Owner;
-    const CommandArbiter& Arbiter;
+    CommandArbiter& Arbiter;
     std::vector<std::unique_ptr<BackgroundTask>> Walks;
     int Newest = 0;
     bool NewestRunning = false;

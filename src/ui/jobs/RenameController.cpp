@@ -16,8 +16,8 @@ const char* const NothingToUndoText = "没有可以撤销的重命名。";
 } // namespace
 
 RenameController::RenameController(std::shared_ptr<talvik::FileList> list,
-    talvik::SettingsStore& settings, std::string journals, QWidget* owner,
-    const CommandArbiter& arbiter, QObject* parent)
+    talvik::SettingsStore& settings, std::string journals, QWidget* owner, CommandArbiter& arbiter,
+    QObject* parent)
     : QObject(parent)
     , List(std::move(list))
     , Settings(settings)
@@ -32,19 +32,12 @@ RenameController::~RenameController()
     StopAndWait();
 }
 
-bool RenameController::Refused(Command command)
-{
-    const char* reason = Arbiter.RefusalReason(command);
-    if (reason != nullptr)
-        ShowNotice(Owner, QString::fromUtf8(reason));
-    return reason != nullptr;
-}
-
-void RenameController::StartJob(Job job)
+void RenameController::StartJob(JobWork job)
 {
     if (Running)
         return;
     Running = true;
+    Arbiter.Begin(Job::Renaming);
     Stop->Reset();
     // The previous job has ended: its end was delivered, so its thread is all but gone.
     Task.reset();
@@ -60,7 +53,7 @@ void RenameController::StartJob(Job job)
                 if (!Running || number != CurrentJob)
                     return;
                 // Taken first: the end may start the next job.
-                Running = false;
+                JobOver();
                 ended();
             });
         });
@@ -70,13 +63,20 @@ void RenameController::StopAndWait()
 {
     Stop->Set();
     Task.reset();
-    Running = false;
+    if (Running)
+        JobOver();
     Scan.reset();
+}
+
+void RenameController::JobOver()
+{
+    Running = false;
+    Arbiter.End(Job::Renaming);
 }
 
 void RenameController::ApplyNamesInPlace()
 {
-    if (Refused(Command::RenameInPlace))
+    if (!Arbiter.MayRun(Command::RenameInPlace, Owner))
         return;
     // The template as it is now: the settings window may change it while the apply runs.
     CheckThenApply(
@@ -93,7 +93,7 @@ void RenameController::ApplyNamesInPlace()
 
 void RenameController::ApplyNamesToCopy(bool includeSubfolders)
 {
-    if (Refused(Command::SaveAs))
+    if (!Arbiter.MayRun(Command::SaveAs, Owner))
         return;
     const QString chosen = Prompts::ChooseFolder({ Owner, QString::fromUtf8("选择另存文件夹") });
     if (chosen.isEmpty())
@@ -133,7 +133,7 @@ void RenameController::CheckThenApply(Command command, FindProblems find, ApplyS
                         .arg(problems->size())))
                 return;
             // Something else may have started while the question was open.
-            if (Refused(command))
+            if (!Arbiter.MayRun(command, Owner))
                 return;
             StartApply(apply);
         };
@@ -173,7 +173,7 @@ void RenameController::OnApplyEnded(
 
 void RenameController::OfferUndo()
 {
-    if (Refused(Command::Undo))
+    if (!Arbiter.MayRun(Command::Undo, Owner))
         return;
     // The apply's journal is read on the job's thread too: a journal of 100,000 renames takes
     // longer to read than a frame lasts.

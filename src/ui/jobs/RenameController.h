@@ -8,7 +8,7 @@
 #include "platform/ManualResetEvent.h"
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
-#include "ui/jobs/PacedCount.h"
+#include "ui/widgets/PacedCount.h"
 
 #include <QObject>
 #include <QString>
@@ -31,8 +31,7 @@ class RenameController : public QObject {
 public:
     // `journals` is the folder of rename journals (DefaultJournalFolder for the program).
     RenameController(std::shared_ptr<talvik::FileList> list, talvik::SettingsStore& settings,
-        std::string journals, QWidget* owner, const CommandArbiter& arbiter,
-        QObject* parent = nullptr);
+        std::string journals, QWidget* owner, CommandArbiter& arbiter, QObject* parent = nullptr);
     ~RenameController() override;
 
     // "重命名": renames the listed entries where they are.
@@ -66,10 +65,11 @@ signals:
 private:
     // A job gets the stop it looks at and where it counts its rows, and gives back what runs on
     // the window's thread when it has ended.
-    using Job = std::function<BackgroundTask::Call(
+    using JobWork = std::function<BackgroundTask::Call(
         const talvik::ManualResetEvent& stop, PacedCount& progress)>;
-    void StartJob(Job job);
-    bool Refused(Command command);
+    void StartJob(JobWork job);
+    // The job has ended or was stopped: the arbiter hears of it.
+    void JobOver();
 
     using ApplyStep = std::function<talvik::ApplyResult(const talvik::ApplyOptions& options)>;
     // Finds the rows of a list whose new names cannot be given, off the window's thread.
@@ -88,7 +88,7 @@ private:
     talvik::SettingsStore& Settings;
     const std::string Journals;
     QWidget* Owner;
-    const CommandArbiter& Arbiter;
+    CommandArbiter& Arbiter;
 
     std::shared_ptr<talvik::ManualResetEvent> Stop = std::make_shared<talvik::ManualResetEvent>();
     std::unique_ptr<BackgroundTask> Task;

@@ -4,7 +4,6 @@
 #include "engine/translation/MemoryFile.h"
 #include "engine/translation/TranslationBlock.h"
 #include "ui/widgets/DisplayText.h"
-#include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
 
 #include <QStringList>
@@ -55,17 +54,18 @@ talvik::ServiceAccess ServiceAccessOf(
 }
 
 TranslationController::TranslationController(std::shared_ptr<talvik::FileList> list,
-    talvik::SettingsStore& settings, QWidget* owner, const CommandArbiter& arbiter,
+    talvik::SettingsStore& settings, QWidget* owner, CommandArbiter& arbiter,
     talvik::JobTiming timing, QObject* parent, talvik::WorkerStarter startWorker)
     : QObject(parent)
     , List(std::move(list))
     , Store(settings)
     , Owner(owner)
     , Arbiter(arbiter)
+    , Back(this)
     , MemoryInUse(std::make_shared<talvik::SharedMemory>(
           settings.MemoryFile().empty() ? talvik::DefaultMemoryPath() : settings.MemoryFile()))
 {
-    const BackgroundTask::Post post = BackgroundTask::PostTo(this);
+    const CallPost post = Back.Post();
     Job = std::make_unique<talvik::TranslationJob>(
         [this, post](const talvik::JobProgressMessage& message) {
             post([this, message] { emit Progress(message); });
@@ -84,10 +84,8 @@ TranslationController::~TranslationController()
 
 void TranslationController::StartTranslation(const LanguageCodes& languages)
 {
-    if (const char* reason = Arbiter.RefusalReason(Command::Translate)) {
-        ShowNotice(Owner, QString::fromUtf8(reason));
+    if (!Arbiter.MayRun(Command::Translate, Owner))
         return;
-    }
     // A file edited by hand since the last load takes effect now.
     Store.Load();
     const talvik::ConfigValues& values = Store.Values();
@@ -112,6 +110,7 @@ void TranslationController::StartTranslation(const LanguageCodes& languages)
         return;
     }
     StopRequested = false;
+    Arbiter.Begin(Job::Translating);
     emit Started();
     ++EndBoxesOwed;
 }
@@ -120,6 +119,8 @@ void TranslationController::StopTranslation()
 {
     StopRequested = true;
     Job->StopTranslation();
+    // No worker runs any more; its end, with the box, is on its way.
+    Arbiter.End(Job::Translating);
 }
 
 bool TranslationController::IsTranslating() const
@@ -132,6 +133,7 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
     // A run started since this one ended owes the boxes; its own end will come.
     if (Job->IsRunning())
         return;
+    Arbiter.End(Job::Translating);
     // Taken before the first box: a run started while a box is open owes boxes of its own.
     const int owed = std::exchange(EndBoxesOwed, 0);
     const char* title = "提示";

@@ -7,6 +7,7 @@
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"
 #include "ui/jobs/LanguageCodes.h"
+#include "ui/widgets/CallChannel.h"
 
 #include <QObject>
 #include <QString>
@@ -37,7 +38,7 @@ class TranslationController : public QObject {
     Q_OBJECT
 public:
     TranslationController(std::shared_ptr<talvik::FileList> list, talvik::SettingsStore& settings,
-        QWidget* owner, const CommandArbiter& arbiter, talvik::JobTiming timing = {},
+        QWidget* owner, CommandArbiter& arbiter, talvik::JobTiming timing = {},
         QObject* parent = nullptr, talvik::WorkerStarter startWorker = {});
     // Stops the run and waits for its worker.
     ~TranslationController() override;
@@ -72,7 +73,9 @@ private:
     std::shared_ptr<talvik::FileList> List;
     talvik::SettingsStore& Store;
     QWidget* Owner;
-    const CommandArbiter& Arbiter;
+    CommandArbiter& Arbiter;
+    // What the run's worker reports comes back through it.
+    CallChannel Back;
     bool StopRequested = false;
     // One box is owed to every "翻译" press of the run that is working.
     int EndBoxesOwed = 0;

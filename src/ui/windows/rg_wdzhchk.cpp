@@ -1,6 +1,6 @@
 // The main window: its controls in their fixed places, the status bar, the grid's size and column
 // widths on every resize, and the handlers, each of which hands its work to the job it belongs to;
-// the jobs refuse what may not run now and say why.
+// the jobs ask the arbiter, which refuses what may not run now and says why.
 #include "ui/windows/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
@@ -65,7 +65,6 @@ Control* Place(Control* control, const char* name, int x, int y, int width, int 
 rg_wdzhchk::rg_wdzhchk(talvik::SettingsStore& settings, talvik::JobTiming timing)
     : Settings(settings)
     , List(std::make_shared<talvik::FileList>())
-    , Arbiter([this] { return IsRenaming(); }, [this] { return IsTranslating(); })
 {
     setWindowTitle(QString::fromUtf8(Caption));
     setWindowIcon(QIcon(QStringLiteral(":/talvik/talvik.png")));
@@ -417,12 +416,12 @@ bool rg_wdzhchk::IsCollecting() const
 
 bool rg_wdzhchk::IsTranslating() const
 {
-    return Translation != nullptr && Translation->IsTranslating();
+    return Arbiter.IsBusy(Job::Translating);
 }
 
 bool rg_wdzhchk::IsRenaming() const
 {
-    return Renaming != nullptr && Renaming->IsRenaming();
+    return Arbiter.IsBusy(Job::Renaming);
 }
 
 bool rg_wdzhchk::IsCheckingNames() const

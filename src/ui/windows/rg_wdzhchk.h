@@ -129,8 +129,8 @@ private:
     rg_shzhchk* SettingsWindow = nullptr;
     FileDropTarget* DropTarget = nullptr;
 
-    // The jobs, and what may run alongside what. Ended (and their workers gone) before the grid
-    // they write to.
+    // What may run alongside what: the jobs tell it when they begin and end. The jobs are ended
+    // (and their workers gone) before the grid they write to.
     CommandArbiter Arbiter;
     ListingController* Listing = nullptr;
     TranslationController* Translation = nullptr;
