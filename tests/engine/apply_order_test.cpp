@@ -52,7 +52,7 @@ void Translate(FileList& list, const Files& translations)
         const auto found = translations.find(entry.OldName);
         if (found != translations.end()) {
             ASSERT_TRUE(list.WriteTranslation(
-                list.Generation(), row, "已翻译", ColourBlack, found->second));
+                list.Generation(), row, "已翻译", TextColour::Black, found->second));
         }
     }
 }
@@ -158,9 +158,9 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.After));
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
-        const TextColour expected = entry.Status == "成功" ? ColourBlack
-            : entry.Status.starts_with("未改名")           ? ColourGrey
-                                                           : ColourRed;
+        const TextColour expected = entry.Status == "成功" ? TextColour::Black
+            : entry.Status.starts_with("未改名")           ? TextColour::Grey
+                                                           : TextColour::Red;
         EXPECT_EQ(entry.StatusColour, expected) << entry.OldName;
     }
     if (c.After == c.Before) {

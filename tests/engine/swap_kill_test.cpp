@@ -25,7 +25,6 @@ using namespace std::string_literals;
 // name) and a chain of three onto a new name. 250 of each make 2,000 rows and 2,500 steps.
 constexpr std::size_t GroupsOfEachKind = 250;
 constexpr std::size_t Rows = GroupsOfEachKind * (2 + 3 + 3);
-constexpr std::size_t Steps = GroupsOfEachKind * (3 + 4 + 3);
 
 // Makes the tree's files, each holding its own name, and says what each is translated to. Some
 // names carry line breaks and bytes that are not UTF-8; none has an extension.
@@ -76,7 +75,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
     for (std::size_t row = 1; row <= Rows; ++row) {
         const FileEntry entry = *list.Read(row);
         ASSERT_TRUE(list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, translations.at(entry.OldName)));
+            list.Generation(), row, "已翻译", TextColour::Black, translations.at(entry.OldName)));
     }
 
     const int seed = testing::UnitTest::GetInstance()->random_seed();

@@ -84,22 +84,22 @@ Strings OddNumbered(const Strings& names)
 
 RowState FromService(const std::string& name)
 {
-    return { StatusTranslated, ColourBlack, StandInService::TranslationOf(name) };
+    return { StatusTranslated, TextColour::Black, StandInService::TranslationOf(name) };
 }
 
 RowState FromMemory(const std::string& translation)
 {
-    return { StatusRemembered, ColourBlack, translation };
+    return { StatusRemembered, TextColour::Black, translation };
 }
 
 RowState FromOwnEntry(const std::string& translation)
 {
-    return { StatusRememberedHand, ColourBlack, translation };
+    return { StatusRememberedHand, TextColour::Black, translation };
 }
 
 RowState Converted(const std::string& translation)
 {
-    return { StatusTranslated, ColourBlack, translation };
+    return { StatusTranslated, TextColour::Black, translation };
 }
 
 // Even rows from the memory as seeded, odd rows from the service.
@@ -541,7 +541,7 @@ std::ostream& operator<<(std::ostream& out, const LocalCase& c)
 }
 
 // A name that is not UTF-8 is not converted: its row says so in grey and gets no converted name.
-const RowState NotUtf8 { StatusNotUtf8, ColourGrey, "" };
+const RowState NotUtf8 { StatusNotUtf8, TextColour::Grey, "" };
 
 class LocalRunTest : public MemoryRunTest, public ::testing::WithParamInterface<LocalCase> { };
 

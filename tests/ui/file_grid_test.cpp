@@ -62,9 +62,9 @@ private slots:
         std::thread worker([this, generation, &written] {
             std::vector<RowUpdate> results;
             for (std::size_t row = 101; row <= 200; ++row) {
-                written
-                    = List->WriteStatus(generation, row, "翻译...", talvik::ColourBlack) && written;
-                results.push_back({ row, "已翻译", talvik::ColourBlack, "译" });
+                written = List->WriteStatus(generation, row, "翻译...", talvik::TextColour::Black)
+                    && written;
+                results.push_back({ row, "已翻译", talvik::TextColour::Black, "译" });
             }
             written = List->WriteRows(generation, results) && written;
         });
@@ -125,7 +125,7 @@ private slots:
         std::vector<FileEntry> entries = talvik::test::NumberedEntries(3);
         entries[0].IsFolder = true;
         entries[1].Status = "签名错误";
-        entries[1].StatusColour = talvik::ColourRed;
+        entries[1].StatusColour = talvik::TextColour::Red;
         entries[2].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
         entries[2].Extension = std::string("\xff\xfe", 2);
         List->Replace(entries);

@@ -25,9 +25,9 @@ ApplyResult ApplyNamesInPlace(
     const ListGeneration generation = list.Generation();
     // The same checks the window shows, over the folders as they are now: a row whose new name
     // cannot be given is not touched.
-    CheckedNames checked = CheckNamesInPlace(list, generation, nameTemplate, nullptr);
-    std::optional<NamePreview>& preview = checked.Preview;
-    const FolderFacts& facts = *checked.Facts;
+    CheckedNames checks = CheckNamesInPlace(list, generation, nameTemplate, nullptr);
+    std::optional<NamePreview>& preview = checks.Preview;
+    const FolderFacts& facts = *checks.Facts;
     if (!preview)
         return { ApplyStatus::ListReplaced, {}, {}, {} };
     std::vector<RowAction> actions;
