@@ -52,7 +52,8 @@ public:
     const char* Keyword() const override { return "openai"; }
     const char* Caption() const override { return "OpenAI 兼容服务"; }
     ProviderLimits Limits() const override;
-    Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const override;
+    [[nodiscard]] Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const override;
 
     // Whether the server was found to refuse the answer's schema.
     bool SchemaRefused() const { return RefusesSchema.load(); }
