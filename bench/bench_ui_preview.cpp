@@ -12,7 +12,6 @@
 #include "ui/grid/FileGridModel.h"
 #include "ui/jobs/NameChecks.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/windows/rg_qdl.h"
 #include "ui/windows/rg_shzhchk.h"
 #include "ui/windows/rg_wdzhchk.h"
 
@@ -68,13 +67,10 @@ bool Translate(talvik::FileList& list)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     talvik::test::TempFolder temp;
     // The window looks for unfinished applies at start: in a folder of the benchmark's own.
     const talvik::test::EnvironmentVariable state("XDG_STATE_HOME", (temp / "state").c_str());
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    const BenchApplication application(argc, argv);
 
     if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {
         std::fprintf(stderr, "the tree could not be made\n");

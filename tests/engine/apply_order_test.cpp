@@ -5,6 +5,7 @@
 #include "engine/store/Collection.h"
 #include "support/JournaledPlan.h"
 #include "support/MountedImage.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -112,7 +113,7 @@ void UndoAll(const ShelvedJournal& journal, std::size_t renamed)
     std::vector<std::pair<std::size_t, std::size_t>> counts;
     auto undone = UndoApply(
         journal, [&](std::size_t done, std::size_t total) { counts.emplace_back(done, total); });
-    ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_RESULT(undone);
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), std::make_pair(renamed, renamed));
     for (std::size_t at = 1; at < counts.size(); ++at)

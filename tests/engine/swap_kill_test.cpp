@@ -5,6 +5,7 @@
 #include "engine/store/Collection.h"
 #include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -104,7 +105,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
         EXPECT_EQ(found[0].Planned, Rows);
         auto undone = UndoApply(found[0].Apply);
-        ASSERT_TRUE(undone) << undone.Error();
+        ASSERT_RESULT(undone);
         EXPECT_EQ(undone.Value().JournalError, "");
         for (const EntryUndo& entry : undone.Value().Entries)
             ASSERT_NE(entry.Outcome, UndoOutcome::Failed)

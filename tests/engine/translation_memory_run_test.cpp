@@ -12,6 +12,7 @@
 #include "support/MemoryEntries.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RawSqlite.h"
+#include "support/ResultChecks.h"
 #include "support/RowStates.h"
 #include "support/SentLines.h"
 #include "support/SmallFileSystem.h"
@@ -210,26 +211,26 @@ protected:
     void Seed(const Pairs& service, const Pairs& hand = {})
     {
         auto opened = TranslationMemory::Open(MemoryPath);
-        ASSERT_TRUE(opened) << opened.Error();
+        ASSERT_RESULT(opened);
         for (const auto& [source, translation] : hand) {
             const Result<void> stored
                 = opened.Value().StoreHand(talvik::test::Scope("auto", "zh"), source, translation);
-            ASSERT_TRUE(stored) << stored.Error();
+            ASSERT_RESULT(stored);
         }
         const Result<void> stored
             = opened.Value().StoreService(talvik::test::Scope("auto", "zh"), service);
-        ASSERT_TRUE(stored) << stored.Error();
+        ASSERT_RESULT(stored);
     }
 
     // What the memory's file holds for the names, read through a connection of its own.
     Found InTheFile(const Strings& names) const
     {
         auto opened = TranslationMemory::Open(MemoryPath);
-        EXPECT_TRUE(opened) << opened.Error();
+        EXPECT_RESULT(opened);
         if (!opened)
             return Found(names.size());
         auto found = opened.Value().Lookup(talvik::test::Scope("auto", "zh"), names);
-        EXPECT_TRUE(found) << found.Error();
+        EXPECT_RESULT(found);
         return found ? talvik::test::TranslationsOf(found.Value()) : Found(names.size());
     }
 
