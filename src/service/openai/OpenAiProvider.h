@@ -24,7 +24,7 @@ struct OpenAiSettings {
     int NamesPerRequest = DefaultNamesPerRequest;
     int RequestsPerSecond = DefaultRequestsPerSecond;
     std::string Proxy;
-    // A local model may take minutes for a block: the transfer may take TimeoutSeconds.
+    // How long the transfer may take: a local model may take minutes for a block.
     HttpLimits Limits = LimitsFor(DefaultTimeoutSeconds);
 
     static HttpLimits LimitsFor(int timeoutSeconds);
