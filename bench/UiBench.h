@@ -2,6 +2,7 @@
 
 #include "UiStallMeter.h"
 #include "app/SettingsStore.h"
+#include "ui/windows/rg_qdl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,29 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Asks Qt for the offscreen platform unless the environment names another.
+struct OffscreenUnlessAsked {
+    OffscreenUnlessAsked()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+};
+
+// The start of every window benchmark: the platform, then the program's application object,
+// which stays when its last window closes. Made after whatever it must find in the environment.
+class BenchApplication : private OffscreenUnlessAsked {
+public:
+    BenchApplication(int& argc, char** argv)
+        : Application(argc, argv)
+    {
+        Application.setQuitOnLastWindowClosed(false);
+    }
+
+private:
+    rg_qdl Application;
+};
 
 // Turns the event loop until `done` holds, or gives up after `limit`.
 template <typename Condition> bool RunUntil(Condition done, std::chrono::milliseconds limit)

@@ -29,6 +29,7 @@
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
 #include "support/BenchClock.h"
+#include "support/JobDone.h"
 #include "support/PlainGet.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
@@ -52,6 +53,7 @@ using talvik::test::MillisecondsSince;
 using talvik::test::StandInAnswer;
 using talvik::test::StandInKind;
 using talvik::test::StandInService;
+using talvik::test::WaitUntilJobDone;
 using namespace std::chrono_literals;
 
 constexpr std::size_t Names = 10000;
@@ -208,7 +210,7 @@ bool MeasureThroughput()
         const std::size_t requestsBefore = service.RequestCount();
         progress = 0;
         start = BenchClock::now();
-        if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
+        if (job.Start(list, access) != talvik::JobStart::Started || !WaitUntilJobDone(job, 600s)) {
             std::fprintf(stderr, "round %d: the run did not start or end\n", round);
             return false;
         }
@@ -280,7 +282,7 @@ bool MeasurePace()
         list->Replace(MakeEntries(names));
         const std::size_t requestsBefore = service.RequestCount();
         const auto start = BenchClock::now();
-        if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
+        if (job.Start(list, access) != talvik::JobStart::Started || !WaitUntilJobDone(job, 600s)) {
             std::fprintf(stderr, "pace round %d: the run did not start or end\n", round);
             return false;
         }
@@ -359,7 +361,7 @@ bool MeasureMemoryRerun()
         const auto start = BenchClock::now();
         if (job.Start(list, talvik::RunOrder { access, std::nullopt, memory })
                 != talvik::JobStart::Started
-            || !job.WaitUntilDone(600s)) {
+            || !WaitUntilJobDone(job, 600s)) {
             std::fprintf(stderr, "rerun round %d: the run did not start or end\n", round);
             return false;
         }
@@ -379,7 +381,7 @@ bool MeasureMemoryRerun()
     list->Replace(MakeEntries(firstNames));
     const std::size_t requestsBefore = service.RequestCount();
     const auto start = BenchClock::now();
-    if (job.Start(list, access) != talvik::JobStart::Started || !job.WaitUntilDone(600s)) {
+    if (job.Start(list, access) != talvik::JobStart::Started || !WaitUntilJobDone(job, 600s)) {
         std::fprintf(stderr, "rerun baseline: the run did not start or end\n");
         return false;
     }

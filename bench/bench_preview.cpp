@@ -141,8 +141,8 @@ bool Translate(talvik::FileList& list)
     const talvik::ListGeneration generation = list.Generation();
     std::vector<talvik::RowUpdate> block;
     for (std::size_t row = 1; row <= list.Count(); ++row) {
-        block.push_back(
-            { row, "已翻译", talvik::ColourBlack, Translation(list.Read(row)->OldName, row) });
+        block.push_back({ row, "已翻译", talvik::TextColour::Black,
+            Translation(list.Read(row)->OldName, row) });
         if (block.size() == 4096 || row == list.Count()) {
             if (!list.WriteRows(generation, block))
                 return false;

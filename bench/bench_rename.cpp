@@ -51,7 +51,7 @@ int main()
     for (std::size_t row = list.Count(); row >= 1; --row) {
         const auto entry = list.Read(row);
         if (!list.WriteTranslation(
-                generation, row, "已翻译", talvik::ColourBlack, "译 " + entry->OldName)) {
+                generation, row, "已翻译", talvik::TextColour::Black, "译 " + entry->OldName)) {
             std::fprintf(stderr, "row %zu could not be given its translation\n", row);
             return 1;
         }

@@ -65,7 +65,7 @@ int main()
         for (std::size_t row = 1; row <= Rows; ++row)
             written = written
                 && list.WriteTranslation(
-                    generation, row, "已翻译", talvik::ColourBlack, TranslationOf(row - 1));
+                    generation, row, "已翻译", talvik::TextColour::Black, TranslationOf(row - 1));
         storeBytes = Allocated() - before;
         std::printf("store_rows %zu\n", list.Count());
     }
@@ -80,9 +80,8 @@ int main()
         std::vector<talvik::FileEntry> plain;
         for (std::size_t i = 0; i < Rows; ++i) {
             talvik::NewRow row = RowNumber(i);
-            plain.push_back({ i + 1, "已翻译", talvik::ColourBlack, std::move(row.Directory),
-                std::move(row.OldName), std::move(row.Extension), TranslationOf(i), false, {},
-                talvik::TranslationOrigin::None });
+            plain.push_back({ i + 1, "已翻译", talvik::TextColour::Black, std::move(row.Directory),
+                std::move(row.OldName), std::move(row.Extension), TranslationOf(i), false, {} });
         }
         plainBytes = Allocated() - plainBefore;
     }

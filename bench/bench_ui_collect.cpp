@@ -8,7 +8,6 @@
 #include "support/TempFolder.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/windows/rg_qdl.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 #include <QCheckBox>
@@ -31,10 +30,7 @@ constexpr std::size_t Rows = std::size_t(Folders) * FilesPerFolder;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    const BenchApplication application(argc, argv);
 
     talvik::test::TempFolder temp;
     if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {

@@ -12,7 +12,6 @@
 #include "ui/grid/FileGridModel.h"
 #include "ui/jobs/NameChecks.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/windows/rg_qdl.h"
 #include "ui/windows/rg_shzhchk.h"
 #include "ui/windows/rg_wdzhchk.h"
 
@@ -54,7 +53,7 @@ bool Translate(talvik::FileList& list)
     const talvik::ListGeneration generation = list.Generation();
     std::vector<talvik::RowUpdate> block;
     for (std::size_t row = 1; row <= list.Count(); ++row) {
-        block.push_back({ row, "已翻译", talvik::ColourBlack, TranslationOf(row) });
+        block.push_back({ row, "已翻译", talvik::TextColour::Black, TranslationOf(row) });
         if (block.size() == 4096 || row == list.Count()) {
             if (!list.WriteRows(generation, block))
                 return false;
@@ -68,13 +67,10 @@ bool Translate(talvik::FileList& list)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     talvik::test::TempFolder temp;
     // The window looks for unfinished applies at start: in a folder of the benchmark's own.
     const talvik::test::EnvironmentVariable state("XDG_STATE_HOME", (temp / "state").c_str());
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    const BenchApplication application(argc, argv);
 
     if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {
         std::fprintf(stderr, "the tree could not be made\n");

@@ -14,7 +14,6 @@
 #include "support/TempFolder.h"
 #include "ui/grid/FileGrid.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/windows/rg_qdl.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 #include <QCheckBox>
@@ -47,13 +46,10 @@ bool AllRenamed(const std::string& tree)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     talvik::test::TempFolder temp;
     // The journals of these applies go to a folder of the benchmark's own, never the user's.
     const talvik::test::EnvironmentVariable state("XDG_STATE_HOME", (temp / "state").c_str());
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    const BenchApplication application(argc, argv);
 
     if (!MakeLinkedTree(temp / "big", Folders, FilesPerFolder)) {
         std::fprintf(stderr, "the tree could not be made\n");

@@ -8,7 +8,6 @@
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
 #include "ui/widgets/Prompts.h"
-#include "ui/windows/rg_qdl.h"
 #include "ui/windows/rg_wdzhchk.h"
 
 #include <QElapsedTimer>
@@ -46,11 +45,8 @@ std::vector<talvik::FileEntry> MakeEntries()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     talvik::NetworkScope network;
-    rg_qdl application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
+    const BenchApplication application(argc, argv);
 
     talvik::test::StandInService service;
     talvik::test::TempFolder config;

@@ -21,11 +21,11 @@ std::string CipherKeyPath(const std::string& folder);
 // owns it (who could read, or have chosen, every key it protects). A key file of our own that
 // others may read (a copy or a restore that lost its mode) is closed to them again, mode 0600,
 // before it is used; if that cannot be done, it is not used.
-Result<std::optional<std::string>> ReadCipherKey(const std::string& folder);
+[[nodiscard]] Result<std::optional<std::string>> ReadCipherKey(const std::string& folder);
 
 // Reads the key, making the folder and the key on first use. Two processes doing this at once
 // end with the same key: the new key is written in full to a temporary file and then linked
 // into place, which fails for the one that comes second, who then reads the winner's key.
-Result<std::string> ObtainCipherKey(const std::string& folder);
+[[nodiscard]] Result<std::string> ObtainCipherKey(const std::string& folder);
 
 } // namespace talvik

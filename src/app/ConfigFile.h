@@ -147,6 +147,6 @@ ConfigValues LoadConfig(const ConfigLocation& location);
 // is stored enciphered. Programs saving at the same time take turns through a lock file beside
 // cfg.ini, so each reads what the one before it wrote and no value is lost. On failure the file
 // is untouched.
-Result<void> SaveConfig(const ConfigLocation& location, const ConfigValues& values);
+[[nodiscard]] Result<void> SaveConfig(const ConfigLocation& location, const ConfigValues& values);
 
 } // namespace talvik

@@ -37,9 +37,4 @@ ConfigLocation ConfigLocation::Default()
         known && EntryExists(JoinPath(executableFolder, ConfigFileName)), UserConfigFolder());
 }
 
-std::string ConfigFilePath()
-{
-    return ConfigLocation::Default().FilePath;
-}
-
 } // namespace talvik

@@ -31,7 +31,4 @@ std::string UserConfigFolder();
 ConfigLocation ChooseConfigLocation(const std::string& executableFolder,
     bool executableFolderWritable, bool configBesideExecutable, const std::string& userFolder);
 
-// The path of the cfg.ini the running program uses.
-std::string ConfigFilePath();
-
 } // namespace talvik

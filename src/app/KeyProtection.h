@@ -14,7 +14,8 @@ inline constexpr const char* ProtectedKeyMark = "talvik-aes256gcm:";
 
 // Enciphers the key, making the user's key on first use: the value to store. Fails with an error
 // text when that is impossible; the key itself never appears in the error text.
-Result<std::string> ProtectKey(const std::string& plainKey, const std::string& keyFolder);
+[[nodiscard]] Result<std::string> ProtectKey(
+    const std::string& plainKey, const std::string& keyFolder);
 
 // The key a stored value stands for: an unmarked value as it is; a marked value deciphered, or
 // the empty text when it cannot be (another user's key folder, a damaged value or key file).

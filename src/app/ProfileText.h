@@ -38,7 +38,8 @@ public:
     // Replaces the value on the key's own line, or adds the key at the end of its section, or
     // adds the section at the end of the text. Fails with an error text when the value cannot
     // be stored (a line break would split it, or the file's encoding cannot hold it).
-    Result<void> Write(std::string_view section, std::string_view key, std::string_view value);
+    [[nodiscard]] Result<void> Write(
+        std::string_view section, std::string_view key, std::string_view value);
 
     std::string Bytes() const;
 

@@ -6,7 +6,7 @@
 namespace talvik {
 
 // Renames an entry, never replacing one that exists under the new name (EEXIST then). Where the
-// file system refuses the no-replace flag, RenameByLinkOrCheck does the work instead.
+// file system refuses the no-replace flag, RenameByLinkOrCheckAt does the work instead.
 [[nodiscard]] std::error_code RenameNoReplace(const std::string& from, const std::string& to);
 
 // The same within the open folder `folder`: both names are taken relative to it.

@@ -10,7 +10,7 @@ namespace talvik {
 // way, each new folder flushed into its parent. An existing folder of ours that others may enter
 // is closed to them. On failure the error comes back and `failedPath` names the folder it
 // concerns.
-std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
+[[nodiscard]] std::error_code MakePrivateFolder(const std::string& path, std::string& failedPath);
 
 // The user this thread acts as on the file system: the owner of what it creates, and the one whose
 // own files and folders are trusted. Almost always the effective user; a thread of a root program

@@ -11,13 +11,13 @@ namespace talvik {
 
 // The platform layer reports failures as std::error_code in the system category, so that the
 // errno value (the number a row shows after "失败:") is its value().
-inline std::error_code SystemError(int errnoValue)
+[[nodiscard]] inline std::error_code SystemError(int errnoValue)
 {
     return { errnoValue, std::system_category() };
 }
 
 // The error of the last failed system call.
-inline std::error_code LastSystemError()
+[[nodiscard]] inline std::error_code LastSystemError()
 {
     return SystemError(errno);
 }

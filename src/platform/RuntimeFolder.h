@@ -13,11 +13,11 @@ std::string PrivateRuntimeFolder();
 // Makes `path` a runtime folder as the base-folder rules want one: a folder, not a link, that the
 // effective user owns and that no one else may enter (mode 0700). A missing one is made; one of
 // the user's own with another mode is set to 0700; anything else is refused with why.
-std::error_code PrepareRuntimeFolder(const std::string& path);
+[[nodiscard]] std::error_code PrepareRuntimeFolder(const std::string& path);
 
 // When $XDG_RUNTIME_DIR is unset or empty, as where no login session exists, sets it to
 // PrivateRuntimeFolder() once PrepareRuntimeFolder accepts it; otherwise leaves it as it is and
 // says why. It changes the environment: call it before any thread exists.
-std::error_code ProvideRuntimeFolder();
+[[nodiscard]] std::error_code ProvideRuntimeFolder();
 
 } // namespace talvik

@@ -79,7 +79,8 @@ public:
     virtual const char* Caption() const = 0;
     virtual ProviderLimits Limits() const = 0;
     // The pair in the provider's codes, or the text of why it cannot translate it.
-    virtual Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const = 0;
+    [[nodiscard]] virtual Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const = 0;
 
     // Translates the names as one request. Fails with Refused, sending nothing, when the names
     // are more than one request may carry. Setting cancel (from any thread) gives the request up

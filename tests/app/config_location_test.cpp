@@ -102,11 +102,10 @@ TEST(ConfigLocation, RunningProgramUsesTheFileBesideItsWritableFolder)
     EXPECT_EQ(place.FilePath, folder + "/cfg.ini");
     EXPECT_EQ(place.KeyFolder, temp / "config/talvik");
     EXPECT_FALSE(place.MakeFolderOnSave);
-    EXPECT_EQ(ConfigFilePath(), place.FilePath);
 
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(temp.Path());
-    EXPECT_EQ(ConfigFilePath(), place.FilePath);
+    EXPECT_EQ(ConfigLocation::Default().FilePath, place.FilePath);
     std::filesystem::current_path(old);
 }
 

@@ -25,7 +25,7 @@ void TranslateAll(FileList& list, const std::string& prefix)
     const ListGeneration generation = list.Generation();
     for (std::size_t row = 1; row <= list.Count(); ++row)
         ASSERT_TRUE(list.WriteTranslation(
-            generation, row, "已翻译", ColourBlack, prefix + list.Read(row)->OldName));
+            generation, row, "已翻译", TextColour::Black, prefix + list.Read(row)->OldName));
 }
 
 std::size_t CountStatus(const FileList& list, const std::string& status)

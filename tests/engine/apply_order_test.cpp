@@ -5,6 +5,7 @@
 #include "engine/store/Collection.h"
 #include "support/JournaledPlan.h"
 #include "support/MountedImage.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -52,7 +53,7 @@ void Translate(FileList& list, const Files& translations)
         const auto found = translations.find(entry.OldName);
         if (found != translations.end()) {
             ASSERT_TRUE(list.WriteTranslation(
-                list.Generation(), row, "已翻译", ColourBlack, found->second));
+                list.Generation(), row, "已翻译", TextColour::Black, found->second));
         }
     }
 }
@@ -112,7 +113,7 @@ void UndoAll(const ShelvedJournal& journal, std::size_t renamed)
     std::vector<std::pair<std::size_t, std::size_t>> counts;
     auto undone = UndoApply(
         journal, [&](std::size_t done, std::size_t total) { counts.emplace_back(done, total); });
-    ASSERT_TRUE(undone) << undone.Error();
+    ASSERT_RESULT(undone);
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.back(), std::make_pair(renamed, renamed));
     for (std::size_t at = 1; at < counts.size(); ++at)
@@ -158,9 +159,9 @@ TEST_P(ApplyOrder, InPlaceRenamesAndUndoesExactly)
     EXPECT_EQ(SnapshotTree(temp / "top"), Snapshot(c.After));
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
-        const TextColour expected = entry.Status == "成功" ? ColourBlack
-            : entry.Status.starts_with("未改名")           ? ColourGrey
-                                                           : ColourRed;
+        const TextColour expected = entry.Status == "成功" ? TextColour::Black
+            : entry.Status.starts_with("未改名")           ? TextColour::Grey
+                                                           : TextColour::Red;
         EXPECT_EQ(entry.StatusColour, expected) << entry.OldName;
     }
     if (c.After == c.Before) {

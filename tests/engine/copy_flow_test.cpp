@@ -56,7 +56,7 @@ void TranslateAll(FileList& list)
 {
     for (std::size_t row = 1; row <= list.Count(); ++row)
         ASSERT_TRUE(list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, "T" + std::to_string(row)));
+            list.Generation(), row, "已翻译", TextColour::Black, "T" + std::to_string(row)));
 }
 
 std::vector<std::string> Statuses(const FileList& list)
@@ -144,7 +144,7 @@ TEST(CopyFlow, WithoutSubfoldersTheirRowsFail)
     EXPECT_EQ(
         ApplyNamesToCopy(list, temp / "out", false, DefaultTemplate).Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list), (std::vector<std::string> { "成功", "成功", "失败:2" }));
-    EXPECT_EQ(list.Read(3)->StatusColour, ColourRed);
+    EXPECT_EQ(list.Read(3)->StatusColour, TextColour::Red);
     EXPECT_TRUE(temp.Exists("src/sub/b.txt"));
     EXPECT_FALSE(temp.Exists("out/src/sub"));
 }
@@ -274,7 +274,7 @@ TEST_P(CopyOntoASource, ChangesNothingAndFailsEveryRow)
     EXPECT_EQ(ApplyNamesToCopy(list, temp / c.Chosen, true, DefaultTemplate).Status,
         ApplyStatus::DestinationIsSource);
     EXPECT_EQ(Statuses(list), std::vector<std::string>(list.Count(), "失败:22"));
-    EXPECT_EQ(list.Read(1)->StatusColour, ColourRed);
+    EXPECT_EQ(list.Read(1)->StatusColour, TextColour::Red);
     EXPECT_EQ(TreeOf(temp.Path()), before);
 }
 
@@ -400,7 +400,7 @@ TEST(CopyFlow, AFullDiskFailsTheRowsItStopped)
     EXPECT_EQ(Statuses(list),
         (std::vector<std::string> {
             "成功", "成功", "失败:17", "成功", "失败:28", "成功", "成功" }));
-    EXPECT_EQ(list.Read(5)->StatusColour, ColourRed);
+    EXPECT_EQ(list.Read(5)->StatusColour, TextColour::Red);
     EXPECT_EQ(TreeOf(disk),
         (std::vector<std::string> { "T1_src/", "T1_src/T2_a.bin", "T1_src/T4_c.txt",
             "T1_src/T6_sub/", "T1_src/T6_sub/T7_d.txt", "T1_src/b.bin" }));
@@ -443,8 +443,8 @@ TEST(CopyFlow, RowsWithoutTranslationOrANewNameInTheCopy)
     temp.MakeFile("src/c.txt", "c");
     FileList list;
     ChooseSourceFolder(list, temp / "src", false, false);
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 1, "已翻译", ColourBlack, "a"));
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "已翻译", ColourBlack, "丙"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 1, "已翻译", TextColour::Black, "a"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "已翻译", TextColour::Black, "丙"));
     EXPECT_EQ(ApplyNamesToCopy(list, temp / "out", false, "{翻}").Status, ApplyStatus::Applied);
     EXPECT_EQ(Statuses(list),
         (std::vector<std::string> { "未改名:译文与原名相同", "未改名:无译文", "成功" }));

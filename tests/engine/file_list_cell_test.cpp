@@ -22,7 +22,7 @@ protected:
             { "/data", std::string("\xb1\xa8\xb8\xe6", 4), "txt", false },
         };
         ASSERT_TRUE(List.AppendRows(Generation, rows));
-        ASSERT_TRUE(List.WriteTranslation(Generation, 2, "签名错误", ColourRed, "报告"));
+        ASSERT_TRUE(List.WriteTranslation(Generation, 2, "签名错误", TextColour::Red, "报告"));
     }
 
     FileList List;
@@ -38,18 +38,18 @@ TEST_F(FileListCell, EveryColumnGivesTheRowsTextAndColour)
         TextColour Colour;
     };
     const std::vector<Case> cases {
-        { 1, 0, "1", ColourGrey },
-        { 1, 1, "未翻译", ColourBlack },
-        { 1, 2, "/data", ColourBlack },
-        { 1, 3, "data", ColourBlack },
-        { 1, 4, "", ColourBlack },
-        { 1, 5, "", ColourBlack },
-        { 2, 0, "2", ColourBlack },
-        { 2, 1, "签名错误", ColourRed },
-        { 2, 2, "/data", ColourBlack },
-        { 2, 3, std::string("\xb1\xa8\xb8\xe6", 4), ColourBlack },
-        { 2, 4, "txt", ColourBlack },
-        { 2, 5, "报告", ColourBlack },
+        { 1, 0, "1", TextColour::Grey },
+        { 1, 1, "未翻译", TextColour::Black },
+        { 1, 2, "/data", TextColour::Black },
+        { 1, 3, "data", TextColour::Black },
+        { 1, 4, "", TextColour::Black },
+        { 1, 5, "", TextColour::Black },
+        { 2, 0, "2", TextColour::Black },
+        { 2, 1, "签名错误", TextColour::Red },
+        { 2, 2, "/data", TextColour::Black },
+        { 2, 3, std::string("\xb1\xa8\xb8\xe6", 4), TextColour::Black },
+        { 2, 4, "txt", TextColour::Black },
+        { 2, 5, "报告", TextColour::Black },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.Row) + " column " + std::to_string(c.Column));
@@ -82,7 +82,7 @@ TEST_F(FileListCell, AnEditedCellReadsBackAsTyped)
     EXPECT_EQ(List.ReadCell(Generation, 2, 5)->Text, "报告");
     // Editing the status keeps its colour.
     EXPECT_EQ(List.ReadCell(Generation, 2, 1)->Text, "手写");
-    EXPECT_EQ(List.ReadCell(Generation, 2, 1)->Colour, ColourRed);
+    EXPECT_EQ(List.ReadCell(Generation, 2, 1)->Colour, TextColour::Red);
 }
 
 } // namespace

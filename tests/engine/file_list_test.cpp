@@ -35,7 +35,7 @@ TEST(FileList, AppendedRowsAreNumberedAndKeepTheirBytes)
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->Number, row);
         EXPECT_EQ(entry->Status, "未翻译");
-        EXPECT_EQ(entry->StatusColour, ColourBlack);
+        EXPECT_EQ(entry->StatusColour, TextColour::Black);
         EXPECT_EQ(entry->Directory, rows[row - 1].Directory);
         EXPECT_EQ(entry->OldName, rows[row - 1].OldName);
         EXPECT_EQ(entry->Extension, rows[row - 1].Extension);
@@ -85,8 +85,8 @@ TEST(FileList, WritersOfAnOlderGenerationAreRefusedAndChangeNothing)
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
     EXPECT_FALSE(list.AppendRows(old_generation, ThreeRows()));
-    EXPECT_FALSE(list.WriteStatus(old_generation, 1, "失败:2", ColourRed));
-    EXPECT_FALSE(list.WriteTranslation(old_generation, 2, "已翻译", ColourBlack, "报告"));
+    EXPECT_FALSE(list.WriteStatus(old_generation, 1, "失败:2", TextColour::Red));
+    EXPECT_FALSE(list.WriteTranslation(old_generation, 2, "已翻译", TextColour::Black, "报告"));
     EXPECT_FALSE(list.SetCell(old_generation, 2, FileColumn::OldName, "x"));
     EXPECT_FALSE(list.Read(old_generation, 2));
 
@@ -106,7 +106,7 @@ TEST(FileList, WriteTranslationSetsStatusColourAndNameTogether)
     const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
-    ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", ColourBlack, "报告"));
+    ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", TextColour::Black, "报告"));
     auto entry = list.Read(2);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Status, "已翻译");
@@ -115,13 +115,13 @@ TEST(FileList, WriteTranslationSetsStatusColourAndNameTogether)
     EXPECT_EQ(entry->Extension, "docx");
 
     // A status alone keeps the translation.
-    ASSERT_TRUE(list.WriteStatus(generation, 2, "失败:17", ColourRed));
+    ASSERT_TRUE(list.WriteStatus(generation, 2, "失败:17", TextColour::Red));
     entry = list.Read(2);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Status, "失败:17");
-    EXPECT_EQ(entry->StatusColour, ColourRed);
+    EXPECT_EQ(entry->StatusColour, TextColour::Red);
     EXPECT_EQ(entry->TranslatedName, "报告");
-    EXPECT_FALSE(list.WriteStatus(generation, 4, "成功", ColourBlack));
+    EXPECT_FALSE(list.WriteStatus(generation, 4, "成功", TextColour::Black));
 }
 
 TEST(FileList, ABlockIsWrittenWholeOrNotAtAll)
@@ -131,21 +131,21 @@ TEST(FileList, ABlockIsWrittenWholeOrNotAtAll)
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
 
     const std::vector<RowUpdate> with_missing_row {
-        { 1, "已翻译", ColourBlack, "数据" },
-        { 7, "已翻译", ColourBlack, "七" },
+        { 1, "已翻译", TextColour::Black, "数据" },
+        { 7, "已翻译", TextColour::Black, "七" },
     };
     EXPECT_FALSE(list.WriteRows(generation, with_missing_row));
     EXPECT_EQ(list.Read(1)->Status, "未翻译");
     EXPECT_EQ(list.Read(1)->TranslatedName, "");
 
     const std::vector<RowUpdate> block {
-        { 1, "已翻译", ColourBlack, "数据" },
-        { 3, "54003 签名错误", ColourRed, std::nullopt },
+        { 1, "已翻译", TextColour::Black, "数据" },
+        { 3, "54003 签名错误", TextColour::Red, std::nullopt },
     };
     ASSERT_TRUE(list.WriteRows(generation, block));
     EXPECT_EQ(list.Read(1)->TranslatedName, "数据");
     EXPECT_EQ(list.Read(3)->Status, "54003 签名错误");
-    EXPECT_EQ(list.Read(3)->StatusColour, ColourRed);
+    EXPECT_EQ(list.Read(3)->StatusColour, TextColour::Red);
     EXPECT_EQ(list.Read(3)->TranslatedName, "");
     EXPECT_EQ(list.Read(2)->Status, "未翻译");
 }
@@ -162,7 +162,7 @@ TEST_P(FileListCellEdit, ChangesOnlyThatCell)
     FileList list;
     const ListGeneration generation = list.Clear();
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
-    ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", ColourRed, "报告"));
+    ASSERT_TRUE(list.WriteTranslation(generation, 2, "已翻译", TextColour::Red, "报告"));
     FileEntry expected = *list.Read(2);
 
     const CellCase& edit = GetParam();
@@ -222,9 +222,9 @@ TEST(FileList, NoticesNameTheGenerationAndTheRows)
     ASSERT_TRUE(list.AppendRows(generation, ThreeRows()));
     ASSERT_TRUE(list.WriteRows(generation,
         std::vector<RowUpdate> {
-            { 5, "已翻译", ColourBlack, "x" }, { 2, "已翻译", ColourBlack, "y" } }));
+            { 5, "已翻译", TextColour::Black, "x" }, { 2, "已翻译", TextColour::Black, "y" } }));
     ASSERT_TRUE(list.SetCell(generation, 4, FileColumn::Extension, "md"));
-    EXPECT_FALSE(list.WriteStatus(generation.Next(), 1, "成功", ColourBlack));
+    EXPECT_FALSE(list.WriteStatus(generation.Next(), 1, "成功", TextColour::Black));
 
     ASSERT_EQ(notices.size(), 5u);
     EXPECT_EQ(notices[0].Kind, ListChangeKind::Reset);
@@ -264,7 +264,7 @@ TEST(FileList, AWriterNeverTouchesRowsOfAnotherList)
             for (std::size_t row = 1; row <= 64 && !stop; ++row) {
                 if (!list.Read(started_on, row))
                     break;
-                if (list.WriteTranslation(started_on, row, "已翻译", ColourBlack, tag)) {
+                if (list.WriteTranslation(started_on, row, "已翻译", TextColour::Black, tag)) {
                     std::lock_guard guard(wake_lock);
                     ++accepted;
                     wake.notify_one();

@@ -65,7 +65,7 @@ struct CaseFolder {
             const auto found = translations.find(entry.OldName);
             if (found != translations.end()) {
                 EXPECT_TRUE(List.WriteTranslation(
-                    List.Generation(), row, "已翻译", ColourBlack, found->second));
+                    List.Generation(), row, "已翻译", TextColour::Black, found->second));
             }
         }
     }

@@ -47,7 +47,7 @@ void ListTranslated(FileList& list, const std::string& folder,
         for (const auto& [from, to] : translations) {
             if (entry.OldName == from) {
                 ASSERT_TRUE(
-                    list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack, to));
+                    list.WriteTranslation(list.Generation(), row, "已翻译", TextColour::Black, to));
             }
         }
     }
@@ -94,7 +94,7 @@ TEST_P(FolderReplacedDuringApply, LeavesTheNewcomersFilesAlone)
     ASSERT_EQ(list.Count(), files.size());
     for (std::size_t row = 1; row <= list.Count(); ++row)
         ASSERT_TRUE(list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, "新" + list.Read(row)->OldName));
+            list.Generation(), row, "已翻译", TextColour::Black, "新" + list.Read(row)->OldName));
     ApplyOptions options;
     options.JournalFolder = temp / "state";
     bool replaced = false;

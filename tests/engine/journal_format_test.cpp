@@ -1,4 +1,5 @@
 #include "engine/journal/JournalFormat.h"
+#include "support/JournalHeadText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace talvik {
 namespace {
 
 using namespace std::string_literals;
+using test::JournalHead;
 
 // True when the text is printable ASCII or valid UTF-8, with no tab, CR, LF or other control.
 bool IsPlainLineText(std::string_view text)

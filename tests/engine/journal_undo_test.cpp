@@ -3,6 +3,7 @@
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/RenameJournal.h"
 #include "engine/journal/UndoApply.h"
+#include "support/JournalHeadText.h"
 #include "support/JournaledPlan.h"
 #include "support/ResultChecks.h"
 #include "support/TempFolder.h"
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::string_literals;
 using test::ApplyAndForget;
+using test::JournalHead;
 using test::NumberedEntries;
 using test::RenameOnDisk;
 using test::Steps;

@@ -37,7 +37,7 @@ void Translate(FileList& list, const std::map<std::string, std::string>& transla
 {
     for (const auto& [name, translation] : translations)
         ASSERT_TRUE(list.WriteTranslation(
-            list.Generation(), RowOf(list, name), "已翻译", ColourBlack, translation));
+            list.Generation(), RowOf(list, name), "已翻译", TextColour::Black, translation));
 }
 
 std::vector<RowPreview> PreviewInPlace(const FileList& list, const std::string& nameTemplate)

@@ -195,7 +195,7 @@ TEST(RenameOrder, ContentsGoBeforeTheirFolderThroughASwap)
     for (std::size_t row = 1; row <= list.Count(); ++row) {
         const FileEntry entry = *list.Read(row);
         const auto found = translations.find(entry.OldName);
-        ASSERT_TRUE(list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack,
+        ASSERT_TRUE(list.WriteTranslation(list.Generation(), row, "已翻译", TextColour::Black,
             found == translations.end() ? entry.OldName : found->second));
     }
     // This folder's file system exchanges names where the two swaps can be exchanged; each goes
@@ -222,9 +222,9 @@ TEST(RenameOrder, AFolderTakesTheNameOfAnEntryMovedOutOfTheWay)
     temp.MakeFile("top/b", "b");
     FileList list;
     ChooseSourceFolder(list, temp / "top", true, true); // top, b, sub, a
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 2, "", ColourBlack, "c"));
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "", ColourBlack, "b"));
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 4, "", ColourBlack, "a2"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 2, "", TextColour::Black, "c"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 3, "", TextColour::Black, "b"));
+    ASSERT_TRUE(list.WriteTranslation(list.Generation(), 4, "", TextColour::Black, "a2"));
     const FolderFacts facts = FolderFacts::ForRenameInPlace(list, list.Generation());
     const std::vector<RenameStep> steps = OrderRenames(PlanList(list, "{翻}"), facts);
     EXPECT_EQ(Outline(steps), (std::vector<std::string> { "a>a2", "b>c", "sub>b" }));

@@ -25,7 +25,8 @@ constexpr const char* DefaultTemplate = "{翻}_{原}";
 
 void Translate(FileList& list, std::size_t row, const std::string& translation)
 {
-    ASSERT_TRUE(list.WriteTranslation(list.Generation(), row, "已翻译", ColourBlack, translation));
+    ASSERT_TRUE(
+        list.WriteTranslation(list.Generation(), row, "已翻译", TextColour::Black, translation));
 }
 
 struct Outcome {
@@ -57,7 +58,7 @@ TEST(RenamingInPlace, RenamesContentsBeforeTheirFolder)
     EXPECT_EQ(ApplyNamesInPlace(list, DefaultTemplate).Status, ApplyStatus::Applied);
     for (std::size_t row = 1; row <= 4; ++row) {
         EXPECT_EQ(OutcomeOf(list, row).Status, "成功") << row;
-        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourBlack) << row;
+        EXPECT_EQ(OutcomeOf(list, row).Colour, TextColour::Black) << row;
     }
     EXPECT_EQ(temp.ReadFile("顶_top/报告_report.docx"), "r");
     EXPECT_EQ(temp.ReadFile("顶_top/子_sub/甲_a.txt"), "a");
@@ -96,7 +97,7 @@ TEST(RenamingInPlace, ARowWithoutTranslationIsLeftAlone)
         EXPECT_EQ(ApplyNamesInPlace(list, nameTemplate).Status, ApplyStatus::Applied);
         for (std::size_t row = 1; row <= 2; ++row) {
             EXPECT_EQ(OutcomeOf(list, row).Status, "未改名:无译文") << nameTemplate << row;
-            EXPECT_EQ(OutcomeOf(list, row).Colour, ColourGrey) << nameTemplate << row;
+            EXPECT_EQ(OutcomeOf(list, row).Colour, TextColour::Grey) << nameTemplate << row;
         }
     }
     EXPECT_EQ(ApplyNamesInPlace(list, "").Status, ApplyStatus::Applied);
@@ -127,7 +128,7 @@ TEST(RenamingInPlace, TranslationsAreTrimmedAndTheOldNameIsKept)
     EXPECT_EQ(OutcomeOf(list, 2).Status, "未改名:译文与原名相同");
     EXPECT_EQ(OutcomeOf(list, 3).Status, "未改名:译文与原名相同");
     for (std::size_t row = 1; row <= 3; ++row)
-        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourGrey) << row;
+        EXPECT_EQ(OutcomeOf(list, row).Colour, TextColour::Grey) << row;
 
     Translate(list, 3, " 千与千寻 ");
     EXPECT_EQ(ApplyNamesInPlace(list, "{翻}").Status, ApplyStatus::Applied);
@@ -217,7 +218,7 @@ TEST_P(RenamingOneRow, GivesItsResultAndTouchesNothingElse)
     EXPECT_EQ(OutcomeOf(list, row).Status, c.ExpectedStatus);
     const bool failed = c.ExpectedStatus.starts_with("失败:");
     if (failed) {
-        EXPECT_EQ(OutcomeOf(list, row).Colour, ColourRed);
+        EXPECT_EQ(OutcomeOf(list, row).Colour, TextColour::Red);
     }
     if (!c.ExpectedFileName.empty()) {
         EXPECT_EQ(temp.ReadFile("top/" + c.ExpectedFileName), "contents");

@@ -5,6 +5,7 @@
 #include "engine/store/Collection.h"
 #include "support/JournaledPlan.h"
 #include "support/KilledChild.h"
+#include "support/ResultChecks.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
 
@@ -75,7 +76,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
     for (std::size_t row = 1; row <= Rows; ++row) {
         const FileEntry entry = *list.Read(row);
         ASSERT_TRUE(list.WriteTranslation(
-            list.Generation(), row, "已翻译", ColourBlack, translations.at(entry.OldName)));
+            list.Generation(), row, "已翻译", TextColour::Black, translations.at(entry.OldName)));
     }
 
     const int seed = testing::UnitTest::GetInstance()->random_seed();
@@ -104,7 +105,7 @@ TEST(SwapKilledApply, IsFoundAndUndoneExactly)
         EXPECT_EQ(found[0].Kind, JournalKind::Rename);
         EXPECT_EQ(found[0].Planned, Rows);
         auto undone = UndoApply(found[0].Apply);
-        ASSERT_TRUE(undone) << undone.Error();
+        ASSERT_RESULT(undone);
         EXPECT_EQ(undone.Value().JournalError, "");
         for (const EntryUndo& entry : undone.Value().Entries)
             ASSERT_NE(entry.Outcome, UndoOutcome::Failed)

@@ -4,6 +4,7 @@
 #include "engine/translation/TranslationJob.h"
 #include "platform/ManualResetEvent.h"
 #include "service/ServiceVocabularies.h"
+#include "support/JobDone.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RowStates.h"
 #include "support/SentLines.h"
@@ -49,21 +50,21 @@ Strings NumberedNames(std::size_t count, const std::string& stem = "file ")
     return names;
 }
 
-const RowState NoTranslation { StatusNoTranslation, ColourRed, "" };
+const RowState NoTranslation { StatusNoTranslation, TextColour::Red, "" };
 
 RowState Translated(const std::string& name)
 {
-    return { StatusTranslated, ColourBlack, StandInService::TranslationOf(name) };
+    return { StatusTranslated, TextColour::Black, StandInService::TranslationOf(name) };
 }
 
 RowState TranslatedAs(const std::string& translation)
 {
-    return { StatusTranslated, ColourBlack, translation };
+    return { StatusTranslated, TextColour::Black, translation };
 }
 
 RowState FailedWith(const std::string& message)
 {
-    return { message, ColourRed, "" };
+    return { message, TextColour::Red, "" };
 }
 
 std::vector<FileEntry> Entries(const Strings& names, const RowState& state = Fresh)
@@ -133,7 +134,7 @@ protected:
     void RunToEnd(TranslationJob& job, const ServiceAccess& access)
     {
         ASSERT_EQ(job.Start(List, access), JobStart::Started);
-        ASSERT_TRUE(job.WaitUntilDone(RunLimit));
+        ASSERT_TRUE(WaitUntilJobDone(job, RunLimit));
         EXPECT_FALSE(job.IsRunning());
     }
 
@@ -221,7 +222,7 @@ class BlockTest : public TranslationJobTest, public ::testing::WithParamInterfac
 TEST_P(BlockTest, SendsBlocksOfAHundredWithPausesAndProgress)
 {
     const Strings names = NumberedNames(GetParam().Rows);
-    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Fill(names, { StatusNotTranslated, TextColour::Black, "earlier" });
     const ListGeneration generation = List->Generation();
     auto job = MakeJob();
     RunToEnd(*job, Service.Access("auto", "zh"));
@@ -395,7 +396,7 @@ class LinesTest : public TranslationJobTest, public ::testing::WithParamInterfac
 
 TEST_P(LinesTest, SendsOneTextLinePerNameAndKeepsTheNames)
 {
-    Fill(GetParam().Names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Fill(GetParam().Names, { StatusNotTranslated, TextColour::Black, "earlier" });
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
 
@@ -446,7 +447,7 @@ class FailingBlockTest : public TranslationJobTest,
 TEST_P(FailingBlockTest, ShowsTheMessageInRedAndGoesOn)
 {
     const Strings names = NumberedNames(250);
-    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Fill(names, { StatusNotTranslated, TextColour::Black, "earlier" });
     Service.Script({ StandInAnswer::Of(StandInKind::Translate), GetParam().Answer });
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
@@ -493,7 +494,7 @@ class RetryTest : public TranslationJobTest, public ::testing::WithParamInterfac
 TEST_P(RetryTest, BusyServiceGetsTheBlockAgain)
 {
     const Strings names = { "alpha", "beta", "gamma" };
-    Fill(names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Fill(names, { StatusNotTranslated, TextColour::Black, "earlier" });
     Service.Script(GetParam().Answers);
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
@@ -568,7 +569,7 @@ class MismatchTest : public TranslationJobTest,
 
 TEST_P(MismatchTest, NoTranslationLandsOnAnotherRow)
 {
-    Fill(GetParam().Names, { StatusNotTranslated, ColourBlack, "earlier" });
+    Fill(GetParam().Names, { StatusNotTranslated, TextColour::Black, "earlier" });
     Service.SetAnswer(GetParam().Answer);
     auto job = MakeJob();
     RunToEnd(*job, Service.Access());
@@ -644,7 +645,7 @@ TEST_P(StopTest, EndsTheRunAtOnceAndRestoresTheBlock)
 {
     const Strings names = NumberedNames(250);
     // What the rows showed before the run: they must show it again unless translated.
-    const RowState before { "旧的错误", ColourRed, "earlier" };
+    const RowState before { "旧的错误", TextColour::Red, "earlier" };
     Fill(names, before);
     auto job = MakeJob();
     TranslationJob* const running = job.get();
@@ -795,7 +796,7 @@ TEST_P(ListChangeTest, NewListIsNeverTouchedByTheOldRun)
 {
     Fill(NumberedNames(250));
     const Strings newNames = { "new one", "new two", "new three" };
-    const RowState mine { "mine", ColourBlack, "kept" };
+    const RowState mine { "mine", TextColour::Black, "kept" };
     auto change = [&] {
         if (GetParam().Action == ListAction::Clear)
             List->Clear();
@@ -818,7 +819,7 @@ TEST_P(ListChangeTest, NewListIsNeverTouchedByTheOldRun)
         change();
         Service.ReleaseHeld();
     }
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+    ASSERT_TRUE(WaitUntilJobDone(*job, RunLimit));
 
     // No request for a list that is gone, and no new run that nobody asked for.
     EXPECT_EQ(Service.RequestCount(), 1u);
@@ -852,7 +853,7 @@ TEST_F(TranslationJobTest, TranslateAfterTheListWasReplacedRunsOnTheNewList)
     const ListGeneration newGeneration = List->Generation();
     EXPECT_EQ(job->Start(List, Service.Access()), JobStart::AlreadyRunning);
     Service.ReleaseHeld();
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+    ASSERT_TRUE(WaitUntilJobDone(*job, RunLimit));
 
     // The run ends only once the new list has been worked through, from its first row.
     ASSERT_EQ(Service.RequestCount(), 3u);
@@ -884,7 +885,7 @@ TEST_F(TranslationJobTest, TranslateForAnotherListRunsOnItWithItsOwnAccess)
     wrong.AppKey = "not the key";
     EXPECT_EQ(job->Start(other, wrong), JobStart::AlreadyRunning);
     Service.ReleaseHeld();
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+    ASSERT_TRUE(WaitUntilJobDone(*job, RunLimit));
 
     EXPECT_EQ(Service.RequestCount(), 4u);
     EXPECT_EQ(Row(250), Translated(names[249]));
@@ -902,7 +903,7 @@ TEST_F(TranslationJobTest, TranslateForTheSameListWhileItRunsAddsNothing)
 
     EXPECT_EQ(job->Start(List, Service.Access()), JobStart::AlreadyRunning);
     Service.ReleaseHeld();
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+    ASSERT_TRUE(WaitUntilJobDone(*job, RunLimit));
 
     EXPECT_EQ(Service.RequestCount(), 3u);
     EXPECT_EQ(ProgressRows(), (Sizes { 100, 200, 250 }));
@@ -934,7 +935,7 @@ TEST_P(RefusedStartTest, LeavesTheJobDoneAndChangesNothing)
 
     EXPECT_EQ(job->Start(List, Service.Access()), JobStart::NoThread);
     EXPECT_FALSE(job->IsRunning());
-    EXPECT_TRUE(job->WaitUntilDone(0ms));
+    EXPECT_TRUE(WaitUntilJobDone(*job, 0ms));
     EXPECT_EQ(Row(1), Fresh);
     EXPECT_EQ(Service.RequestCount(), 0u);
 
@@ -976,13 +977,13 @@ TEST_F(TranslationJobTest, RunSharesTheListSafelyWithAnEditingThread)
             List->Read(row);
         }
         List->Clear();
-        List->Replace(Entries(NumberedNames(5), { "新列表", ColourBlack, "" }));
+        List->Replace(Entries(NumberedNames(5), { "新列表", TextColour::Black, "" }));
         Service.ReleaseHeld();
         const ListGeneration last = List->Generation();
         while (job->IsRunning())
             EXPECT_TRUE(List->SetCell(last, 1, FileColumn::TranslatedName, "edited"));
     });
-    ASSERT_TRUE(job->WaitUntilDone(RunLimit));
+    ASSERT_TRUE(WaitUntilJobDone(*job, RunLimit));
     editor.join();
     List->SetListener(nullptr);
 

@@ -12,6 +12,7 @@
 #include "support/MemoryEntries.h"
 #include "support/NetworkEnvironment.h"
 #include "support/RawSqlite.h"
+#include "support/ResultChecks.h"
 #include "support/RowStates.h"
 #include "support/SentLines.h"
 #include "support/SmallFileSystem.h"
@@ -84,22 +85,22 @@ Strings OddNumbered(const Strings& names)
 
 RowState FromService(const std::string& name)
 {
-    return { StatusTranslated, ColourBlack, StandInService::TranslationOf(name) };
+    return { StatusTranslated, TextColour::Black, StandInService::TranslationOf(name) };
 }
 
 RowState FromMemory(const std::string& translation)
 {
-    return { StatusRemembered, ColourBlack, translation };
+    return { StatusRemembered, TextColour::Black, translation };
 }
 
 RowState FromOwnEntry(const std::string& translation)
 {
-    return { StatusRememberedHand, ColourBlack, translation };
+    return { StatusRememberedHand, TextColour::Black, translation };
 }
 
 RowState Converted(const std::string& translation)
 {
-    return { StatusTranslated, ColourBlack, translation };
+    return { StatusTranslated, TextColour::Black, translation };
 }
 
 // Even rows from the memory as seeded, odd rows from the service.
@@ -210,26 +211,26 @@ protected:
     void Seed(const Pairs& service, const Pairs& hand = {})
     {
         auto opened = TranslationMemory::Open(MemoryPath);
-        ASSERT_TRUE(opened) << opened.Error();
+        ASSERT_RESULT(opened);
         for (const auto& [source, translation] : hand) {
             const Result<void> stored
                 = opened.Value().StoreHand(talvik::test::Scope("auto", "zh"), source, translation);
-            ASSERT_TRUE(stored) << stored.Error();
+            ASSERT_RESULT(stored);
         }
         const Result<void> stored
             = opened.Value().StoreService(talvik::test::Scope("auto", "zh"), service);
-        ASSERT_TRUE(stored) << stored.Error();
+        ASSERT_RESULT(stored);
     }
 
     // What the memory's file holds for the names, read through a connection of its own.
     Found InTheFile(const Strings& names) const
     {
         auto opened = TranslationMemory::Open(MemoryPath);
-        EXPECT_TRUE(opened) << opened.Error();
+        EXPECT_RESULT(opened);
         if (!opened)
             return Found(names.size());
         auto found = opened.Value().Lookup(talvik::test::Scope("auto", "zh"), names);
-        EXPECT_TRUE(found) << found.Error();
+        EXPECT_RESULT(found);
         return found ? talvik::test::TranslationsOf(found.Value()) : Found(names.size());
     }
 
@@ -541,7 +542,7 @@ std::ostream& operator<<(std::ostream& out, const LocalCase& c)
 }
 
 // A name that is not UTF-8 is not converted: its row says so in grey and gets no converted name.
-const RowState NotUtf8 { StatusNotUtf8, ColourGrey, "" };
+const RowState NotUtf8 { StatusNotUtf8, TextColour::Grey, "" };
 
 class LocalRunTest : public MemoryRunTest, public ::testing::WithParamInterface<LocalCase> { };
 

@@ -257,8 +257,8 @@ TEST_F(UndoMarksTest, RowsOfTheAppliedListShowTheOutcomes)
 {
     const std::vector<EntryUndo> unshown = WriteUndoOutcomes(List, Generation, Report);
     EXPECT_EQ(Statuses(), (std::vector<std::string> { "已撤销", "撤销失败:2", "成功" }));
-    EXPECT_EQ(List.Read(1)->StatusColour, ColourBlack);
-    EXPECT_EQ(List.Read(2)->StatusColour, ColourRed);
+    EXPECT_EQ(List.Read(1)->StatusColour, TextColour::Black);
+    EXPECT_EQ(List.Read(2)->StatusColour, TextColour::Red);
     // No row for the entry, or a row the list does not have.
     EXPECT_EQ(NewNames(unshown), (std::vector<std::string> { "丁", "戊" }));
     EXPECT_EQ(unshown[0].Error, EACCES);

@@ -13,7 +13,7 @@ namespace talvik::test {
 // What a row shows of a translation run: its status, the status's colour and the translation.
 struct RowState {
     std::string Status;
-    TextColour Colour = ColourBlack;
+    TextColour Colour = TextColour::Black;
     std::string Translation;
 
     bool operator==(const RowState&) const = default;
@@ -26,7 +26,7 @@ inline std::ostream& operator<<(std::ostream& out, const RowState& state)
 }
 
 // A row no run has touched.
-inline const RowState Fresh { StatusNotTranslated, ColourBlack, "" };
+inline const RowState Fresh { StatusNotTranslated, TextColour::Black, "" };
 
 // The row's state; a missing row fails the test.
 inline RowState StateOfRow(const FileList& list, std::size_t row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridCells.h"
 #include "WindowTestSupport.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TreeSnapshot.h"
@@ -63,7 +64,7 @@ public:
 
     QColor StatusColour(int row) const
     {
-        return Model()->index(row, 1).data(Qt::ForegroundRole).value<QBrush>().color();
+        return Model()->index(row, Column::Status).data(Qt::ForegroundRole).value<QBrush>().color();
     }
 
     // Every row the grid shows as "<old name>[.<extension>]=<status>", in its order.
@@ -157,7 +158,7 @@ public:
     // Sets a row's "文件翻译名" as an edit of the cell does.
     [[nodiscard]] bool SetTranslation(int row, const QString& text) const
     {
-        return Model()->setData(Model()->index(row, 5), text);
+        return Model()->setData(Model()->index(row, Column::TranslatedName), text);
     }
 
 private:

@@ -21,11 +21,22 @@
 #include <string>
 #include <type_traits>
 
-// Checks that a talvik::Result held in a variable holds a value, printing its error text when it
-// does not.
-#define QVERIFY_RESULT(result) QVERIFY2(result, (result) ? "" : (result).Error().c_str())
+// Checks that a talvik::Result holds a value, printing its error text when it does not. The
+// expression is evaluated once, so a call that saves or stores is made once.
+#define QVERIFY_RESULT(expression)                                                                 \
+    do {                                                                                           \
+        const auto& verifiedResult = (expression);                                                 \
+        QVERIFY2(static_cast<bool>(verifiedResult),                                                \
+            ::talvik::test::FailureText(verifiedResult).c_str());                                  \
+    } while (false)
 
 namespace talvik::test {
+
+// What a failed QVERIFY_RESULT prints: the result's error, or nothing when it holds a value.
+template <typename T> std::string FailureText(const Result<T>& result)
+{
+    return result ? std::string() : result.Error();
+}
 
 // Answers everything the program asks of the person at the desk, and keeps what it was asked.
 // Message boxes get NextAnswer; folder pickers get FolderAnswer (empty: cancelled).

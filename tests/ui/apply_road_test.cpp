@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
@@ -26,6 +27,7 @@ using talvik::test::TempFolder;
 using talvik::test::TestConfig;
 using talvik::test::Tree;
 using talvik::test::WindowDriver;
+namespace Column = talvik::test::Column;
 
 namespace {
 
@@ -70,14 +72,16 @@ private slots:
 
         // The name corrected by typing into the cell's own editor.
         const int photo = Driver->RowOf("photo.jpg");
-        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
-        QLineEdit* editor = Driver->OpenEditor(photo, 5);
+        QTRY_COMPARE(
+            Driver->RowTexts(photo)[Column::TranslatedName], QString::fromUtf8("译:photo"));
+        QLineEdit* editor = Driver->OpenEditor(photo, Column::TranslatedName);
         QVERIFY(editor);
         editor->selectAll();
         talvik::test::TypeText(editor, QString::fromUtf8("猫的照片"));
         // The editor hands its text to the grid once the key's event is over.
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("猫的照片"));
+        QTRY_COMPARE(
+            Driver->RowTexts(photo)[Column::TranslatedName], QString::fromUtf8("猫的照片"));
 
         Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
         QVERIFY(Driver->WaitForRenaming());
@@ -91,7 +95,7 @@ private slots:
                 "sub/译:inner_inner.md=# inner" }));
         QVERIFY(Answers->Texts() == QStringList { Done });
         // The rows still name the entries as they were listed.
-        QCOMPARE(Driver->RowTexts(photo)[3], QString("photo"));
+        QCOMPARE(Driver->RowTexts(photo)[Column::OldName], QString("photo"));
     }
 
     void SaveAsRenamesTheCopyAndLeavesTheSource()
@@ -103,7 +107,8 @@ private slots:
         QVERIFY(Driver->ListFolder(*Answers, tree / "docs"));
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { Done });
-        QTRY_COMPARE(Driver->RowTexts(Driver->RowOf("notes"))[1], QString::fromUtf8("已翻译"));
+        QTRY_COMPARE(
+            Driver->RowTexts(Driver->RowOf("notes"))[Column::Status], QString::fromUtf8("已翻译"));
         QVERIFY(Driver->SetTranslation(Driver->RowOf("notes"), QString::fromUtf8("笔记")));
 
         Answers->FolderAnswer = QString::fromStdString(tree / "out");

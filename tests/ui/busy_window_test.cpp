@@ -173,7 +173,7 @@ private slots:
         const auto journals = talvik::ListJournals(JournalFolderOf(*Folders));
         QCOMPARE(journals.size(), 1u);
         const auto journal = talvik::ReadJournal({ JournalFolderOf(*Folders), journals[0].Name });
-        QVERIFY(journal);
+        QVERIFY_RESULT(journal);
         QVERIFY(journal.Value().Finished);
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
         QVERIFY(interrupted && interrupted.Value().Journals.empty());

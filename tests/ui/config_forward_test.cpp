@@ -1,3 +1,4 @@
+#include "WindowTestSupport.h"
 #include "app/SettingsStore.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
@@ -50,7 +51,7 @@ private slots:
     {
         talvik::test::TempFolder temp;
         talvik::SettingsStore settings(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
-        QVERIFY(settings.Save({ "app-id", "the-key", "{原}", "3", "" }));
+        QVERIFY_RESULT(settings.Save({ "app-id", "the-key", "{原}", "3", "" }));
         QVERIFY(temp.ReadFile("cfg.ini").find("the-key") == std::string::npos);
         QCOMPARE(settings.Values().AppId, std::string("app-id"));
         QCOMPARE(settings.Values().AppKey, std::string("the-key"));
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(settings.Values().ToText, std::string("zh"));
 
         const talvik::ServiceAccess access = ServiceAccessOf(settings, { "en", "zh" });
-        QVERIFY(settings.Save({ "other-id", "", "", "", "" }));
+        QVERIFY_RESULT(settings.Save({ "other-id", "", "", "", "" }));
         QCOMPARE(settings.Values().AppId, std::string("other-id"));
         QCOMPARE(access.AppId, std::string("app-id"));
         QCOMPARE(access.AppKey, std::string("the-key"));

@@ -231,8 +231,10 @@ private slots:
         tree.MakeFile("top/a.txt", "A");
         tree.MakeFile("top/b.txt", "B");
         talvik::ChooseSourceFolder(*List, tree / "top", false, false);
-        QVERIFY(List->WriteTranslation(List->Generation(), 1, "已翻译", talvik::ColourBlack, "甲"));
-        QVERIFY(List->WriteTranslation(List->Generation(), 2, "已翻译", talvik::ColourBlack, "乙"));
+        QVERIFY(List->WriteTranslation(
+            List->Generation(), 1, "已翻译", talvik::TextColour::Black, "甲"));
+        QVERIFY(List->WriteTranslation(
+            List->Generation(), 2, "已翻译", talvik::TextColour::Black, "乙"));
         Config->Settings().Load();
         RenameController renaming(List, Config->Settings(), JournalFolder(), nullptr, *Arbiter);
         QSignalSpy status(&renaming, &RenameController::StatusText);

@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
@@ -24,6 +25,10 @@ using talvik::ListChange;
 using talvik::ListChangeKind;
 using talvik::ListGeneration;
 using talvik::RowUpdate;
+using talvik::test::Black;
+using talvik::test::Grey;
+using talvik::test::Red;
+namespace Column = talvik::test::Column;
 
 // The grid and its model over the file list: notices from other threads merged into few
 // signals and applied on the user-interface thread, notices of a replaced list dropped, cells
@@ -54,27 +59,28 @@ private slots:
         QSignalSpy changed(Model.get(), &QAbstractItemModel::dataChanged);
         const ListGeneration generation = List->Generation();
         // Read once before the worker writes: what was read must not be shown after the change.
-        QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("未翻译"));
-        QCOMPARE(Model->index(150, 5).data().toString(), QString());
+        QCOMPARE(Model->index(150, Column::Status).data().toString(), QString::fromUtf8("未翻译"));
+        QCOMPARE(Model->index(150, Column::TranslatedName).data().toString(), QString());
 
         // As the translation worker does: every row marked, then the block's results.
         bool written = true;
         std::thread worker([this, generation, &written] {
             std::vector<RowUpdate> results;
             for (std::size_t row = 101; row <= 200; ++row) {
-                written
-                    = List->WriteStatus(generation, row, "翻译...", talvik::ColourBlack) && written;
-                results.push_back({ row, "已翻译", talvik::ColourBlack, "译" });
+                written = List->WriteStatus(generation, row, "翻译...", talvik::TextColour::Black)
+                    && written;
+                results.push_back({ row, "已翻译", talvik::TextColour::Black, "译" });
             }
             written = List->WriteRows(generation, results) && written;
         });
         worker.join();
         QVERIFY(written);
         QTRY_COMPARE(changed.count(), 1);
-        QCOMPARE(changed[0][0].value<QModelIndex>(), Model->index(100, 0));
-        QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, 6));
-        QCOMPARE(Model->index(150, 1).data().toString(), QString::fromUtf8("已翻译"));
-        QCOMPARE(Model->index(150, 5).data().toString(), QString::fromUtf8("译"));
+        QCOMPARE(changed[0][0].value<QModelIndex>(), Model->index(100, Column::Number));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), Model->index(199, Column::NewName));
+        QCOMPARE(Model->index(150, Column::Status).data().toString(), QString::fromUtf8("已翻译"));
+        QCOMPARE(
+            Model->index(150, Column::TranslatedName).data().toString(), QString::fromUtf8("译"));
     }
 
     void RowsAddedOnAnotherThreadAppearAsOneInsertion()
@@ -125,29 +131,29 @@ private slots:
         std::vector<FileEntry> entries = talvik::test::NumberedEntries(3);
         entries[0].IsFolder = true;
         entries[1].Status = "签名错误";
-        entries[1].StatusColour = talvik::ColourRed;
+        entries[1].StatusColour = talvik::TextColour::Red;
         entries[2].OldName = std::string("\xb1\xa8\xb8\xe6", 4);
         entries[2].Extension = std::string("\xff\xfe", 2);
         List->Replace(entries);
         QTRY_COMPARE(Model->rowCount(), 3);
 
         QCOMPARE(Model->columnCount(), 7);
-        QCOMPARE(Model->index(0, 0).data().toString(), QString("1"));
-        QCOMPARE(Foreground(0, 0), QColor(128, 128, 128));
-        QVERIFY(!Model->index(1, 0).data(Qt::ForegroundRole).isValid());
-        QCOMPARE(Foreground(1, 1), QColor(255, 0, 0));
-        QCOMPARE(Foreground(0, 1), QColor(0, 0, 0));
-        QVERIFY(!Model->index(1, 3).data(Qt::ForegroundRole).isValid());
-        QVERIFY(Model->index(1, 0).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(Model->index(1, 1).data().toString(), QString::fromUtf8("签名错误"));
+        QCOMPARE(Model->index(0, Column::Number).data().toString(), QString("1"));
+        QCOMPARE(Foreground(0, Column::Number), Grey);
+        QVERIFY(!Model->index(1, Column::Number).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(Foreground(1, Column::Status), Red);
+        QCOMPARE(Foreground(0, Column::Status), Black);
+        QVERIFY(!Model->index(1, Column::OldName).data(Qt::ForegroundRole).isValid());
+        QVERIFY(Model->index(1, Column::Number).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(Model->index(1, Column::Status).data().toString(), QString::fromUtf8("签名错误"));
         // Bytes that are GB18030 show as its text; bytes that are neither show as replacements.
-        QCOMPARE(Model->index(2, 3).data().toString(), QString::fromUtf8("报告"));
-        const QString shown = Model->index(2, 4).data().toString();
+        QCOMPARE(Model->index(2, Column::OldName).data().toString(), QString::fromUtf8("报告"));
+        const QString shown = Model->index(2, Column::Extension).data().toString();
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.count(QChar(0xFFFD)), shown.size());
 
-        QVERIFY(!(Model->flags(Model->index(0, 0)) & Qt::ItemIsEditable));
-        for (int column = 1; column < 6; ++column)
+        QVERIFY(!(Model->flags(Model->index(0, Column::Number)) & Qt::ItemIsEditable));
+        for (int column = Column::Status; column < Column::NewName; ++column)
             QVERIFY(Model->flags(Model->index(0, column)) & Qt::ItemIsEditable);
     }
 
@@ -159,17 +165,18 @@ private slots:
         List->Replace(entries);
         QTRY_COMPARE(Model->rowCount(), 1);
 
-        QCOMPARE(Model->index(0, 5).data().toString(), QString());
-        QVERIFY(Model->setData(Model->index(0, 5), QString::fromUtf8("报告")));
-        QVERIFY(!Model->setData(Model->index(0, 0), QString("9")));
+        QCOMPARE(Model->index(0, Column::TranslatedName).data().toString(), QString());
+        QVERIFY(Model->setData(Model->index(0, Column::TranslatedName), QString::fromUtf8("报告")));
+        QVERIFY(!Model->setData(Model->index(0, Column::Number), QString("9")));
         const auto entry = List->Read(1);
         QCOMPARE(entry->TranslatedName, std::string("报告"));
         QCOMPARE(entry->OldName, std::string("\xb1\xa8\xb8\xe6", 4));
         QCOMPARE(entry->Extension, std::string("\xff", 1));
-        QCOMPARE(Model->index(0, 5).data().toString(), QString::fromUtf8("报告"));
+        QCOMPARE(
+            Model->index(0, Column::TranslatedName).data().toString(), QString::fromUtf8("报告"));
 
         // The edited cell now holds what was typed.
-        QVERIFY(Model->setData(Model->index(0, 3), QString::fromUtf8("新名")));
+        QVERIFY(Model->setData(Model->index(0, Column::OldName), QString::fromUtf8("新名")));
         QCOMPARE(List->Read(1)->OldName, std::string("新名"));
         QCOMPARE(List->Read(1)->Extension, std::string("\xff", 1));
     }
@@ -180,7 +187,7 @@ private slots:
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);
-        grid.setCurrentIndex(Model->index(0, 2));
+        grid.setCurrentIndex(Model->index(0, Column::Directory));
         for (const QPoint expected : { QPoint(1, 2), QPoint(2, 2), QPoint(0, 3) }) {
             QTest::keyClick(&grid, Qt::Key_Return);
             QCOMPARE(grid.currentIndex().row(), expected.x());
@@ -195,7 +202,7 @@ private slots:
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);
-        grid.setCurrentIndex(Model->index(0, 5));
+        grid.setCurrentIndex(Model->index(0, Column::TranslatedName));
         // The first character typed on the grid opens the edit with it; the rest go to the edit.
         QTest::keyClick(&grid, 'n');
         auto* editor = grid.findChild<QLineEdit*>();
@@ -208,7 +215,7 @@ private slots:
         QTRY_COMPARE(grid.currentIndex().row(), 1);
 
         // Esc ends an edit and leaves the cell as it was.
-        grid.setCurrentIndex(Model->index(1, 3));
+        grid.setCurrentIndex(Model->index(1, Column::OldName));
         QTest::keyClick(&grid, 'x');
         editor = grid.findChild<QLineEdit*>();
         QVERIFY(editor);
@@ -238,12 +245,12 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QTRY_COMPARE(grid.model()->rowCount(), 60);
-        grid.setColumnWidth(0, 38);
-        for (int column = 1; column < 6; ++column)
+        grid.setColumnWidth(Column::Number, 38);
+        for (int column = Column::Status; column < Column::NewName; ++column)
             grid.setColumnWidth(column, 150);
         QTableView* numbers = grid.NumberColumn();
         QVERIFY(numbers && numbers->isVisible());
-        QCOMPARE(numbers->columnWidth(0), 38);
+        QCOMPARE(numbers->columnWidth(Column::Number), 38);
         QCOMPARE(numbers->width(), 38);
         QCOMPARE(numbers->selectionModel(), grid.selectionModel());
 
@@ -252,8 +259,9 @@ private slots:
         grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
         QVERIFY(grid.horizontalScrollBar()->value() > 200);
         QCOMPARE(numbers->geometry().topLeft(), QPoint(grid.frameWidth(), grid.frameWidth()));
-        QVERIFY(grid.visualRect(Model->index(0, 1)).right() < 0); // scrolled away under it
-        QCOMPARE(numbers->indexAt(QPoint(5, 5)), Model->index(0, 0));
+        QVERIFY(
+            grid.visualRect(Model->index(0, Column::Status)).right() < 0); // scrolled away under it
+        QCOMPARE(numbers->indexAt(QPoint(5, 5)), Model->index(0, Column::Number));
         QVERIFY(talvik::test::SaveScreenshot(grid, "grid_scrolled_sideways"));
 
         // Rows scroll together.
@@ -263,9 +271,9 @@ private slots:
 
         // Moving left onto the first editable column shows it beside the number column.
         grid.setFocus();
-        grid.setCurrentIndex(Model->index(20, 2));
+        grid.setCurrentIndex(Model->index(20, Column::Directory));
         QTest::keyClick(&grid, Qt::Key_Left);
-        QCOMPARE(grid.currentIndex(), Model->index(20, 1));
+        QCOMPARE(grid.currentIndex(), Model->index(20, Column::Status));
         QCOMPARE(grid.visualRect(grid.currentIndex()).left(), 38);
     }
 
@@ -277,18 +285,18 @@ private slots:
         FileGrid grid(Model.get());
         grid.show();
         QTRY_COMPARE(grid.model()->rowCount(), 3);
-        grid.setCurrentIndex(Model->index(1, 3));
+        grid.setCurrentIndex(Model->index(1, Column::OldName));
         QSignalSpy released(&grid, &FileGrid::RightButtonUp);
         QTest::mouseClick(
             grid.NumberColumn()->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseClick(grid.NumberColumn()->horizontalHeader()->viewport(), Qt::RightButton,
             Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(released.count(), 2);
-        QCOMPARE(grid.currentIndex(), Model->index(1, 3));
+        QCOMPARE(grid.currentIndex(), Model->index(1, Column::OldName));
         QTest::mouseClick(
             grid.NumberColumn()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(released.count(), 2);
-        QCOMPARE(grid.currentIndex(), Model->index(0, 0));
+        QCOMPARE(grid.currentIndex(), Model->index(0, Column::Number));
     }
 
 private:

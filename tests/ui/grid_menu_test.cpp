@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
@@ -25,6 +26,7 @@
 
 using talvik::test::AnsweredPrompts;
 using talvik::test::TestConfig;
+namespace Column = talvik::test::Column;
 
 namespace {
 
@@ -264,13 +266,14 @@ private slots:
         QTest::mouseClick(Window->findChild<QPushButton*>("BrowseButton"), Qt::LeftButton);
         Answers->FolderAnswer.clear();
         QTRY_COMPARE(grid->model()->rowCount(), 1);
-        QVERIFY(grid->model()->setData(grid->model()->index(0, 5), QString::fromUtf8("甲")));
+        QVERIFY(grid->model()->setData(
+            grid->model()->index(0, Column::TranslatedName), QString::fromUtf8("甲")));
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
 
         // Typed into an open cell editor, the keys are the editor's: no command runs.
         grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 3));
+        grid->setCurrentIndex(grid->model()->index(0, Column::OldName));
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor && editor->hasFocus());
@@ -316,7 +319,7 @@ private slots:
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
         QCOMPARE(QApplication::focusWidget(), grid);
-        grid->setCurrentIndex(grid->model()->index(1, 3));
+        grid->setCurrentIndex(grid->model()->index(1, Column::OldName));
         SeenMenu seen;
         AnswerNextMenu(seen, 0);
         QTest::keyClick(grid, Qt::Key(key), modifiers);
@@ -324,10 +327,10 @@ private slots:
         const QRect cell = grid->visualRect(grid->currentIndex());
         QCOMPARE(seen.Position, grid->viewport()->mapToGlobal(cell.bottomLeft()));
         QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
-        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, Column::OldName));
 
         // A focus cell out of sight is brought into view first.
-        grid->setCurrentIndex(grid->model()->index(150, 5));
+        grid->setCurrentIndex(grid->model()->index(150, Column::TranslatedName));
         grid->scrollToTop();
         SeenMenu far;
         AnswerNextMenu(far, 0);
@@ -393,14 +396,14 @@ private slots:
         QFETCH(QString, where);
         ShowWindow(3);
         FileGrid* grid = Grid();
-        grid->setCurrentIndex(grid->model()->index(1, 3));
+        grid->setCurrentIndex(grid->model()->index(1, Column::OldName));
         QWidget* target
             = where == "header" ? grid->horizontalHeader()->viewport() : grid->viewport();
         QPoint at(200, 10);
         if (where == "number")
-            at = grid->visualRect(grid->model()->index(0, 0)).center();
+            at = grid->visualRect(grid->model()->index(0, Column::Number)).center();
         else if (where == "row")
-            at = grid->visualRect(grid->model()->index(2, 2)).center();
+            at = grid->visualRect(grid->model()->index(2, Column::Directory)).center();
         else if (where == "empty")
             at = QPoint(300, grid->viewport()->height() - 5);
         QCursor::setPos(target->mapToGlobal(at));
@@ -413,7 +416,7 @@ private slots:
         QCOMPARE(seen.Position, target->mapToGlobal(at) + QPoint(3, 3));
         QCOMPARE(seen.Ids, QList<int>({ 20001, 20002, 20004, 0, 20003, 20005 }));
         // The right button changes neither the focus cell nor the selection.
-        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, Column::OldName));
         QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1);
         QCOMPARE(Window->FileStore()->Count(), 3u);
     }
@@ -448,7 +451,7 @@ private slots:
     {
         ShowWindow(2);
         FileGrid* grid = Grid();
-        grid->setCurrentIndex(grid->model()->index(0, 5));
+        grid->setCurrentIndex(grid->model()->index(0, Column::TranslatedName));
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
@@ -477,12 +480,12 @@ private slots:
         const QStringList ways { "double-click", "F2", "typed character",
             "click on the focus cell" };
         for (const QString& way : ways) {
-            for (int column = 0; column < 6; ++column) {
+            for (int column = Column::Number; column < Column::NewName; ++column) {
                 const QByteArray name = (way + " in column " + QString::number(column)).toUtf8();
-                QTest::newRow(name.constData()) << way << column << (column != 0);
+                QTest::newRow(name.constData()) << way << column << (column != Column::Number);
             }
         }
-        QTest::newRow("Enter never starts an edit") << "Enter" << 5 << false;
+        QTest::newRow("Enter never starts an edit") << "Enter" << Column::TranslatedName << false;
     }
 
     void EditsStartOnlyWhereAndHowTheyMay()
@@ -497,7 +500,7 @@ private slots:
         grid->setCurrentIndex(cell);
         if (how == "double-click") {
             // As a person does it: the focus elsewhere, then press, release, press again.
-            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->setCurrentIndex(grid->model()->index(0, Column::Number));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         } else if (how == "F2") {
@@ -541,7 +544,7 @@ private slots:
         QFETCH(QPoint, focusAfter);
         ShowWindow(3);
         FileGrid* grid = Grid();
-        grid->setCurrentIndex(grid->model()->index(0, 3));
+        grid->setCurrentIndex(grid->model()->index(0, Column::OldName));
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
@@ -554,7 +557,7 @@ private slots:
             QTest::keyClick(editor, Qt::Key_Return);
         else
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                grid->visualRect(grid->model()->index(2, 1)).center());
+                grid->visualRect(grid->model()->index(2, Column::Status)).center());
         QTRY_VERIFY(!grid->IsEditing());
         QCOMPARE(Window->FileStore()->Read(1)->OldName, std::string("新名字"));
         QCOMPARE(grid->currentIndex().row(), focusAfter.x());

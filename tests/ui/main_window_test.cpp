@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
@@ -44,6 +45,10 @@ namespace {
 const QString NoTranslation = QString::fromUtf8("(无译文)");
 
 using talvik::test::RunDone;
+namespace Column = talvik::test::Column;
+using talvik::test::Black;
+using talvik::test::Grey;
+using talvik::test::Red;
 const QString Stopped = QString::fromUtf8("已停止翻译");
 
 // Records the progress a window's translation runs report.
@@ -200,7 +205,8 @@ private slots:
                 Grid()->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         QCOMPARE(Grid()->verticalHeader()->defaultSectionSize(), 20);
         QCOMPARE(Grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(Grid()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(Grid()->horizontalHeader()->sectionResizeMode(Column::Number),
+            QHeaderView::Interactive);
 
         // Esc does not close the main window.
         QTest::keyClick(Window.get(), Qt::Key_Escape);
@@ -303,9 +309,12 @@ private slots:
         QCOMPARE(RowTexts(4),
             (QStringList { "5", "未翻译", top + "/sub", "c", "md", "", NoTranslation }));
         // Folder rows carry a grey number; other numbers keep the grid's own colour.
-        QCOMPARE(Colour(0, 0), QColor(128, 128, 128));
-        QVERIFY(!Grid()->model()->data(Grid()->model()->index(1, 0), Qt::ForegroundRole).isValid());
-        QCOMPARE(Colour(1, 1), QColor(0, 0, 0));
+        QCOMPARE(Colour(0, Column::Number), Grey);
+        QVERIFY(!Grid()
+                     ->model()
+                     ->data(Grid()->model()->index(1, Column::Number), Qt::ForegroundRole)
+                     .isValid());
+        QCOMPARE(Colour(1, Column::Status), Black);
         QCOMPARE(Window->findChild<QLineEdit*>("FolderBox")->text(), top);
         QCOMPARE(Window->StatusPartText(4), QString("5"));
 
@@ -341,9 +350,10 @@ private slots:
         QCOMPARE(first->Directory, tree / odd);
         QCOMPARE(first->OldName, std::string("inner"));
         // Shown as text: these bytes are GB18030 for "报告".
-        QCOMPARE(RowTexts(0)[2], QString::fromStdString(tree.Path()) + QString::fromUtf8("/报告"));
-        QCOMPARE(RowTexts(1)[3], QString("one"));
-        QCOMPARE(RowTexts(2)[3], QString("two"));
+        QCOMPARE(RowTexts(0)[Column::Directory],
+            QString::fromStdString(tree.Path()) + QString::fromUtf8("/报告"));
+        QCOMPARE(RowTexts(1)[Column::OldName], QString("one"));
+        QCOMPARE(RowTexts(2)[Column::OldName], QString("two"));
         QCOMPARE(Window->findChild<QLineEdit*>("FolderBox")->text(), QString("kept"));
         QCOMPARE(Window->StatusPartText(4), QString("3"));
 
@@ -361,7 +371,7 @@ private slots:
         QVERIFY(DropUriList(
             Grid()->NumberColumn()->viewport(), "file://" + Encoded(tree / "dropped") + "\r\n"));
         WaitForRows(2);
-        QCOMPARE(RowTexts(0)[3], QString("one"));
+        QCOMPARE(RowTexts(0)[Column::OldName], QString("one"));
     }
 
     void ThousandsOfDroppedPathsAreWalkedInTurn()
@@ -377,7 +387,7 @@ private slots:
                 + "\r\n";
         QVERIFY(DropUriList(Grid()->viewport(), list));
         WaitForRows(1000);
-        QCOMPARE(RowTexts(999)[3], QString("only"));
+        QCOMPARE(RowTexts(999)[Column::OldName], QString("only"));
         QCOMPARE(Window->StatusPartText(4), QString("1000"));
     }
 
@@ -416,17 +426,17 @@ private slots:
         QCOMPARE(progress.Rows, (QList<int> { 100, 200, 250 }));
         QCOMPARE(Window->StatusPartText(4), QString("250"));
 
-        QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("已翻译"));
+        QTRY_COMPARE(RowTexts(0)[Column::Status], QString::fromUtf8("已翻译"));
         for (int row : { 0, 99, 200, 249 }) {
             const QString name = QStringLiteral("file %1").arg(row + 1);
-            QCOMPARE(RowTexts(row)[1], QString::fromUtf8("已翻译"));
-            QCOMPARE(RowTexts(row)[5], QString::fromUtf8("译:") + name);
-            QCOMPARE(Colour(row, 1), QColor(0, 0, 0));
+            QCOMPARE(RowTexts(row)[Column::Status], QString::fromUtf8("已翻译"));
+            QCOMPARE(RowTexts(row)[Column::TranslatedName], QString::fromUtf8("译:") + name);
+            QCOMPARE(Colour(row, Column::Status), Black);
         }
         for (int row : { 100, 199 }) {
-            QCOMPARE(RowTexts(row)[1], QString::fromUtf8("签名错误"));
-            QCOMPARE(RowTexts(row)[5], QString());
-            QCOMPARE(Colour(row, 1), QColor(255, 0, 0));
+            QCOMPARE(RowTexts(row)[Column::Status], QString::fromUtf8("签名错误"));
+            QCOMPARE(RowTexts(row)[Column::TranslatedName], QString());
+            QCOMPARE(Colour(row, Column::Status), Red);
         }
         const auto sent = Service->Requests().back();
         QCOMPARE(sent.Param("from"), std::string("auto"));
@@ -444,7 +454,7 @@ private slots:
         QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
         QVERIFY(!Window->IsTranslating());
         QCOMPARE(Service->RequestCount(), before);
-        QCOMPARE(RowTexts(0)[1], QString::fromUtf8("未翻译"));
+        QCOMPARE(RowTexts(0)[Column::Status], QString::fromUtf8("未翻译"));
     }
 
     void ListsWithoutSelectionTranslateFromAutoToChinese()
@@ -477,15 +487,15 @@ private slots:
         Service->Script({ StandInAnswer::Of(StandInKind::Hold) });
         QTest::mouseClick(Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Service->HeldCount(), 1u);
-        QTRY_COMPARE(RowTexts(99)[1], QString::fromUtf8("翻译..."));
+        QTRY_COMPARE(RowTexts(99)[Column::Status], QString::fromUtf8("翻译..."));
 
         // The request in flight is cut short; its rows show what they showed before.
         QTest::mouseClick(Button("StopButton"), Qt::LeftButton);
         QVERIFY(!Window->IsTranslating());
         QTRY_COMPARE(Answers->Texts(), QStringList { Stopped });
-        QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("未翻译"));
-        QCOMPARE(RowTexts(99)[1], QString::fromUtf8("未翻译"));
-        QCOMPARE(RowTexts(249)[1], QString::fromUtf8("未翻译"));
+        QTRY_COMPARE(RowTexts(0)[Column::Status], QString::fromUtf8("未翻译"));
+        QCOMPARE(RowTexts(99)[Column::Status], QString::fromUtf8("未翻译"));
+        QCOMPARE(RowTexts(249)[Column::Status], QString::fromUtf8("未翻译"));
         QCOMPARE(Service->RequestCount(), 1u);
 
         // "停止" with no run shows nothing.
@@ -508,7 +518,7 @@ private slots:
         // One box for every press, once the one run has ended.
         QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(150), RunDone(150) }));
         QCOMPARE(Service->RequestCount() - before, 2u);
-        QCOMPARE(RowTexts(149)[1], QString::fromUtf8("已翻译"));
+        QCOMPARE(RowTexts(149)[Column::Status], QString::fromUtf8("已翻译"));
     }
 
     void TheWindowStaysUsableDuringARun()
@@ -606,7 +616,7 @@ private slots:
 
         Window->OnMenuCommand(rg_wdzhchk::RenameCommand);
         QTRY_VERIFY(!Window->IsRenaming());
-        QTRY_COMPARE(RowTexts(0)[1], QString::fromUtf8("成功"));
+        QTRY_COMPARE(RowTexts(0)[Column::Status], QString::fromUtf8("成功"));
         QVERIFY(tree.Exists("list/译:report_report.txt"));
 
         // "清空" empties the list; the status bar keeps its last count.
@@ -635,12 +645,12 @@ private slots:
         CreateWindow();
         Window->resize(client + QSize(7, 3));
         // Widths the user dragged are overwritten by the next resize.
-        Grid()->horizontalHeader()->resizeSection(2, 15);
+        Grid()->horizontalHeader()->resizeSection(Column::Directory, 15);
         Window->resize(client);
         QCOMPARE(Window->size(), client);
         QCOMPARE(Grid()->geometry(), QRect(10, 45, client.width() - 20, client.height() - 80));
         QCOMPARE(Grid()->model()->columnCount(), 7);
-        const int status = Grid()->columnWidth(1);
+        const int status = Grid()->columnWidth(Column::Status);
         QVERIFY(status >= 78);
         const int rows = Grid()->viewport()->width();
         const int shared = std::max((rows - 38 - status - 80) / 4, 0);
@@ -651,7 +661,7 @@ private slots:
         // the last one reaches the grid's right edge.
         if (fits) {
             QTRY_COMPARE(Grid()->horizontalScrollBar()->maximum(), 0);
-            QVERIFY(Grid()->columnWidth(6) >= shared);
+            QVERIFY(Grid()->columnWidth(Column::NewName) >= shared);
             QCOMPARE(Grid()->horizontalHeader()->length(), rows);
         }
         QCOMPARE(Window->statusBar()->width(), client.width());

@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
@@ -31,10 +32,11 @@ using talvik::test::WindowDriver;
 namespace {
 
 using talvik::test::RunDone;
+namespace Column = talvik::test::Column;
+using talvik::test::Black;
 const QString Translated = QString::fromUtf8("已翻译");
 const QString Remembered = QString::fromUtf8("已翻译(记忆)");
 const QString OwnEntry = QString::fromUtf8("已翻译(记忆·手改)");
-const QColor Black(0, 0, 0);
 
 // Closes every settings window that comes up over the main window, and counts them. The settings
 // window runs its own event loop, in which the watch's timer still fires.
@@ -124,8 +126,8 @@ private slots:
         for (const auto& [name, translation] : converted) {
             const int row = Driver->RowOf(QString::fromUtf8(name));
             QVERIFY2(row >= 0, name);
-            QTRY_COMPARE(Driver->RowTexts(row)[1], Translated);
-            QCOMPARE(Driver->RowTexts(row)[5], QString::fromUtf8(translation));
+            QTRY_COMPARE(Driver->RowTexts(row)[Column::Status], Translated);
+            QCOMPARE(Driver->RowTexts(row)[Column::TranslatedName], QString::fromUtf8(translation));
             QCOMPARE(Driver->StatusColour(row), Black);
         }
         QCOMPARE(Window->StatusPartText(4), QString("3"));
@@ -153,13 +155,15 @@ private slots:
 
         // The name corrected in the cell's own editor.
         const int photo = Driver->RowOf("photo.jpg");
-        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
-        QLineEdit* editor = Driver->OpenEditor(photo, 5);
+        QTRY_COMPARE(
+            Driver->RowTexts(photo)[Column::TranslatedName], QString::fromUtf8("译:photo"));
+        QLineEdit* editor = Driver->OpenEditor(photo, Column::TranslatedName);
         QVERIFY(editor);
         editor->selectAll();
         talvik::test::TypeText(editor, QString::fromUtf8("猫的照片"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("猫的照片"));
+        QTRY_COMPARE(
+            Driver->RowTexts(photo)[Column::TranslatedName], QString::fromUtf8("猫的照片"));
         QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
         QCOMPARE(InMemory({ "photo", "report" }),
             (QStringList { QString::fromUtf8("猫的照片"), QString::fromUtf8("译:report") }));
@@ -167,7 +171,8 @@ private slots:
         // The same folder listed afresh: every name comes from the memory, the corrected one as
         // the user typed it, and nothing is sent.
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
-        QCOMPARE(Driver->RowTexts(Driver->RowOf("photo.jpg"))[1], QString::fromUtf8("未翻译"));
+        QCOMPARE(Driver->RowTexts(Driver->RowOf("photo.jpg"))[Column::Status],
+            QString::fromUtf8("未翻译"));
         const std::size_t requests = Service->RequestCount();
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), (QStringList { RunDone(3), RunDone(0, 3) }));
@@ -179,8 +184,8 @@ private slots:
         };
         for (const auto& [name, translation, status] : rows) {
             const int row = Driver->RowOf(QString::fromUtf8(name));
-            QTRY_COMPARE(Driver->RowTexts(row)[1], status);
-            QCOMPARE(Driver->RowTexts(row)[5], translation);
+            QTRY_COMPARE(Driver->RowTexts(row)[Column::Status], status);
+            QCOMPARE(Driver->RowTexts(row)[Column::TranslatedName], translation);
             QCOMPARE(Driver->StatusColour(row), Black);
         }
     }
@@ -197,7 +202,7 @@ private slots:
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(2) });
         const int photo = Driver->RowOf("photo.jpg");
-        QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
+        QTRY_COMPARE(Driver->RowTexts(photo)[Column::Status], Translated);
 
         for (int round = 0; round < 20; ++round) {
             const QString typed = QString::fromUtf8("照片%1").arg(round);
@@ -223,8 +228,8 @@ private slots:
         const QStringList seeded = QString::fromUtf8("记:notes 记:photo 记:report").split(' ');
         {
             auto memory = talvik::TranslationMemory::Open(MemoryPath());
-            QVERIFY(memory);
-            QVERIFY(memory.Value().StoreService(talvik::test::Scope("auto", "zh"),
+            QVERIFY_RESULT(memory);
+            QVERIFY_RESULT(memory.Value().StoreService(talvik::test::Scope("auto", "zh"),
                 std::vector<std::pair<std::string, std::string>> {
                     { "notes", "记:notes" }, { "photo", "记:photo" }, { "report", "记:report" } }));
         }
@@ -234,8 +239,8 @@ private slots:
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         QTRY_COMPARE(Answers->Texts(), QStringList { RunDone(3) });
         const int photo = Driver->RowOf("photo.jpg");
-        QTRY_COMPARE(Driver->RowTexts(photo)[1], Translated);
-        QCOMPARE(Driver->RowTexts(photo)[5], QString::fromUtf8("译:photo"));
+        QTRY_COMPARE(Driver->RowTexts(photo)[Column::Status], Translated);
+        QCOMPARE(Driver->RowTexts(photo)[Column::TranslatedName], QString::fromUtf8("译:photo"));
         QVERIFY(Driver->SetTranslation(photo, QString::fromUtf8("猫的照片")));
         QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
 
@@ -245,7 +250,7 @@ private slots:
         QCOMPARE(
             SentNames(), (QStringList { "notes", "photo", "report", "notes", "photo", "report" }));
         for (int row = 0; row < 3; ++row)
-            QTRY_COMPARE(Driver->RowTexts(row)[1], Translated);
+            QTRY_COMPARE(Driver->RowTexts(row)[Column::Status], Translated);
         QCOMPARE(InMemory({ "notes", "photo", "report" }), seeded);
     }
 
@@ -284,10 +289,10 @@ private slots:
         MakeList(tree, { "1.txt", "狗.txt" });
         if (before == "memory" || before == "own") {
             talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
-            QVERIFY(memory.StoreService(talvik::test::Scope("auto", "zh"),
+            QVERIFY_RESULT(memory.StoreService(talvik::test::Scope("auto", "zh"),
                 talvik::test::MemoryEntries { { "1", "一" }, { "狗", "犬" } }));
             if (before == "own")
-                QVERIFY(memory.StoreHand(talvik::test::Scope("auto", "zh"), "1", "壹"));
+                QVERIFY_RESULT(memory.StoreHand(talvik::test::Scope("auto", "zh"), "1", "壹"));
         }
         Config->Write(Credentials());
         OpenWindow();
@@ -307,11 +312,11 @@ private slots:
             QTRY_COMPARE(Answers->Texts(), QStringList { fromMemory ? RunDone(0, 2) : RunDone(2) });
         }
         const int one = Driver->RowOf("1.txt");
-        QTRY_COMPARE(Driver->RowTexts(one)[1], status);
+        QTRY_COMPARE(Driver->RowTexts(one)[Column::Status], status);
 
         QVERIFY(Driver->SetTranslation(one, QString("2")));
         QTRY_VERIFY(Window->findChild<TranslationController*>()->CorrectionsStored());
-        QCOMPARE(Driver->RowTexts(one)[5], QString("2"));
+        QCOMPARE(Driver->RowTexts(one)[Column::TranslatedName], QString("2"));
         QCOMPARE(Kept(), kept);
     }
 

@@ -68,9 +68,9 @@ private slots:
         PrepareTest();
         {
             talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
-            QVERIFY(memory.StoreService({ "auto", "zh", "baidu" }, BaiduEntries));
-            QVERIFY(memory.StoreService({ "en", "ja", "deepl" }, DeepLEntries));
-            QVERIFY(memory.StoreHand({ "auto", "zh", "baidu" }, "cat", "我的猫"));
+            QVERIFY_RESULT(memory.StoreService({ "auto", "zh", "baidu" }, BaiduEntries));
+            QVERIFY_RESULT(memory.StoreService({ "en", "ja", "deepl" }, DeepLEntries));
+            QVERIFY_RESULT(memory.StoreHand({ "auto", "zh", "baidu" }, "cat", "我的猫"));
         }
         // "dog" was last used at a time of its own.
         talvik::test::RawSqlite raw(MemoryPath());
@@ -196,7 +196,7 @@ private slots:
     {
         {
             talvik::TranslationMemory memory = talvik::test::OpenedMemory(MemoryPath());
-            QVERIFY(memory.StoreService(
+            QVERIFY_RESULT(memory.StoreService(
                 { "auto", "zh", "baidu" }, talvik::test::NumberedEntries("photo", 0, 1194)));
         }
         MemoryWindow& window = Show();

@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
@@ -25,16 +26,10 @@ using talvik::test::TempFolder;
 using talvik::test::TestConfig;
 using talvik::test::Tree;
 using talvik::test::WindowDriver;
-
-namespace {
-
-constexpr int NewName = FileGridModel::NewNameColumn;
-constexpr int TranslatedName = 5;
-const QColor Black(0, 0, 0);
-const QColor Grey(128, 128, 128);
-const QColor Red(255, 0, 0);
-
-} // namespace
+namespace Column = talvik::test::Column;
+using talvik::test::Black;
+using talvik::test::Grey;
+using talvik::test::Red;
 
 // The grid's column "新文件名" in the real window: what it shows for each row, how it follows the
 // cells, the template and the checks of the whole list, and what the apply does with the rows it
@@ -64,16 +59,16 @@ private slots:
         tree.MakeFile("list/a.txt", "A");
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
         QAbstractItemModel* model = Driver->Model();
-        QCOMPARE(model->columnCount(), NewName + 1);
-        QCOMPARE(
-            model->headerData(NewName, Qt::Horizontal).toString(), QString::fromUtf8("新文件名"));
-        const QModelIndex cell = model->index(0, NewName);
+        QCOMPARE(model->columnCount(), Column::NewName + 1);
+        QCOMPARE(model->headerData(Column::NewName, Qt::Horizontal).toString(),
+            QString::fromUtf8("新文件名"));
+        const QModelIndex cell = model->index(0, Column::NewName);
         QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
         QVERIFY(!model->setData(cell, QString::fromUtf8("手写")));
-        QVERIFY(!Driver->OpenEditor(0, NewName));
+        QVERIFY(!Driver->OpenEditor(0, Column::NewName));
         QCOMPARE(NewNameOf(0), QString::fromUtf8("(无译文)"));
         // The cell next to it can be edited, and the new name follows.
-        QVERIFY(Driver->OpenEditor(0, TranslatedName));
+        QVERIFY(Driver->OpenEditor(0, Column::TranslatedName));
     }
 
     // An edit of a cell the name is made of shows in the row's new name at once, before any
@@ -83,12 +78,14 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("文件翻译名")
-            << TranslatedName << QString::fromUtf8("报告") << QString::fromUtf8("报告_report.txt");
-        QTest::newRow("文件原名") << 3 << QString("summary") << QString::fromUtf8("译_summary.txt");
-        QTest::newRow("扩展名") << 4 << QString("md") << QString::fromUtf8("译_report.md");
+        QTest::newRow("文件翻译名") << Column::TranslatedName << QString::fromUtf8("报告")
+                                    << QString::fromUtf8("报告_report.txt");
+        QTest::newRow("文件原名") << Column::OldName << QString("summary")
+                                  << QString::fromUtf8("译_summary.txt");
+        QTest::newRow("扩展名") << Column::Extension << QString("md")
+                                << QString::fromUtf8("译_report.md");
         QTest::newRow("translation emptied")
-            << TranslatedName << QString() << QString::fromUtf8("(无译文)");
+            << Column::TranslatedName << QString() << QString::fromUtf8("(无译文)");
     }
 
     void FollowsAnEditAtOnce()
@@ -113,11 +110,11 @@ private slots:
         TempFolder tree;
         tree.MakeFile("list/photo.jpg", "P");
         QVERIFY(Driver->ListFolder(*Answers, tree / "list"));
-        QLineEdit* editor = Driver->OpenEditor(0, TranslatedName);
+        QLineEdit* editor = Driver->OpenEditor(0, Column::TranslatedName);
         QVERIFY(editor);
         talvik::test::TypeText(editor, QString::fromUtf8("猫的照片"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(Driver->RowTexts(0)[TranslatedName], QString::fromUtf8("猫的照片"));
+        QTRY_COMPARE(Driver->RowTexts(0)[Column::TranslatedName], QString::fromUtf8("猫的照片"));
         QCOMPARE(NewNameOf(0), QString::fromUtf8("猫的照片_photo.jpg"));
     }
 
@@ -157,7 +154,7 @@ private slots:
 
         const talvik::Result<void> saved
             = Config->Settings().Save({ Service->AppId(), Service->AppKey(), "新{翻}", "", "" });
-        QVERIFY(saved);
+        QVERIFY_RESULT(saved);
         QTest::mouseClick(Driver->Button("TranslateButton"), Qt::LeftButton);
         // Every name is known by now.
         QTRY_COMPARE(Answers->Texts(), (QStringList { done, talvik::test::RunDone(0, 3) }));
@@ -391,7 +388,7 @@ private slots:
         Answers->WhenAsked = [&](const Prompts::Prompt&) {
             for (int row = 0; row < Driver->Model()->rowCount(); ++row) {
                 if (ColourOf(row) == Red)
-                    redWhenAsked.append(Driver->RowTexts(row)[3]);
+                    redWhenAsked.append(Driver->RowTexts(row)[Column::OldName]);
             }
         };
         Answers->NextAnswer = Prompts::Answer::No;
@@ -404,7 +401,7 @@ private slots:
     }
 
 private:
-    QString NewNameOf(int row) const { return Driver->RowTexts(row)[NewName]; }
+    QString NewNameOf(int row) const { return Driver->RowTexts(row)[Column::NewName]; }
 
     // "a.txt" and "b.txt" listed, translated "甲" and "乙", with the template "{翻}".
     void ListTranslatedPair(const TempFolder& tree)
@@ -428,13 +425,14 @@ private:
     // The cell's text colour; black where the grid keeps its own.
     QColor ColourOf(int row) const
     {
-        const QVariant colour = Driver->Model()->index(row, NewName).data(Qt::ForegroundRole);
+        const QVariant colour
+            = Driver->Model()->index(row, Column::NewName).data(Qt::ForegroundRole);
         return colour.isValid() ? colour.value<QBrush>().color() : Black;
     }
 
     QString ToolTipOf(int row) const
     {
-        return Driver->Model()->index(row, NewName).data(Qt::ToolTipRole).toString();
+        return Driver->Model()->index(row, Column::NewName).data(Qt::ToolTipRole).toString();
     }
 
     // Opens the settings window from the menu, types the template and confirms, as the person

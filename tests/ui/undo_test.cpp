@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
@@ -27,6 +28,9 @@ using talvik::test::TempFolder;
 using talvik::test::TestConfig;
 using talvik::test::Tree;
 using talvik::test::WindowDriver;
+namespace Column = talvik::test::Column;
+using talvik::test::Black;
+using talvik::test::Red;
 
 namespace {
 
@@ -105,8 +109,8 @@ private slots:
         QTRY_COMPARE(Driver->Statuses(),
             QStringList(
                 { "a.txt=" + Undone, QString::fromUtf8("b.txt=撤销失败:2"), "c.txt=" + Undone }));
-        QCOMPARE(Driver->StatusColour(0), QColor(0, 0, 0));
-        QCOMPARE(Driver->StatusColour(1), QColor(255, 0, 0));
+        QCOMPARE(Driver->StatusColour(0), Black);
+        QCOMPARE(Driver->StatusColour(1), Red);
         QCOMPARE(Window->StatusPartText(4), QString("3"));
         // The failure is on its row: no box besides the question.
         QCOMPARE(Answers->Shown.size(), 1);
@@ -203,7 +207,7 @@ private slots:
         TempFolder tree;
         CreateWindow();
         ApplyToList(tree);
-        QLineEdit* editor = Driver->OpenEditor(0, 5);
+        QLineEdit* editor = Driver->OpenEditor(0, Column::TranslatedName);
         QVERIFY(editor && editor->hasFocus());
         QTest::keyClicks(editor, "xyz");
         const QString typed = editor->text();
@@ -363,7 +367,7 @@ private slots:
                         { 0, { 3, folder, "丙.txt", "c.txt" }, std::nullopt } });
             QVERIFY_RESULT(undo);
             QCOMPARE(std::rename((folder + "/甲.txt").c_str(), (folder + "/a.txt").c_str()), 0);
-            QVERIFY(undo.Value().Done(0));
+            QVERIFY_RESULT(undo.Value().Done(0));
         }
 
         Answers->NextAnswer = Prompts::Answer::Yes;
@@ -445,7 +449,7 @@ private slots:
         Window.reset();
 
         const auto interrupted = talvik::FindInterruptedJournals(JournalFolderOf(*Folders));
-        QVERIFY(interrupted);
+        QVERIFY_RESULT(interrupted);
         QCOMPARE(interrupted.Value().Journals.size(), std::size_t(1));
         QVERIFY(interrupted.Value().Journals[0].Kind == talvik::JournalKind::Undo);
         QVERIFY(interrupted.Value().Journals[0].Done < std::size_t(Count));
@@ -494,7 +498,7 @@ private:
             QCOMPARE(std::rename(
                          (folder + "/" + rename.From).c_str(), (folder + "/" + rename.To).c_str()),
                 0);
-            QVERIFY(journal.Value().Done(position));
+            QVERIFY_RESULT(journal.Value().Done(position));
         }
     }
 };

@@ -1,3 +1,4 @@
+#include "GridCells.h"
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
 #include "support/IsolatedUserFolders.h"
@@ -33,6 +34,8 @@ using talvik::test::ShortPauses;
 using talvik::test::StandInService;
 using talvik::test::TempFolder;
 using talvik::test::TestConfig;
+namespace Column = talvik::test::Column;
+using talvik::test::Red;
 
 // How the windows look: every caption fits its control in the program's font, the toolkit's own
 // buttons speak Chinese, and pictures of both windows (the main window with a translated list)
@@ -45,7 +48,8 @@ private slots:
     {
         Config = std::make_unique<TestConfig>(Service.Endpoint());
         Answers = std::make_unique<AnsweredPrompts>();
-        QVERIFY(Config->Settings().Save({ Service.AppId(), Service.AppKey(), "", "2", "0" }));
+        QVERIFY_RESULT(
+            Config->Settings().Save({ Service.AppId(), Service.AppKey(), "", "2", "0" }));
     }
 
     void cleanup()
@@ -95,8 +99,11 @@ private slots:
             qPrintable(newNames.join(' ')));
         QTRY_VERIFY(RedRows(model) > 0);
         for (int row = 0; row < model->rowCount(); ++row) {
-            const bool red = model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
-                == QColor(255, 0, 0);
+            const bool red = model->index(row, Column::NewName)
+                                 .data(Qt::ForegroundRole)
+                                 .value<QBrush>()
+                                 .color()
+                == Red;
             QCOMPARE(red, newNames[row] == QString::fromUtf8("海边.jpg"));
         }
         // Nothing selected yet, as after a translation.
@@ -134,7 +141,7 @@ private slots:
         for (int row = 0; row < texts.size(); ++row) {
             // What the style needs to draw the text whole in the program's font, against the
             // room the cell has.
-            const QModelIndex cell = grid->model()->index(row, 1);
+            const QModelIndex cell = grid->model()->index(row, Column::Status);
             QStyleOptionViewItem option;
             option.initFrom(grid);
             option.font = grid->font();
@@ -170,7 +177,7 @@ private slots:
         auto* grid = window.findChild<FileGrid*>();
         QTRY_COMPARE(grid->model()->rowCount(), rows);
         QHeaderView* header = grid->horizontalHeader();
-        header->resizeSection(3, header->sectionSize(3) - dragged);
+        header->resizeSection(Column::OldName, header->sectionSize(Column::OldName) - dragged);
         QCoreApplication::processEvents();
         QCOMPARE(header->viewport()->width(), grid->viewport()->width());
         if (dragged >= 0) {
@@ -180,7 +187,8 @@ private slots:
             // Wider than the grid: it scrolls sideways, and the last column keeps at least half
             // the width the other name columns were given.
             QVERIFY(header->length() > grid->viewport()->width());
-            QVERIFY(header->sectionSize(6) >= header->sectionSize(5) / 2);
+            QVERIFY(header->sectionSize(Column::NewName)
+                >= header->sectionSize(Column::TranslatedName) / 2);
         }
     }
 
@@ -201,31 +209,32 @@ private slots:
         auto* grid = window.findChild<FileGrid*>();
         QTRY_COMPARE(grid->model()->rowCount(), 2);
         QAbstractItemModel* model = grid->model();
-        const int longRow = model->index(0, 3).data().toString() == longName ? 0 : 1;
+        const int longRow = model->index(0, Column::OldName).data().toString() == longName ? 0 : 1;
         const int markupRow = 1 - longRow;
 
         // A cut name, whole; an extension that fits, nothing.
-        QVERIFY(TooltipOver(grid, model->index(longRow, 3)));
+        QVERIFY(TooltipOver(grid, model->index(longRow, Column::OldName)));
         QCOMPARE(QToolTip::text(), longName);
-        QVERIFY(!TooltipOver(grid, model->index(longRow, 4)));
+        QVERIFY(!TooltipOver(grid, model->index(longRow, Column::Extension)));
         // A name that looks like markup shows its characters.
-        QVERIFY(TooltipOver(grid, model->index(markupRow, 3)));
+        QVERIFY(TooltipOver(grid, model->index(markupRow, Column::OldName)));
         QVERIFY2(
             QToolTip::text().contains(QStringLiteral("&lt;b&gt;")), qPrintable(QToolTip::text()));
 
         // A red new name that is cut: the whole name, then why it is red.
         const QString same = QString::fromUtf8("同一个很长很长很长很长很长很长很长的译名");
-        QVERIFY(model->setData(model->index(0, 5), same));
-        QVERIFY(model->setData(model->index(1, 5), same));
+        QVERIFY(model->setData(model->index(0, Column::TranslatedName), same));
+        QVERIFY(model->setData(model->index(1, Column::TranslatedName), same));
         QTRY_COMPARE(
-            model->index(1, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-        QVERIFY(TooltipOver(grid, model->index(1, 6)));
+            model->index(1, Column::NewName).data(Qt::ForegroundRole).value<QBrush>().color(), Red);
+        QVERIFY(TooltipOver(grid, model->index(1, Column::NewName)));
         QCOMPARE(QToolTip::text(),
-            model->index(1, 6).data().toString() + "\n" + QString::fromUtf8("与第 1 行重名"));
+            model->index(1, Column::NewName).data().toString() + "\n"
+                + QString::fromUtf8("与第 1 行重名"));
 
         // Widened to show it whole, the name needs no tooltip.
-        grid->horizontalHeader()->resizeSection(3, 600);
-        QVERIFY(!TooltipOver(grid, model->index(longRow, 3)));
+        grid->horizontalHeader()->resizeSection(Column::OldName, 600);
+        QVERIFY(!TooltipOver(grid, model->index(longRow, Column::OldName)));
     }
 
     void ToolkitDialogsSpeakChinese()
@@ -299,8 +308,11 @@ private:
     {
         int red = 0;
         for (int row = 0; row < model->rowCount(); ++row)
-            red += model->index(row, 6).data(Qt::ForegroundRole).value<QBrush>().color()
-                    == QColor(255, 0, 0)
+            red += model->index(row, Column::NewName)
+                        .data(Qt::ForegroundRole)
+                        .value<QBrush>()
+                        .color()
+                    == Red
                 ? 1
                 : 0;
         return red;

@@ -222,7 +222,7 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
             written = WriteRenameOutcome(list, generation, action.Rename.Row, action.Outcome);
         else if (const std::string status = LeftAloneStatus(action.Why);
                  action.Do == RowAction::Kind::Leave && !status.empty())
-            written = list.WriteStatus(generation, action.Rename.Row, status, ColourGrey);
+            written = list.WriteStatus(generation, action.Rename.Row, status, TextColour::Grey);
         if (!written)
             return endEarly(ApplyStatus::ListReplaced);
         rowDone();
@@ -246,8 +246,8 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
         // Renamed in place: the row keeps the name its entry has now, and the rows below a
         // renamed folder its new path.
         const std::string& renamedTo = journal->Entry(roles.LastOfRow[row]).Rename.To;
-        RowUpdate update { row, StatusRenamed, ColourBlack, std::nullopt, TranslationOrigin::None,
-            renamedTo };
+        RowUpdate update { row, StatusRenamed, TextColour::Black, std::nullopt,
+            TranslationOrigin::None, renamedTo };
         if (!list.WriteRows(generation, std::span(&update, 1)))
             return false;
         if (const auto moved = movedFolders.find(row); moved != movedFolders.end()

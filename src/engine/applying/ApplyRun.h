@@ -45,6 +45,6 @@ ApplyResult RunRowActions(FileList& list, ListGeneration generation, JournalKind
 
 // The errno the apply writes for a row whose new name the checks find a problem with, as an
 // outcome; none for a row without one.
-std::error_code ProblemOutcome(const RowPreview& preview);
+[[nodiscard]] std::error_code ProblemOutcome(const RowPreview& preview);
 
 } // namespace talvik

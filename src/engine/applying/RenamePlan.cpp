@@ -105,9 +105,9 @@ bool WriteRenameOutcome(
     FileList& list, ListGeneration generation, std::size_t row, std::error_code error)
 {
     if (!error)
-        return list.WriteStatus(generation, row, StatusRenamed, ColourBlack);
+        return list.WriteStatus(generation, row, StatusRenamed, TextColour::Black);
     return list.WriteStatus(
-        generation, row, StatusFailedPrefix + std::to_string(error.value()), ColourRed);
+        generation, row, StatusFailedPrefix + std::to_string(error.value()), TextColour::Red);
 }
 
 } // namespace talvik

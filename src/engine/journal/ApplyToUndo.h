@@ -31,6 +31,6 @@ struct ApplyToUndo {
 // An apply whose last undo left entries it could not take back (its disk was not there) is
 // offered again for those. Nothing when there is none. Fails with why when the folder or the
 // journal found is not this user's own or cannot be read.
-Result<std::optional<ApplyToUndo>> FindApplyToUndo(const std::string& folder);
+[[nodiscard]] Result<std::optional<ApplyToUndo>> FindApplyToUndo(const std::string& folder);
 
 } // namespace talvik

@@ -34,6 +34,6 @@ struct InterruptedScan {
 // of a journal that came to its end are read, and of one that did not only what is counted, never
 // its names, so a journal of millions of renames is checked in little memory. Fails, saying which
 // path and why, when the folder or a journal in it is not this user's own.
-Result<InterruptedScan> FindInterruptedJournals(const std::string& folder);
+[[nodiscard]] Result<InterruptedScan> FindInterruptedJournals(const std::string& folder);
 
 } // namespace talvik

@@ -51,13 +51,13 @@ struct ShelvedJournal {
 
 // Reads and parses a whole journal, a piece at a time. Fails, saying which path and why, when it
 // is not this user's own, cannot be read, or is no journal (see OpenJournalText).
-Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal);
+[[nodiscard]] Result<ParsedJournal> ReadJournal(const ShelvedJournal& journal);
 
 // Opens a journal to read its text: this user's own (OpenTrustedJournal), no larger than any
 // journal is, without the holes a file written line by line never has, and beginning with a
 // journal's version line. Anything else fails with why, after reading no more than its first
 // bytes.
-Result<FileDescriptor> OpenJournalText(const std::string& path);
+[[nodiscard]] Result<FileDescriptor> OpenJournalText(const std::string& path);
 
 // Hands the text of an open journal to `take` a piece at a time, from its beginning.
 using TextPiece = std::function<void(std::string_view piece)>;
@@ -83,7 +83,7 @@ void PruneJournals(const std::string& folder, std::size_t keep);
 
 // Marks an interrupted journal as seen, so it is no longer offered at start. It stays, and its
 // apply can still be undone.
-Result<void> KeepWithoutUndo(const ShelvedJournal& journal);
+[[nodiscard]] Result<void> KeepWithoutUndo(const ShelvedJournal& journal);
 bool IsKeptWithoutUndo(const ShelvedJournal& journal);
 
 } // namespace talvik

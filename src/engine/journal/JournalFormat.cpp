@@ -585,16 +585,6 @@ std::error_code WriteJournalHead(
     return text.empty() ? std::error_code() : take(text);
 }
 
-std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries)
-{
-    std::string text;
-    static_cast<void>(WriteJournalHead(header, entries, [&text](std::string_view piece) {
-        text.append(piece);
-        return std::error_code();
-    }));
-    return text;
-}
-
 void DoneLine(std::string& line, std::uint64_t id)
 {
     line.assign("done\t");

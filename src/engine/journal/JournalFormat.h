@@ -122,15 +122,12 @@ struct JournalHeader {
     std::vector<std::string> Roots;
 };
 
-// The lines of a new journal up to its last planned rename.
-std::string JournalHead(const JournalHeader& header, const std::vector<JournalEntry>& entries);
-
-// Takes the same lines a piece at a time (each of whole lines), so a plan of a million renames
-// never stands whole in memory as text.
+// Takes the lines of a new journal, up to its last planned rename, a piece at a time (each of
+// whole lines), so a plan of a million renames never stands whole in memory as text.
 using HeadPiece = std::function<std::error_code(std::string_view piece)>;
 
 // Hands the lines to `take` piece by piece; stops at the first error it gives, and gives it back.
-std::error_code WriteJournalHead(
+[[nodiscard]] std::error_code WriteJournalHead(
     const JournalHeader& header, const std::vector<JournalEntry>& entries, const HeadPiece& take);
 
 // A record line for one entry, appended to `line` (cleared first).
@@ -173,7 +170,7 @@ struct ParsedJournal {
 // Reads a journal's text. Lines that are cut off, do not parse, or that this version does not
 // know are left out and listed in Problems, never guessed at. Fails only when the first line is
 // not a journal's version line.
-Result<ParsedJournal> ParseJournal(std::string_view text);
+[[nodiscard]] Result<ParsedJournal> ParseJournal(std::string_view text);
 
 // The same, taking the text a piece at a time, so a journal of a million renames never stands
 // whole in memory as text. Only the line being read is kept.
@@ -187,7 +184,7 @@ public:
     void Feed(std::string_view piece);
     // Whether the first line has come and is no journal's: nothing more needs to be read.
     bool Refused() const;
-    Result<ParsedJournal> Finish();
+    [[nodiscard]] Result<ParsedJournal> Finish();
 
 private:
     class Reader;

@@ -38,6 +38,6 @@ inline constexpr std::size_t TalliedFolders = 8;
 // Reads the journal's tally. Fails, saying which path and why, when the journal is not this user's
 // own, cannot be read, or is no journal (its first line is not a journal's, it is larger than any
 // journal, or it has holes no journal has); such a file is read no further than its first bytes.
-Result<JournalTally> ReadJournalTally(const ShelvedJournal& journal);
+[[nodiscard]] Result<JournalTally> ReadJournalTally(const ShelvedJournal& journal);
 
 } // namespace talvik

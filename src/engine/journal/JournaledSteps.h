@@ -108,6 +108,6 @@ RunReport RunJournaledSteps(RenameJournal& journal, const StepCall& step, const 
 // No error when a planned rename names one entry of an absolute folder; else EINVAL for a name that
 // is not one entry's (empty, ".", "..", with "/" or NUL) or a folder that holds a NUL byte, ENOENT
 // for a folder that is not absolute.
-std::error_code CheckPlanned(const PlannedRename& rename);
+[[nodiscard]] std::error_code CheckPlanned(const PlannedRename& rename);
 
 } // namespace talvik

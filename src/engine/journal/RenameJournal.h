@@ -69,11 +69,11 @@ public:
 private:
     RenameJournal() = default;
 
-    static Result<RenameJournal> Create(
+    [[nodiscard]] static Result<RenameJournal> Create(
         const std::string& folder, JournalHeader header, std::vector<JournalEntry> entries);
-    Result<void> Record(std::size_t position);
+    [[nodiscard]] Result<void> Record(std::size_t position);
     Result<void> WritePending();
-    Result<void> Writable() const;
+    [[nodiscard]] Result<void> Writable() const;
     Result<void> Append(std::string_view text);
 
     std::string Path;

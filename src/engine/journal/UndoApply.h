@@ -63,7 +63,7 @@ struct UndoReport {
 // between its steps has its name back. `progress` is called after every step with the count of
 // entries done, not steps: an entry taken back through a temporary name counts once, when it has
 // its name back.
-Result<UndoReport> UndoApply(const ShelvedJournal& apply, const RunProgress& progress = {},
-    const ManualResetEvent* stop = nullptr);
+[[nodiscard]] Result<UndoReport> UndoApply(const ShelvedJournal& apply,
+    const RunProgress& progress = {}, const ManualResetEvent* stop = nullptr);
 
 } // namespace talvik

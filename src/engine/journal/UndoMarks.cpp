@@ -17,7 +17,7 @@ bool MarkUndone(FileList& list, ListGeneration generation, std::size_t row)
     const std::optional<FileEntry> entry = list.Read(generation, row);
     if (!entry)
         return false;
-    RowUpdate update { row, StatusUndone, ColourBlack, std::nullopt, TranslationOrigin::None,
+    RowUpdate update { row, StatusUndone, TextColour::Black, std::nullopt, TranslationOrigin::None,
         std::string() };
     if (!list.WriteRows(generation, std::span(&update, 1)))
         return false;
@@ -45,7 +45,7 @@ std::vector<EntryUndo> WriteUndoOutcomes(
         bool written = false;
         if (hasRow && failed)
             written = list.WriteStatus(*generation, entry.Rename.Row,
-                StatusUndoFailedPrefix + std::to_string(entry.Error), ColourRed);
+                StatusUndoFailedPrefix + std::to_string(entry.Error), TextColour::Red);
         else if (hasRow)
             written = !undone.insert(entry.Rename.Row).second
                 || MarkUndone(list, *generation, entry.Rename.Row);

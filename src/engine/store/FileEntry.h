@@ -10,9 +10,6 @@ namespace talvik {
 // grey (that is how a folder row is told apart on screen). The grid turns them into the colours
 // it paints.
 enum class TextColour : std::uint8_t { Black, Red, Grey };
-inline constexpr TextColour ColourBlack = TextColour::Black;
-inline constexpr TextColour ColourRed = TextColour::Red;
-inline constexpr TextColour ColourGrey = TextColour::Grey;
 
 // What gave a row its translation. Text typed over a translation that a provider or the memory
 // gave corrects it; text typed into a row without one is the user's own for this list alone.
@@ -31,7 +28,7 @@ inline constexpr const char* StatusNotTranslated = "未翻译";
 struct FileEntry {
     std::size_t Number = 0; // 1 for the first row added, then 2, 3, ...
     std::string Status;
-    TextColour StatusColour = ColourBlack;
+    TextColour StatusColour = TextColour::Black;
     std::string Directory; // a file's folder; a folder row's own full path
     std::string OldName; // a file's name without its final "." and extension
     std::string Extension; // without the dot; empty for a folder row

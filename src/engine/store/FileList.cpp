@@ -71,7 +71,8 @@ std::optional<CellRead> FileList::ReadCell(
     const std::string_view names = stored.Names;
     switch (column) {
     case 0:
-        return CellRead { std::to_string(row), stored.IsFolder ? ColourGrey : ColourBlack };
+        return CellRead { std::to_string(row),
+            stored.IsFolder ? TextColour::Grey : TextColour::Black };
     case 1:
         return CellRead { Statuses.Text(stored.StatusId), stored.StatusColour };
     case 2:

@@ -37,7 +37,7 @@ struct ListChange {
 // One cell of the grid as it is shown: its text and its text colour.
 struct CellRead {
     std::string Text;
-    TextColour Colour = ColourBlack;
+    TextColour Colour = TextColour::Black;
 };
 
 // The grid's columns, in order: "序号", "状态", "目录", "文件原名", "扩展名", "文件翻译名".
@@ -47,7 +47,7 @@ inline constexpr std::size_t GridColumnCount = 6;
 struct RowUpdate {
     std::size_t Row = 0;
     std::string Status;
-    TextColour StatusColour = ColourBlack;
+    TextColour StatusColour = TextColour::Black;
     std::optional<std::string> TranslatedName; // left as it is when absent
     // What gave the translation; with it, and only with it.
     TranslationOrigin Origin = TranslationOrigin::None;
@@ -145,7 +145,7 @@ private:
         std::uint32_t ExtensionLength = 0;
         std::uint32_t DirectoryId = 0;
         std::uint32_t StatusId = 0;
-        TextColour StatusColour = ColourBlack;
+        TextColour StatusColour = TextColour::Black;
         bool IsFolder = false;
         TranslationOrigin Origin = TranslationOrigin::None;
     };

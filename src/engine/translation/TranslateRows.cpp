@@ -21,9 +21,9 @@ constexpr std::size_t ChunkRows = JobBlockRows;
 void CountWritten(RunCounts& counts, const std::vector<RowUpdate>& updates)
 {
     for (const RowUpdate& update : updates) {
-        if (update.StatusColour == ColourRed)
+        if (update.StatusColour == TextColour::Red)
             ++counts.Failed;
-        else if (update.StatusColour == ColourBlack)
+        else if (update.StatusColour == TextColour::Black)
             ++counts.Translated;
     }
 }
@@ -96,7 +96,7 @@ RunEnd RowsPass::Run()
             if (remembered[at]) {
                 const bool hand = remembered[at]->Hand;
                 answered.push_back({ rows[at].Row, hand ? StatusRememberedHand : StatusRemembered,
-                    ColourBlack, remembered[at]->Translation,
+                    TextColour::Black, remembered[at]->Translation,
                     hand ? TranslationOrigin::RememberedHand : TranslationOrigin::Remembered });
                 continue;
             }
@@ -109,7 +109,7 @@ RunEnd RowsPass::Run()
                 if (const std::optional<RunEnd> end = SendBlock(next.Row - 1, false))
                     return *end;
             }
-            if (!List.WriteStatus(Generation, next.Row, StatusTranslating, ColourBlack))
+            if (!List.WriteStatus(Generation, next.Row, StatusTranslating, TextColour::Black))
                 return RunEnd::ListGone;
             Block.Add(std::move(next));
             if (Block.Size() == JobBlockRows) {
@@ -273,10 +273,10 @@ void RowsPass::ReportProgress(std::size_t lastRow)
 RowUpdate ConvertedRow(LocalConverter& converter, std::size_t row, const FileEntry& entry)
 {
     if (!IsValidUtf8(entry.OldName))
-        return { row, StatusNotUtf8, ColourGrey, std::string() };
+        return { row, StatusNotUtf8, TextColour::Grey, std::string() };
     // The text the window shows for the name, as a service run would send it.
     const BlockRow prepared = TranslationBlock::Prepare(row, entry);
-    return { row, StatusTranslated, ColourBlack,
+    return { row, StatusTranslated, TextColour::Black,
         prepared.Sent() ? converter.Convert(prepared.Line).value_or(std::string())
                         : std::string() };
 }

@@ -139,15 +139,15 @@ std::vector<RowUpdate> TranslationBlock::Translated(const std::vector<Translated
     std::size_t sent = 0;
     for (const BlockRow& row : Rows) {
         if (!row.Sent()) {
-            updates.push_back({ row.Row, StatusTranslated, ColourBlack, std::string() });
+            updates.push_back({ row.Row, StatusTranslated, TextColour::Black, std::string() });
             continue;
         }
         const std::size_t found = match[sent++];
         if (found == Unmatched)
-            updates.push_back({ row.Row, StatusNoTranslation, ColourRed, std::string() });
+            updates.push_back({ row.Row, StatusNoTranslation, TextColour::Red, std::string() });
         else
-            updates.push_back({ row.Row, StatusTranslated, ColourBlack, lines[found].Translation,
-                TranslationOrigin::Service });
+            updates.push_back({ row.Row, StatusTranslated, TextColour::Black,
+                lines[found].Translation, TranslationOrigin::Service });
     }
     return updates;
 }
@@ -157,7 +157,7 @@ std::vector<RowUpdate> TranslationBlock::Failed(const std::string& message) cons
     std::vector<RowUpdate> updates;
     updates.reserve(Rows.size());
     for (const BlockRow& row : Rows)
-        updates.push_back({ row.Row, message, ColourRed, std::string() });
+        updates.push_back({ row.Row, message, TextColour::Red, std::string() });
     return updates;
 }
 

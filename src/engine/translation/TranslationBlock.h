@@ -33,7 +33,7 @@ struct BlockRow {
     // What the line costs in a request: its characters and its CR LF.
     std::size_t Characters = 0;
     std::string PreviousStatus;
-    TextColour PreviousColour = ColourBlack;
+    TextColour PreviousColour = TextColour::Black;
 
     bool Sent() const { return !Line.empty(); }
 };

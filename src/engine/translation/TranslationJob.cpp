@@ -153,9 +153,4 @@ bool TranslationJob::IsRunning() const
     return !Shared->DoneEvent.IsSet();
 }
 
-bool TranslationJob::WaitUntilDone(std::chrono::milliseconds timeout) const
-{
-    return Shared->DoneEvent.WaitFor(timeout);
-}
-
 } // namespace talvik

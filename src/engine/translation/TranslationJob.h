@@ -20,10 +20,9 @@ namespace talvik {
 struct JobShared;
 
 // What the worker reports after every block: the list generation it works on and the last row
-// of the block. The front turns it into its progress event (number 888, the row its value) and
-// drops it when the list has changed since.
+// of the block. The front takes it to the window's thread and drops it when the list has changed
+// since.
 struct JobProgressMessage {
-    static constexpr int Number = 888;
     ListGeneration Generation;
     std::size_t LastRow = 0;
 };
@@ -138,8 +137,6 @@ public:
     void StopTranslation();
 
     bool IsRunning() const;
-    // True when no worker runs, at once or within the timeout.
-    bool WaitUntilDone(std::chrono::milliseconds timeout) const;
 
 private:
     std::shared_ptr<JobShared> Shared;

@@ -19,7 +19,8 @@ public:
     const char* Keyword() const override { return "baidu"; }
     const char* Caption() const override { return "百度翻译"; }
     ProviderLimits Limits() const override;
-    Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const override;
+    [[nodiscard]] Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const override;
 
 protected:
     ProviderReply Send(std::span<const ProviderName> names, const ProviderLanguages& languages,

@@ -38,7 +38,8 @@ public:
     const char* Keyword() const override { return "deepl"; }
     const char* Caption() const override { return "DeepL"; }
     ProviderLimits Limits() const override;
-    Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const override;
+    [[nodiscard]] Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const override;
 
 protected:
     ProviderReply Send(std::span<const ProviderName> names, const ProviderLanguages& languages,

@@ -24,7 +24,7 @@ struct OpenAiSettings {
     int NamesPerRequest = DefaultNamesPerRequest;
     int RequestsPerSecond = DefaultRequestsPerSecond;
     std::string Proxy;
-    // A local model may take minutes for a block: the transfer may take TimeoutSeconds.
+    // How long the transfer may take: a local model may take minutes for a block.
     HttpLimits Limits = LimitsFor(DefaultTimeoutSeconds);
 
     static HttpLimits LimitsFor(int timeoutSeconds);
@@ -52,7 +52,8 @@ public:
     const char* Keyword() const override { return "openai"; }
     const char* Caption() const override { return "OpenAI 兼容服务"; }
     ProviderLimits Limits() const override;
-    Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const override;
+    [[nodiscard]] Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const override;
 
     // Whether the server was found to refuse the answer's schema.
     bool SchemaRefused() const { return RefusesSchema.load(); }

@@ -42,7 +42,8 @@ public:
     const char* Keyword() const override { return "tencent"; }
     const char* Caption() const override { return "腾讯翻译"; }
     ProviderLimits Limits() const override;
-    Result<ProviderLanguages> MapLanguages(const LanguagePair& languages) const override;
+    [[nodiscard]] Result<ProviderLanguages> MapLanguages(
+        const LanguagePair& languages) const override;
 
 protected:
     ProviderReply Send(std::span<const ProviderName> names, const ProviderLanguages& languages,

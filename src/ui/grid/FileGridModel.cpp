@@ -100,7 +100,7 @@ QVariant FileGridModel::data(const QModelIndex& index, int role) const
     if (role != Qt::ForegroundRole)
         return DisplayText(cell->Text);
     // The number cell keeps the grid's own text colour unless it marks a folder.
-    if (column == NumberColumn && cell->Colour != talvik::ColourGrey)
+    if (column == NumberColumn && cell->Colour != talvik::TextColour::Grey)
         return {};
     return QBrush(ColourOf(cell->Colour));
 }
@@ -136,20 +136,21 @@ QVariant FileGridModel::NewNameData(std::size_t row, int role) const
     const talvik::CellRead* cell = Cache.Find(row, column);
     if (!cell) {
         talvik::RowPreview preview = NewNameOf(row);
-        talvik::CellRead read { std::move(preview.Text), talvik::ColourBlack };
+        talvik::CellRead read { std::move(preview.Text), talvik::TextColour::Black };
         if (preview.Kind == talvik::PreviewKind::Problem) {
-            read.Colour = talvik::ColourRed;
+            read.Colour = talvik::TextColour::Red;
             // An empty new name shows what is wrong with it.
             if (read.Text.empty())
                 read.Text = "(" + talvik::ProblemText(preview) + ")";
         } else if (preview.Kind != talvik::PreviewKind::NewName) {
-            read.Colour = talvik::ColourGrey;
+            read.Colour = talvik::TextColour::Grey;
         }
         Cache.Store(row, column, std::move(read));
         cell = Cache.Find(row, column);
     }
     if (role == Qt::ForegroundRole)
-        return cell->Colour == talvik::ColourBlack ? QVariant() : QBrush(ColourOf(cell->Colour));
+        return cell->Colour == talvik::TextColour::Black ? QVariant()
+                                                         : QBrush(ColourOf(cell->Colour));
     return DisplayText(cell->Text);
 }
 

@@ -7,8 +7,17 @@ PostedCalls::PostedCalls(QObject* receiver, std::shared_ptr<CallChannel::Target>
     , Target(std::move(target))
 {
     Target->Calls = this;
+    // The call was posted under the channel's lock; taking it here before the call shows
+    // ThreadSanitizer the order Qt keeps with a lock of its own (a futex it cannot see), so what
+    // the work wrote before posting is seen as written before the call reads it.
     connect(
-        this, &PostedCalls::Posted, receiver, [](const PostedCall& call) { call(); },
+        this, &PostedCalls::Posted, receiver,
+        [channel = Target](const PostedCall& call) {
+            {
+                const std::lock_guard<std::mutex> guard(channel->Lock);
+            }
+            call();
+        },
         Qt::QueuedConnection);
 }
 
