@@ -1,5 +1,5 @@
 // Copying the source tree for "另存为", against `cp -a` of the same tree.
-#include "engine/applying/FolderCopy.h"
+#include "engine/applying/FolderCopy_p.h"
 #include "engine/applying/RootCopies.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderOpening.h"

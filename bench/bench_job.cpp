@@ -18,12 +18,12 @@
 // Stop: the time from a stop to the end of the run, with the worker in a request the service
 // holds, in a body that stops half-way, in a pause and in a wait before a retry; stopped by
 // "停止" (StopTranslation) and by destroying the job.
+#include "engine/memory/SharedMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/JobPacing.h"
-#include "engine/translation/SharedMemory.h"
+#include "engine/translation/JobPacing_p.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
-#include "engine/translation/TranslationMemory.h"
 #include "platform/ManualResetEvent.h"
 #include "service/Network.h"
 #include "service/TranslateText.h"

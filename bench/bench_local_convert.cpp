@@ -5,9 +5,9 @@
 // apart, and Han-Latin alone on Chinese names. The romanisation must still match it on the names
 // of the other scripts. The dictionaries' load is measured first, in a process that has loaded
 // none.
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 #include "engine/conversion/LocalConversion.h"
-#include "engine/conversion/PinyinDictionary.h"
+#include "engine/conversion/PinyinDictionary_p.h"
 #include "support/BenchClock.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // "last used" the run then renews in one write at its end (timed with the pass). Then the reads
 // of the memory window over the same million entries (a page, a page far in, filters), and the
 // opening of a memory of the first layout, which migrates it.
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/BenchClock.h"
 #include "support/FirstMemoryLayout.h"
 #include "support/RawSqlite.h"

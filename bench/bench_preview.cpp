@@ -3,7 +3,7 @@
 // folders' facts are gathered once per list and measured on their own.
 #include "engine/applying/FolderFacts.h"
 #include "engine/applying/NamePreview.h"
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/store/Collection.h"
 #include "platform/FileDescriptor.h"

@@ -8,15 +8,17 @@ set(talvik_layer_allows_service "platform")
 set(talvik_layer_allows_engine "service;platform")
 set(talvik_layers platform app service engine ui)
 
-# Inside the engine and the front, the rooms depend one way too. The engine: the list store and
-# the local conversions on no other room; translation on the store and the conversions; applying
-# names and the journal on the store; applying also writes the journal. The front: small widgets
+# Inside the engine and the front, the rooms depend one way too. The engine: the list store, the
+# local conversions and the translation memory on no other room; translation on the store, the
+# conversions and the memory; applying names and the journal on the store; applying also writes
+# the journal. The front: small widgets
 # and the menu on no other room; the grid and the jobs (the controllers and their background
 # helper) on the widgets; the windows on all of them.
-set(talvik_engine_rooms store conversion translation applying journal)
+set(talvik_engine_rooms store conversion memory translation applying journal)
 set(talvik_engine_room_allows_store "")
 set(talvik_engine_room_allows_conversion "")
-set(talvik_engine_room_allows_translation "store;conversion")
+set(talvik_engine_room_allows_memory "")
+set(talvik_engine_room_allows_translation "store;conversion;memory")
 set(talvik_engine_room_allows_applying "store;journal")
 set(talvik_engine_room_allows_journal "store")
 set(talvik_ui_rooms widgets menu grid jobs windows)
@@ -65,5 +67,21 @@ foreach(layer engine ui)
         message(FATAL_ERROR "src/${layer}/${room} must not use src/${layer}/${used}: ${file}: ${include}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# A header named *_p.h belongs to its folder alone: nothing outside that folder of src includes it
+# (tests may, to look inside).
+file(GLOB_RECURSE talvik_all_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*)
+foreach(file ${talvik_all_sources})
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${file})
+  get_filename_component(own_folder "${relative}" DIRECTORY)
+  file(STRINGS ${file} private_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*_p\\.h\"")
+  foreach(include ${private_includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${include}")
+    get_filename_component(header_folder "${header}" DIRECTORY)
+    if(NOT header_folder STREQUAL own_folder)
+      message(FATAL_ERROR "${header} is private to src/${header_folder}: ${file}: ${include}")
+    endif()
   endforeach()
 endforeach()

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -474,6 +475,46 @@ TEST(AnUndoStoppedBeforeItsFirstStep, IsFinishedAtTheNextStart)
             << entry.Rename.From << " -> " << entry.Rename.To << ": " << entry.Error;
     EXPECT_EQ(test::SnapshotTree(tree), before);
     EXPECT_TRUE(test::Interrupted(state).empty());
+}
+
+// An undo killed after its last step, before its end line, took everything back: the undo offered
+// at start then has nothing left to do, succeeds, and is not offered again; a further undo is
+// refused.
+TEST(AnUndoCutOffAfterItsLastStep, IsClosedByTheNextUndo)
+{
+    test::TempFolder temp;
+    const std::string tree = temp.MakeFolder("tree");
+    temp.MakeFile("tree/a", "a");
+    temp.MakeFile("tree/b", "b");
+    const test::TreeSnapshot before = test::SnapshotTree(tree);
+    const std::string state = temp / "state";
+    const std::string apply
+        = test::ApplyAndForget(state, { { 1, tree, "a", "甲" }, { 2, tree, "b", "乙" } });
+    const auto undone = UndoApply({ state, apply });
+    ASSERT_RESULT(undone);
+    ASSERT_EQ(test::SnapshotTree(tree), before);
+
+    // The end line goes, as a kill between the last step and the end leaves the journal.
+    const std::string undoPath = state + "/" + undone.Value().Journal;
+    std::string text;
+    {
+        std::ifstream in(undoPath, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t lastLine = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos);
+    ASSERT_EQ(text.compare(lastLine + 1, 3, "end"), 0) << text.substr(lastLine + 1);
+    std::ofstream(undoPath, std::ios::binary | std::ios::trunc) << text.substr(0, lastLine + 1);
+    const auto found = test::Interrupted(state);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Kind, JournalKind::Undo);
+
+    const auto finished = UndoApply(found[0].Apply);
+    ASSERT_RESULT(finished);
+    EXPECT_TRUE(finished.Value().Entries.empty());
+    EXPECT_EQ(test::SnapshotTree(tree), before);
+    EXPECT_TRUE(test::Interrupted(state).empty());
+    EXPECT_FALSE(UndoApply({ state, apply }));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "app/ConfigFile.h"
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 #include "engine/conversion/LocalConversion.h"
 #include "support/ResultChecks.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
-#include "engine/applying/NameTemplate.h"
-#include "engine/store/NameSplit.h"
+#include "engine/applying/NameTemplate_p.h"
+#include "engine/store/NameSplit_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/applying/FolderFacts.h"
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/store/Collection.h"
 #include "platform/FolderListing.h"

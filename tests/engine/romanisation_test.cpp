@@ -1,6 +1,6 @@
 // The fast romanisation against ICU's own "Any-Latin; Latin-ASCII", called directly.
-#include "engine/conversion/IcuTransliterator.h"
-#include "engine/conversion/Romanisation.h"
+#include "engine/conversion/IcuTransliterator_p.h"
+#include "engine/conversion/Romanisation_p.h"
 #include "support/ResultChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 #include "engine/applying/Renaming.h"
 #include "engine/journal/InterruptedJournals.h"
 #include "engine/journal/UndoApply.h"

@@ -1,5 +1,5 @@
 #include "engine/store/FileList.h"
-#include "engine/translation/JobPacing.h"
+#include "engine/translation/JobPacing_p.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
 #include "platform/ManualResetEvent.h"

@@ -1,5 +1,5 @@
-#include "engine/translation/MemorySchema.h"
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/MemorySchema_p.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/ActingAsNobody.h"
 #include "support/FileSizeLimit.h"
 #include "support/MemoryEntries.h"

@@ -1,6 +1,6 @@
 // What the memory window reads of the translation memory: pages in the order of the entries'
 // keys, a filter over the texts it shows, and the deletion of chosen entries.
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/EnvironmentVariable.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"

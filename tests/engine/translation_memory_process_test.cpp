@@ -1,4 +1,4 @@
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/KilledChild.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"

@@ -1,8 +1,8 @@
 // The providers in the translation memory: each provider's service entries answer for that
 // provider alone, the user's own entries for every provider; and a memory of the layout before
 // providers is migrated when opened, its service entries becoming the line service's.
-#include "engine/translation/MemorySchema.h"
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/MemorySchema_p.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/FirstMemoryLayout.h"
 #include "support/MemoryEntries.h"
 #include "support/RawSqlite.h"

@@ -2,11 +2,11 @@
 // translation job against the stand-in service: what is sent, what the rows show, what the memory
 // keeps, and how a memory that cannot be written or a stop in a long conversion ends.
 #include "engine/conversion/LocalConversion.h"
+#include "engine/memory/SharedMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
-#include "engine/translation/TranslationMemory.h"
 #include "platform/ManualResetEvent.h"
 #include "support/ActingAsNobody.h"
 #include "support/MemoryEntries.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/applying/ApplyRun.h"
+#include "engine/applying/ApplyRun_p.h"
 #include "engine/applying/FolderFacts.h"
 #include "engine/journal/ApplyToUndo.h"
 #include "engine/journal/InterruptedJournals.h"

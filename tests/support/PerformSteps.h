@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 #include "platform/FolderOpening.h"
 #include "platform/NoReplaceRename.h"
 

@@ -2,7 +2,7 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 #include "support/MemoryEntries.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"

@@ -11,7 +11,7 @@
 // Characters that only the toned table knows get their most common reading from it.
 //
 // Usage: MakePinyinTable <pinyin_simp.dict.yaml> <terra_pinyin.table.txt> <opencc folder>
-//        <output.cpp>. The output defines PinyinTableParts (see PinyinTable.h): one line per
+//        <output.cpp>. The output defines PinyinTableParts (see PinyinTable_p.h): one line per
 // entry, "<word>\t<syllables with tone digits, apart>\t<weight>\n", sorted by word.
 #include <opencc.h>
 
@@ -304,7 +304,7 @@ bool WriteTable(const std::string& path, const std::map<std::string, Entry>& tab
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "// Made by tools/pinyin_table/MakePinyinTable.cpp at build time; not to be edited.\n"
-           "#include \"engine/conversion/PinyinTable.h\"\n\n"
+           "#include \"engine/conversion/PinyinTable_p.h\"\n\n"
            "namespace talvik {\n\n"
            "const std::vector<std::string_view>& PinyinTableParts()\n{\n"
            "    static const std::vector<std::string_view> parts = {\n        \"";

@@ -1,6 +1,6 @@
-#include "engine/applying/ApplyRun.h"
+#include "engine/applying/ApplyRun_p.h"
 
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/journal/JournalFolder.h"
 #include "engine/journal/JournaledSteps.h"

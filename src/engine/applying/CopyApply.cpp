@@ -1,8 +1,8 @@
 // "另存为" (ApplyNamesToCopy, declared with the other apply steps in Renaming.h): the roots are
 // copied into the chosen folder first, then the rows are renamed inside those copies only.
-#include "engine/applying/ApplyRun.h"
-#include "engine/applying/CopyPlace.h"
-#include "engine/applying/FolderCopy.h"
+#include "engine/applying/ApplyRun_p.h"
+#include "engine/applying/CopyPlace_p.h"
+#include "engine/applying/FolderCopy_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "engine/applying/Renaming.h"
 #include "engine/applying/RootCopies.h"

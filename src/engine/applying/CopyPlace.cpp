@@ -1,4 +1,4 @@
-#include "engine/applying/CopyPlace.h"
+#include "engine/applying/CopyPlace_p.h"
 
 #include "platform/PathText.h"
 

@@ -1,4 +1,4 @@
-#include "engine/applying/FolderCopy.h"
+#include "engine/applying/FolderCopy_p.h"
 
 #include "platform/FileCopy.h"
 #include "platform/FileDescriptor.h"

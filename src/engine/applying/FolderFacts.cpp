@@ -1,7 +1,7 @@
 #include "engine/applying/FolderFacts.h"
 
-#include "engine/applying/CopyPlace.h"
-#include "engine/applying/NameFold.h"
+#include "engine/applying/CopyPlace_p.h"
+#include "engine/applying/NameFold_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "platform/FolderOpening.h"
 #include "platform/PathText.h"

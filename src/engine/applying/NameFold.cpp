@@ -1,4 +1,4 @@
-#include "engine/applying/NameFold.h"
+#include "engine/applying/NameFold_p.h"
 
 #include "platform/TextEncoding.h"
 

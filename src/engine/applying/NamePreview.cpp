@@ -1,6 +1,6 @@
 #include "engine/applying/NamePreview.h"
 
-#include "engine/applying/NameFold.h"
+#include "engine/applying/NameFold_p.h"
 #include "engine/applying/RenamePlan.h"
 #include "platform/NameIndex.h"
 #include "platform/PathText.h"

@@ -1,4 +1,4 @@
-#include "engine/applying/NameTemplate.h"
+#include "engine/applying/NameTemplate_p.h"
 
 namespace talvik {
 

@@ -1,4 +1,4 @@
-#include "engine/applying/RenameOrder.h"
+#include "engine/applying/RenameOrder_p.h"
 
 #include "platform/NameIndex.h"
 #include "platform/PathText.h"

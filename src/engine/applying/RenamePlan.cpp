@@ -1,6 +1,6 @@
 #include "engine/applying/RenamePlan.h"
 
-#include "engine/applying/NameTemplate.h"
+#include "engine/applying/NameTemplate_p.h"
 #include "engine/applying/Renaming.h"
 #include "platform/PathText.h"
 #include "platform/Result.h"

@@ -1,6 +1,6 @@
 #include "engine/applying/Renaming.h"
 
-#include "engine/applying/ApplyRun.h"
+#include "engine/applying/ApplyRun_p.h"
 #include "engine/applying/FolderFacts.h"
 #include "engine/applying/NamePreview.h"
 #include "engine/applying/RenamePlan.h"

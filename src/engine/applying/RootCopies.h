@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/applying/FolderCopy.h"
+#include "engine/applying/FolderCopy_p.h"
 #include "engine/store/FileList.h"
 #include "platform/EntryQuery.h"
 

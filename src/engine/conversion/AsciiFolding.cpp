@@ -1,4 +1,4 @@
-#include "engine/conversion/AsciiFolding.h"
+#include "engine/conversion/AsciiFolding_p.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

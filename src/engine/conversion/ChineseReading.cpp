@@ -1,6 +1,6 @@
-#include "engine/conversion/ChineseReading.h"
+#include "engine/conversion/ChineseReading_p.h"
 
-#include "engine/conversion/Utf8Steps.h"
+#include "engine/conversion/Utf8Steps_p.h"
 
 #include <algorithm>
 #include <cmath>

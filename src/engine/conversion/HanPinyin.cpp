@@ -1,6 +1,6 @@
-#include "engine/conversion/HanPinyin.h"
+#include "engine/conversion/HanPinyin_p.h"
 
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 
 #include <sstream>
 #include <string_view>

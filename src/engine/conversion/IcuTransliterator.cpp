@@ -1,4 +1,4 @@
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 
 #include <algorithm>
 #include <climits>

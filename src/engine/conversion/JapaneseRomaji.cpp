@@ -1,4 +1,4 @@
-#include "engine/conversion/JapaneseRomaji.h"
+#include "engine/conversion/JapaneseRomaji_p.h"
 
 #include <unicode/uchar.h>
 

@@ -1,9 +1,9 @@
-#include "engine/conversion/LatinConversion.h"
+#include "engine/conversion/LatinConversion_p.h"
 
-#include "engine/conversion/AsciiText.h"
-#include "engine/conversion/PrintableAscii.h"
-#include "engine/conversion/ScriptRuns.h"
-#include "engine/conversion/Utf8Steps.h"
+#include "engine/conversion/AsciiText_p.h"
+#include "engine/conversion/PrintableAscii_p.h"
+#include "engine/conversion/ScriptRuns_p.h"
+#include "engine/conversion/Utf8Steps_p.h"
 
 #include <algorithm>
 #include <unicode/normalizer2.h>

@@ -1,7 +1,7 @@
 #include "engine/conversion/LocalConversion.h"
 
-#include "engine/conversion/LatinConversion.h"
-#include "engine/conversion/ScriptConversion.h"
+#include "engine/conversion/LatinConversion_p.h"
+#include "engine/conversion/ScriptConversion_p.h"
 #include "platform/TextEncoding.h"
 #include "service/ServiceVocabularies.h"
 

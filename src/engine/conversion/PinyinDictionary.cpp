@@ -1,7 +1,7 @@
-#include "engine/conversion/PinyinDictionary.h"
+#include "engine/conversion/PinyinDictionary_p.h"
 
-#include "engine/conversion/PinyinTable.h"
-#include "engine/conversion/Utf8Steps.h"
+#include "engine/conversion/PinyinTable_p.h"
+#include "engine/conversion/Utf8Steps_p.h"
 
 #include <algorithm>
 #include <charconv>

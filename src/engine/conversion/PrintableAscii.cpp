@@ -1,6 +1,6 @@
-#include "engine/conversion/PrintableAscii.h"
+#include "engine/conversion/PrintableAscii_p.h"
 
-#include "engine/conversion/Utf8Steps.h"
+#include "engine/conversion/Utf8Steps_p.h"
 
 #include <unicode/uchar.h>
 

@@ -1,7 +1,7 @@
-#include "engine/conversion/Romanisation.h"
+#include "engine/conversion/Romanisation_p.h"
 
-#include "engine/conversion/AsciiText.h"
-#include "engine/conversion/ScriptRuns.h"
+#include "engine/conversion/AsciiText_p.h"
+#include "engine/conversion/ScriptRuns_p.h"
 
 #include <unicode/uchar.h>
 

@@ -1,6 +1,6 @@
-#include "engine/conversion/ScriptConversion.h"
+#include "engine/conversion/ScriptConversion_p.h"
 
-#include "engine/conversion/AsciiText.h"
+#include "engine/conversion/AsciiText_p.h"
 
 #include <mutex>
 #include <opencc.h>

@@ -1,8 +1,8 @@
 #include "engine/journal/InterruptedJournals.h"
 
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournalTally.h"
-#include "engine/journal/JournalTrust.h"
+#include "engine/journal/JournalTally_p.h"
+#include "engine/journal/JournalTrust_p.h"
 #include "platform/FileLock.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/journal/JournalFolder.h"
 
-#include "engine/journal/JournalTrust.h"
+#include "engine/journal/JournalTrust_p.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"

@@ -1,4 +1,4 @@
-#include "engine/journal/JournalTally.h"
+#include "engine/journal/JournalTally_p.h"
 
 #include "platform/FileErrorText.h"
 

@@ -1,4 +1,4 @@
-#include "engine/journal/JournalTrust.h"
+#include "engine/journal/JournalTrust_p.h"
 
 #include "platform/FileErrorText.h"
 #include "platform/PrivateFolder.h"

@@ -1,4 +1,4 @@
-#include "engine/journal/PlanIdentities.h"
+#include "engine/journal/PlanIdentities_p.h"
 
 #include "platform/EntryHandle.h"
 #include "platform/EntryQuery.h"

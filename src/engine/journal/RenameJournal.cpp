@@ -1,8 +1,8 @@
 #include "engine/journal/RenameJournal.h"
 
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournalTrust.h"
-#include "engine/journal/PlanIdentities.h"
+#include "engine/journal/JournalTrust_p.h"
+#include "engine/journal/PlanIdentities_p.h"
 #include "platform/EntryQuery.h"
 #include "platform/FileErrorText.h"
 #include "platform/FileLock.h"

@@ -1,8 +1,8 @@
 #include "engine/journal/UndoApply.h"
 
 #include "engine/journal/JournalFolder.h"
-#include "engine/journal/JournalTrust.h"
-#include "engine/journal/UndoSteps.h"
+#include "engine/journal/JournalTrust_p.h"
+#include "engine/journal/UndoSteps_p.h"
 #include "platform/EntryQuery.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
@@ -359,9 +359,16 @@ Result<UndoReport> UndoApply(
         TakeInEarlierUndo(plans, apply, positions, undo.Name, undo.Journal, report.Problems);
     const bool anyLeft
         = std::any_of(plans.begin(), plans.end(), [](const EntryPlan& plan) { return plan.Acts; });
-    if (!anyLeft && !undos.Value().empty())
-        return Result<UndoReport>::Failure(
-            "这次重命名已经撤销过 (" + undos.Value().back().Name + ")");
+    if (!anyLeft && !undos.Value().empty()) {
+        // An undo killed after its last step but before its end took everything back: finishing
+        // it has nothing left to do, and it is no longer offered.
+        const EarlierUndo& newest = undos.Value().back();
+        if (newest.Journal.Finished || IsKeptWithoutUndo({ folder, newest.Name }))
+            return Result<UndoReport>::Failure("这次重命名已经撤销过 (" + newest.Name + ")");
+        if (const Result<void> kept = KeepWithoutUndo({ folder, newest.Name }); !kept)
+            return Result<UndoReport>::Failure(kept.Error());
+        return report;
+    }
 
     // The steps in the apply's reverse order; the two of an exchange stay together.
     std::vector<JournalEntry> entries;

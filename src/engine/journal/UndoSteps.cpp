@@ -1,4 +1,4 @@
-#include "engine/journal/UndoSteps.h"
+#include "engine/journal/UndoSteps_p.h"
 
 #include "platform/EntryHandle.h"
 #include "platform/NoReplaceRename.h"

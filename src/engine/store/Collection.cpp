@@ -1,6 +1,6 @@
 #include "engine/store/Collection.h"
 
-#include "engine/store/NameSplit.h"
+#include "engine/store/NameSplit_p.h"
 #include "platform/FolderListing.h"
 #include "platform/PathText.h"
 

@@ -1,4 +1,4 @@
-#include "engine/store/NameSplit.h"
+#include "engine/store/NameSplit_p.h"
 
 namespace talvik {
 

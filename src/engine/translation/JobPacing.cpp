@@ -1,4 +1,4 @@
-#include "engine/translation/JobPacing.h"
+#include "engine/translation/JobPacing_p.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "engine/translation/TranslateRows.h"
+#include "engine/translation/TranslateRows_p.h"
 
-#include "engine/translation/JobPacing.h"
+#include "engine/translation/JobPacing_p.h"
 #include "engine/translation/TranslationBlock.h"
 #include "platform/TextEncoding.h"
 #include "service/TranslateText.h"

@@ -1,6 +1,6 @@
 #include "engine/translation/TranslationJob.h"
 
-#include "engine/translation/TranslateRows.h"
+#include "engine/translation/TranslateRows_p.h"
 #include "engine/translation/TranslationJob_p.h"
 
 #include <new>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/conversion/LocalConversion.h"
+#include "engine/memory/SharedMemory.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/SharedMemory.h"
 #include "platform/WorkerThread.h"
 #include "service/ServiceAccess.h"
 

@@ -1,7 +1,7 @@
 #include "ui/jobs/TranslationController.h"
 
 #include "engine/conversion/LocalConversion.h"
-#include "engine/translation/MemoryFile.h"
+#include "engine/memory/MemoryFile.h"
 #include "engine/translation/TranslationBlock.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/Prompts.h"

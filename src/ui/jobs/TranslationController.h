@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/SettingsStore.h"
+#include "engine/memory/SharedMemory.h"
 #include "engine/store/FileList.h"
-#include "engine/translation/SharedMemory.h"
 #include "engine/translation/TranslationJob.h"
 #include "ui/jobs/BackgroundTask.h"
 #include "ui/jobs/CommandArbiter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/translation/MemoryPages.h"
+#include "engine/memory/MemoryPages.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/translation/MemoryPages.h"
-#include "engine/translation/SharedMemory.h"
+#include "engine/memory/MemoryPages.h"
+#include "engine/memory/SharedMemory.h"
 #include "ui/jobs/BackgroundTask.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "engine/translation/SqliteHandle.h"
+#include "engine/memory/SqliteHandle_p.h"
 
 #include <limits>
 

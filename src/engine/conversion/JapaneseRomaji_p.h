@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 #include "platform/Result.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/translation/MemoryFile.h"
-#include "engine/translation/MemoryPages.h"
-#include "engine/translation/MemorySchema.h"
-#include "engine/translation/SqliteHandle.h"
+#include "engine/memory/MemoryFile.h"
+#include "engine/memory/MemoryPages.h"
+#include "engine/memory/MemorySchema_p.h"
+#include "engine/memory/SqliteHandle_p.h"
 #include "platform/Result.h"
 
 #include <memory>

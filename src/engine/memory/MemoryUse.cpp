@@ -1,4 +1,4 @@
-#include "engine/translation/TranslationMemory_p.h"
+#include "engine/memory/TranslationMemory_p.h"
 
 #include <algorithm>
 #include <ctime>

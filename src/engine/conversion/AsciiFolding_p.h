@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/conversion/CodePointTable.h"
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/CodePointTable_p.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion/PinyinDictionary.h"
+#include "engine/conversion/PinyinDictionary_p.h"
 #include "engine/conversion/PinyinStyle.h"
 
 #include <optional>

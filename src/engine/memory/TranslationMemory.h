@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/translation/MemoryFile.h"
-#include "engine/translation/MemoryPages.h"
+#include "engine/memory/MemoryFile.h"
+#include "engine/memory/MemoryPages.h"
 #include "platform/Result.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 
 #include <memory>
 #include <mutex>

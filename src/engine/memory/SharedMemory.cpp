@@ -1,4 +1,4 @@
-#include "engine/translation/SharedMemory.h"
+#include "engine/memory/SharedMemory.h"
 
 #include <algorithm>
 #include <utility>

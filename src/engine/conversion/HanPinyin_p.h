@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/conversion/CodePointTable.h"
+#include "engine/conversion/CodePointTable_p.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/conversion/ChineseReading.h"
+#include "engine/conversion/ChineseReading_p.h"
 #include "engine/conversion/JapaneseReading.h"
-#include "engine/conversion/JapaneseRomaji.h"
+#include "engine/conversion/JapaneseRomaji_p.h"
 #include "engine/conversion/PinyinStyle.h"
-#include "engine/conversion/Romanisation.h"
+#include "engine/conversion/Romanisation_p.h"
 #include "platform/Result.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "engine/translation/MemorySchema.h"
+#include "engine/memory/MemorySchema_p.h"
 
-#include "engine/translation/SqliteHandle.h"
+#include "engine/memory/SqliteHandle_p.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/conversion/AsciiFolding.h"
-#include "engine/conversion/HanPinyin.h"
-#include "engine/conversion/IcuTransliterator.h"
+#include "engine/conversion/AsciiFolding_p.h"
+#include "engine/conversion/HanPinyin_p.h"
+#include "engine/conversion/IcuTransliterator_p.h"
 #include "platform/Result.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
-#include "engine/translation/TranslationMemory.h"
+#include "engine/memory/TranslationMemory.h"
 
-#include "engine/translation/TranslationMemory_p.h"
+#include "engine/memory/TranslationMemory_p.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/translation/MemoryFile.h"
+#include "engine/memory/MemoryFile.h"
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrorText.h"
