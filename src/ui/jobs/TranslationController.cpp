@@ -2,7 +2,7 @@
 
 #include "engine/conversion/LocalConversion.h"
 #include "engine/memory/MemoryFile.h"
-#include "engine/translation/TranslationBlock.h"
+#include "engine/translation/Corrections.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/Prompts.h"
 
@@ -167,23 +167,15 @@ void TranslationController::OnRunEnded(const talvik::JobOutcome& outcome)
 void TranslationController::OnTranslationEdited(std::size_t row, const LanguageCodes& shown)
 {
     const std::optional<talvik::FileEntry> entry = List->Read(row);
-    // Text typed into a row that got no translation from the service or the memory (never
-    // translated, its block failed, a local conversion) corrects nothing: it stays in this list.
-    if (!entry || entry->Origin == talvik::TranslationOrigin::None || Store.Values().UseMemory == 0)
-        return;
-    // The name as a run sends it; a blank name is never sent, and has nothing to remember.
-    const talvik::BlockRow sent = talvik::TranslationBlock::Prepare(row, *entry);
-    if (!sent.Sent())
+    if (!entry || Store.Values().UseMemory == 0)
         return;
     talvik::MemoryScope scope;
     if (LastRun && LastRun->Generation == List->Generation())
         scope = LastRun->Scope;
     else
         scope = { shown.From, shown.To, talvik::RunProvider };
-    if (talvik::LocalTargetOf(scope.To))
-        return;
-    MemoryInUse->AddCorrection({ std::move(scope), sent.Line, entry->TranslatedName });
-    StoreCorrections();
+    if (talvik::QueueCorrection(*MemoryInUse, std::move(scope), row, *entry))
+        StoreCorrections();
 }
 
 void TranslationController::StoreCorrections()
