@@ -237,12 +237,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (undone) {
         for (const talvik::EntryUndo& entry : undone.Value().Entries)
             Require(entry.Outcome != talvik::UndoOutcome::Failed || entry.Error != 0);
+        // A second undo takes back only what the first left for later (an old name that a later
+        // step of the first freed, say), and only through the plan's renames.
         [[maybe_unused]] const auto again = talvik::UndoApply({ sandbox.State, name });
         const std::map<ino_t, Place> afterAgain = SnapshotTree(sandbox.Tree);
+        Require(afterAgain.size() == after.size());
         for (const auto& [inode, place] : after) {
             const auto now = afterAgain.find(inode);
-            Require(now != afterAgain.end() && now->second.Folder == place.Folder
-                && now->second.Name == place.Name);
+            Require(now != afterAgain.end());
+            if (now->second.Folder != place.Folder || now->second.Name != place.Name)
+                Require(IsPlannedUndo(journal, before.at(inode), now->second, inode));
         }
     }
     return 0;
