@@ -5,6 +5,7 @@
 // cache.
 #include "engine/applying/Renaming.h"
 #include "engine/journal/UndoApply.h"
+#include "engine/journal/UndoMarks.h"
 #include "engine/store/Collection.h"
 #include "support/BenchClock.h"
 #include "support/TempFolder.h"
@@ -84,9 +85,13 @@ int main()
             succeeded = 0;
             for (std::size_t row = 1; row <= list.Count(); ++row)
                 succeeded += list.Read(row)->Status == talvik::StatusRenamed;
-            // The names go back for the next round.
-            if (!talvik::UndoApply(result.Journal))
+            // The names go back for the next round, and the rows become plannable again, as the
+            // window's undo makes them.
+            const auto undone = talvik::UndoApply(result.Journal);
+            if (!undone)
                 ++failures;
+            else
+                talvik::WriteUndoOutcomes(list, generation, undone.Value());
         }
     }
     const double plainMedian = talvik::test::Median(plain);
