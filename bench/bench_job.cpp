@@ -359,8 +359,7 @@ bool MeasureMemoryRerun()
         list->Replace(MakeEntries(names));
         const std::size_t requestsBefore = service.RequestCount();
         const auto start = BenchClock::now();
-        if (job.Start(list, talvik::RunOrder { access, std::nullopt, memory })
-                != talvik::JobStart::Started
+        if (job.Start(list, talvik::LineServiceOrder(access, memory)) != talvik::JobStart::Started
             || !WaitUntilJobDone(job, 600s)) {
             std::fprintf(stderr, "rerun round %d: the run did not start or end\n", round);
             return false;

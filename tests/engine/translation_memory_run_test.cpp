@@ -199,7 +199,7 @@ protected:
         return WaitForEnd();
     }
 
-    RunOrder WithMemory() const { return { Service.Access("auto", "zh"), std::nullopt, Memory }; }
+    RunOrder WithMemory() const { return LineServiceOrder(Service.Access("auto", "zh"), Memory); }
 
     void UseMemoryAt(const std::string& path)
     {
@@ -555,7 +555,9 @@ TEST_P(LocalRunTest, ConvertsWithoutCredentialsOrRequests)
     access.Endpoint = Service.Endpoint();
     auto job = MakeJob();
 
-    const JobOutcome outcome = Run(*job, RunOrder { access, GetParam().Order, nullptr });
+    RunOrder order = LineServiceOrder(access);
+    order.Local = GetParam().Order;
+    const JobOutcome outcome = Run(*job, std::move(order));
     EXPECT_EQ(outcome.End, JobEnd::Finished);
     EXPECT_EQ(outcome.Failure, "");
     EXPECT_EQ(Service.RequestCount(), 0u);
@@ -612,7 +614,9 @@ TEST_F(MemoryRunTest, AStopEndsALongConversionAndLeavesTheLaterRows)
     auto job = MakeJob();
     ServiceAccess access;
     access.Endpoint = Service.Endpoint();
-    Start(*job, RunOrder { access, LocalOrder { LocalTarget::Simplified }, nullptr });
+    RunOrder order = LineServiceOrder(access);
+    order.Local = LocalOrder { LocalTarget::Simplified };
+    Start(*job, std::move(order));
     ASSERT_TRUE(reached.WaitFor(RunLimit));
     job->RequestStop();
     resume.Set();

@@ -2,7 +2,7 @@
 #include "app/SettingsStore.h"
 #include "support/IsolatedUserFolders.h"
 #include "support/TempFolder.h"
-#include "ui/jobs/TranslationController.h"
+#include "ui/jobs/ProviderFromSettings.h"
 #include "ui/windows/rg_qdl.h"
 
 #include <QtTest>
@@ -41,10 +41,54 @@ private slots:
         QCOMPARE(settings.Values().RequestsPerSecond, requestsPerSecond);
         QCOMPARE(settings.Values().CharactersPerRequest, charactersPerRequest);
 
-        const talvik::ServiceAccess run = ServiceAccessOf(settings, { "auto", "zh" });
+        const talvik::ServiceAccess run = LineServiceAccess(settings);
         QCOMPARE(run.RequestsPerSecond, requestsPerSecond);
         QCOMPARE(run.CharactersPerRequest, charactersPerRequest);
         QCOMPARE(run.Endpoint, std::string("http://127.0.0.1:9/t"));
+        const auto provider = ProviderFromSettings(settings);
+        QCOMPARE(provider->Keyword(), "baidu");
+        QCOMPARE(provider->Limits().RequestsPerSecond, requestsPerSecond);
+        QCOMPARE(provider->Limits().CharactersPerRequest, std::size_t(charactersPerRequest));
+    }
+
+    void TheFileChoosesTheProvider_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("namesPerRequest");
+        QTest::addColumn<int>("requestsPerSecond");
+        QTest::newRow("none named") << QByteArray("[API]\r\nID=x\r\n") << "baidu" << 100 << 1;
+        QTest::newRow("unknown word")
+            << QByteArray("[CONFIG]\r\nPROVIDER=bing\r\n") << "baidu" << 100 << 1;
+        QTest::newRow("openai with its pace")
+            << QByteArray("[CONFIG]\r\nPROVIDER=openai\r\n[OPENAI]\r\nBATCH=20\r\nQPS=4\r\n")
+            << "openai" << 20 << 4;
+        QTest::newRow("openai by default")
+            << QByteArray("[CONFIG]\r\nPROVIDER=OpenAI\r\n") << "openai" << 50 << 1;
+        QTest::newRow("tencent") << QByteArray("[CONFIG]\r\nPROVIDER=tencent\r\n") << "tencent"
+                                 << -1 << 5;
+        QTest::newRow("deepl") << QByteArray("[CONFIG]\r\nPROVIDER=deepl\r\n") << "deepl" << 50
+                               << -1;
+    }
+
+    // -1: whatever the provider declares.
+    void TheFileChoosesTheProvider()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, keyword);
+        QFETCH(int, namesPerRequest);
+        QFETCH(int, requestsPerSecond);
+        talvik::test::TempFolder temp;
+        temp.MakeFile("cfg.ini", file.toStdString());
+        talvik::SettingsStore settings(talvik::ConfigLocation { temp / "cfg.ini", temp / "keys" });
+        settings.Load();
+
+        const auto provider = ProviderFromSettings(settings);
+        QCOMPARE(QString::fromUtf8(provider->Keyword()), keyword);
+        if (namesPerRequest >= 0)
+            QCOMPARE(provider->Limits().NamesPerRequest, std::size_t(namesPerRequest));
+        if (requestsPerSecond >= 0)
+            QCOMPARE(provider->Limits().RequestsPerSecond, requestsPerSecond);
     }
 
     void ARunsCopyStaysAsItWas()
@@ -59,12 +103,11 @@ private slots:
         QCOMPARE(settings.Values().FromText, std::string("3"));
         QCOMPARE(settings.Values().ToText, std::string("zh"));
 
-        const talvik::ServiceAccess access = ServiceAccessOf(settings, { "en", "zh" });
+        const talvik::ServiceAccess access = LineServiceAccess(settings);
         QVERIFY_RESULT(settings.Save({ "other-id", "", "", "", "" }));
         QCOMPARE(settings.Values().AppId, std::string("other-id"));
         QCOMPARE(access.AppId, std::string("app-id"));
         QCOMPARE(access.AppKey, std::string("the-key"));
-        QCOMPARE(access.FromLang, std::string("en"));
         QCOMPARE(access.Endpoint, std::string(talvik::TranslateEndpoint));
     }
 };

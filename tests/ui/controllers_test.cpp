@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 #include "WindowTestSupport.h"
 #include "engine/store/FileList.h"
+#include "support/StandInDeepL.h"
 #include "support/StandInService.h"
 #include "support/TempFolder.h"
 #include "support/TreeSnapshot.h"
@@ -176,6 +177,35 @@ private slots:
         Run([](TranslationController&) {});
         QCOMPARE(Answers->Texts(), QStringList { talvik::test::RunDone(2) });
         QCOMPARE(List->Read(2)->TranslatedName, std::string("译:b"));
+    }
+
+    // The provider the file names takes the run: the line service hears nothing of it.
+    void ARunGoesToTheChosenProvider()
+    {
+        talvik::test::StandInDeepL deepL;
+        Config->Write(std::string("[CONFIG]\r\nPROVIDER=deepl\r\n[DEEPL]\r\nURL=") + deepL.BaseUrl()
+            + "\r\nKEY=" + talvik::test::StandInDeepL::FreeKey + "\r\n");
+        List->Replace(Named({ "a", "b" }));
+        Run([](TranslationController&) {});
+        QCOMPARE(Answers->Texts(), QStringList { talvik::test::RunDone(2) });
+        QCOMPARE(List->Read(2)->TranslatedName, std::string("译:b"));
+        QCOMPARE(deepL.Server().RequestCount(), 1u);
+        QCOMPARE(Service->RequestCount(), 0u);
+    }
+
+    // A provider that lacks a setting it needs is not run; the box names the setting.
+    void AProviderWithoutItsSettingsIsNotRun()
+    {
+        Config->Write("[CONFIG]\r\nPROVIDER=openai\r\n[OPENAI]\r\nURL=http://127.0.0.1:9/v1\r\n");
+        List->Replace(Named({ "a" }));
+        TranslationController translation(List, Config->Settings(), nullptr, *Arbiter);
+        QSignalSpy started(&translation, &TranslationController::Started);
+        translation.StartTranslation(AutoToChinese);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(Answers->Shown.size(), 1);
+        QCOMPARE(Answers->Shown[0].Title, QString::fromUtf8("错误"));
+        QCOMPARE(Answers->Shown[0].Text, QString::fromUtf8("翻译服务未设置:模型 [OPENAI] MODEL"));
+        QCOMPARE(List->Read(1)->Status, std::string(talvik::StatusNotTranslated));
     }
 
     void ARunOnAReplacedListSaysItDidNotFinish()

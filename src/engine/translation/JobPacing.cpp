@@ -9,9 +9,13 @@ std::chrono::milliseconds RequestPause(int requestsPerSecond)
     return std::chrono::milliseconds(1000 / std::clamp(requestsPerSecond, 1, 100));
 }
 
-std::size_t RequestCharacterLimit(int charactersPerRequest)
+std::chrono::milliseconds RetryWait(
+    std::size_t attempt, std::optional<std::chrono::milliseconds> asked)
 {
-    return static_cast<std::size_t>(std::clamp(charactersPerRequest, 100, 6000));
+    const std::chrono::milliseconds planned = RetryWaits[std::min(attempt, RetryWaits.size() - 1)];
+    if (!asked)
+        return planned;
+    return std::clamp(*asked, planned, LongestRetryAfter);
 }
 
 } // namespace talvik

@@ -3,7 +3,6 @@
 #include "engine/translation/JobPacing_p.h"
 #include "engine/translation/TranslationBlock.h"
 #include "platform/TextEncoding.h"
-#include "service/TranslateText.h"
 
 #include <optional>
 #include <vector>
@@ -38,11 +37,11 @@ public:
         , List(list)
         , Generation(generation)
         , Order(order)
-        , Scope { order.Access.FromLang, order.Access.ToLang, order.Provider }
+        , Scope { order.Languages.From, order.Languages.To, order.Service->Keyword() }
         , Counts(counts)
         , Memory(order.Memory ? order.Memory->Get() : nullptr)
-        , Pause(RequestPause(order.Access.RequestsPerSecond))
-        , Block(RequestCharacterLimit(order.Access.CharactersPerRequest))
+        , Pause(RequestPause(order.Service->Limits().RequestsPerSecond))
+        , Block(order.Service->Limits())
     {
     }
 
@@ -62,9 +61,9 @@ private:
     std::optional<RunEnd> SendBlock(std::size_t lastRow, bool lastOfList);
     // Keeps what the service gave in the memory; a memory that cannot be written is noted once.
     void Remember(const std::vector<RowUpdate>& updates);
-    // The block's request, sent again while the service says it is busy, as long as no stop
-    // comes.
-    TranslationReply Request();
+    // The block's request, sent again while the provider says the failure may pass, as long as
+    // no stop comes.
+    ProviderReply Request();
     // Waits as long as planned, or less when a stop comes; true when a stop came.
     bool WaitOrStop(std::chrono::milliseconds planned);
     void ReportProgress(std::size_t lastRow);
@@ -193,7 +192,7 @@ bool RowsPass::WriteAnswered(std::vector<RowUpdate>& answered)
 std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
 {
     // A block of blank names only has nothing for the service to translate.
-    if (Block.SentLines() == 0) {
+    if (Block.Names().empty()) {
         const std::vector<RowUpdate> blanks = Block.Translated({});
         if (!List.WriteRows(Generation, blanks))
             return RunEnd::ListGone;
@@ -203,15 +202,15 @@ std::optional<RunEnd> RowsPass::SendBlock(std::size_t lastRow, bool lastOfList)
         return std::nullopt;
     }
 
-    const TranslationReply reply = Request();
+    const ProviderReply reply = Request();
     if (reply.IsCancelled())
         return GiveUpBlock();
     const std::vector<RowUpdate> updates
-        = reply.IsTranslated() ? Block.Translated(reply.Lines) : Block.Failed(reply.Failure);
+        = reply.Failed() ? Block.Failed(reply.Error->Text) : Block.Translated(reply.Names);
     if (!List.WriteRows(Generation, updates))
         return RunEnd::ListGone;
     CountWritten(Counts, updates);
-    if (reply.IsTranslated())
+    if (!reply.Failed())
         Remember(updates);
     Block.Clear();
     const bool stopped = WaitOrStop(lastOfList ? PauseAfterLastRequest : Pause);
@@ -236,14 +235,15 @@ void RowsPass::Remember(const std::vector<RowUpdate>& updates)
         Order.Memory->Note(stored.Error());
 }
 
-TranslationReply RowsPass::Request()
+ProviderReply RowsPass::Request()
 {
     for (std::size_t attempt = 0;; ++attempt) {
-        TranslationReply reply = TranslateLines(Order.Access, Block.Text(), &Job.StopEvent);
-        if (!reply.MayPass() || attempt == RetryWaits.size())
+        ProviderReply reply
+            = Order.Service->Translate(Block.Names(), Order.Languages, &Job.StopEvent);
+        if (!reply.Failed() || !reply.Error->Passing || attempt == RetryWaits.size())
             return reply;
-        if (WaitOrStop(RetryWaits[attempt]))
-            return TranslationReply::Cancelled();
+        if (WaitOrStop(RetryWait(attempt, reply.Error->RetryAfter)))
+            return ProviderReply::Failure(ProviderError::Cancelled());
     }
 }
 
@@ -328,6 +328,13 @@ RunEnd TranslateRows(
         return RunEnd::Finished;
     if (order.Local)
         return ConvertRows(job, *grid.List, grid.Generation, *order.Local, outcome);
+    if (!order.Service)
+        return RunEnd::Finished;
+    // A language the provider lacks fails the run before a row is touched or a name sent.
+    if (auto codes = order.Service->MapLanguages(order.Languages); !codes) {
+        outcome.Failure = codes.Error();
+        return RunEnd::Stopped;
+    }
     // The user's corrections typed before the run count in it.
     if (order.Memory)
         order.Memory->StoreCorrections();

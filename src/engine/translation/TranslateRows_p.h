@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/translation/TranslationJob_p.h"
-#include "service/ServiceAccess.h"
 
 namespace talvik {
 

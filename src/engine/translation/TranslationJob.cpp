@@ -2,6 +2,7 @@
 
 #include "engine/translation/TranslateRows_p.h"
 #include "engine/translation/TranslationJob_p.h"
+#include "service/baidu/BaiduProvider.h"
 
 #include <new>
 #include <optional>
@@ -79,6 +80,13 @@ void RunWorker(JobShared& shared)
 }
 
 } // namespace
+
+RunOrder LineServiceOrder(ServiceAccess access, std::shared_ptr<SharedMemory> memory)
+{
+    LanguagePair languages { access.FromLang, access.ToLang };
+    return { std::make_shared<BaiduProvider>(std::move(access)), std::move(languages), std::nullopt,
+        std::move(memory) };
+}
 
 TranslationJob::TranslationJob(
     JobProgressCallback progress, JobTiming timing, WorkerStarter startWorker, JobEndCallback ended)

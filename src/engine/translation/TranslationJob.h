@@ -5,6 +5,7 @@
 #include "engine/store/FileList.h"
 #include "platform/WorkerThread.h"
 #include "service/ServiceAccess.h"
+#include "service/TranslationProvider.h"
 
 #include <chrono>
 #include <cstddef>
@@ -66,19 +67,19 @@ struct LocalOrder {
     PinyinStyle Style = PinyinStyle::Spaced;
 };
 
-// The keyword of the provider a run of the service asks, under which the memory keeps its answers:
-// the line service, the one provider runs speak to so far.
-inline constexpr const char* RunProvider = "baidu";
-
-// What a run is to do, copied when it starts: ask the service with Access, or convert the names
-// on this machine (Local); and look names up in the memory first, storing what the service gives
-// (none: no memory), as the answers of Provider.
+// What a run is to do, copied when it starts: ask Service, the provider chosen, for the names in
+// Languages, or convert the names on this machine (Local); and look names up in the memory first,
+// storing what the provider gives as its answers (none: no memory).
 struct RunOrder {
-    ServiceAccess Access;
+    std::shared_ptr<const TranslationProvider> Service;
+    LanguagePair Languages;
     std::optional<LocalOrder> Local;
     std::shared_ptr<SharedMemory> Memory;
-    std::string Provider = RunProvider;
 };
+
+// A run of the line-by-line service through access, in the languages it names.
+[[nodiscard]] RunOrder LineServiceOrder(
+    ServiceAccess access, std::shared_ptr<SharedMemory> memory = nullptr);
 
 // How the worker waits. Its waits (the pause between requests, the pause after the last one, the
 // waits before a block is sent again) all end at once when a stop is asked for.
@@ -127,7 +128,7 @@ public:
     JobStart Start(std::shared_ptr<FileList> list, RunOrder order);
     JobStart Start(std::shared_ptr<FileList> list, ServiceAccess access)
     {
-        return Start(std::move(list), RunOrder { std::move(access), std::nullopt, nullptr });
+        return Start(std::move(list), LineServiceOrder(std::move(access)));
     }
 
     // Asks the worker to stop; returns at once.

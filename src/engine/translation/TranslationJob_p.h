@@ -5,7 +5,6 @@
 #include "engine/store/FileList.h"
 #include "engine/translation/TranslationJob.h"
 #include "platform/ManualResetEvent.h"
-#include "service/ServiceAccess.h"
 
 #include <memory>
 #include <mutex>

@@ -46,11 +46,13 @@ ProviderLimits BaiduProvider::Limits() const
 {
     ProviderLimits limits;
     limits.NamesPerRequest = NamesPerRequest;
+    // The service's plans allow from 1 request of 1,000 characters a second (the entry plan) up
+    // to 100 requests and 6,000 characters; settings beyond those bounds are held to them.
     limits.CharactersPerRequest
-        = static_cast<std::size_t>(std::max(1, Access.CharactersPerRequest));
+        = static_cast<std::size_t>(std::clamp(Access.CharactersPerRequest, 100, 6000));
     // Each line ends with CR LF.
     limits.CharactersPerName = 2;
-    limits.RequestsPerSecond = Access.RequestsPerSecond;
+    limits.RequestsPerSecond = std::clamp(Access.RequestsPerSecond, 1, 100);
     return limits;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/jobs/TranslationController.h"
 
+#include "app/ProviderSetup.h"
 #include "engine/conversion/LocalConversion.h"
 #include "engine/memory/MemoryFile.h"
 #include "engine/translation/Corrections.h"
+#include "ui/jobs/ProviderFromSettings.h"
 #include "ui/widgets/DisplayText.h"
 #include "ui/widgets/Prompts.h"
 
@@ -36,22 +38,19 @@ QString CountsLine(const talvik::RunCounts& counts)
         .arg(counts.Failed);
 }
 
-} // namespace
-
-talvik::ServiceAccess ServiceAccessOf(
-    const talvik::SettingsStore& settings, const LanguageCodes& languages)
+// Why a run of the chosen provider cannot start: the line service's own words when its id or key
+// is missing, else the provider and the setting it lacks.
+QString MissingSettingText(
+    const talvik::ConfigValues& values, const talvik::MissingSetting& missing)
 {
-    const talvik::ConfigValues& values = settings.Values();
-    talvik::ServiceAccess access;
-    access.AppId = values.AppId;
-    access.AppKey = values.AppKey;
-    access.FromLang = languages.From;
-    access.ToLang = languages.To;
-    access.RequestsPerSecond = values.RequestsPerSecond;
-    access.CharactersPerRequest = values.CharactersPerRequest;
-    access.Endpoint = settings.Endpoint();
-    return access;
+    if (talvik::ChosenProvider(values.Provider) == talvik::ProviderChoice::Baidu)
+        return QString::fromUtf8("翻译API未设置");
+    return QString::fromUtf8("翻译服务未设置:%1 [%2] %3")
+        .arg(QString::fromUtf8(missing.Caption), QString::fromUtf8(missing.Section),
+            QString::fromUtf8(missing.Key));
 }
+
+} // namespace
 
 TranslationController::TranslationController(std::shared_ptr<talvik::FileList> list,
     talvik::SettingsStore& settings, QWidget* owner, CommandArbiter& arbiter,
@@ -91,16 +90,21 @@ void TranslationController::StartTranslation(const LanguageCodes& languages)
     const talvik::ConfigValues& values = Store.Values();
     // A conversion on this machine needs no credentials; a service run does.
     const std::optional<talvik::LocalTarget> local = talvik::LocalTargetOf(languages.To);
-    if (!local && (values.AppId.empty() || values.AppKey.empty())) {
-        ShowRunMessage(Owner, "错误", "翻译API未设置");
-        return;
+    if (!local) {
+        if (const auto missing = talvik::MissingProviderSetting(values)) {
+            ShowRunMessage(Owner, "错误", MissingSettingText(values, *missing));
+            return;
+        }
     }
-    talvik::RunOrder order { ServiceAccessOf(Store, languages), std::nullopt, nullptr };
-    if (local)
+    talvik::RunOrder order;
+    order.Languages = { languages.From, languages.To };
+    if (local) {
         order.Local = talvik::LocalOrder { *local, talvik::PinyinStyleOf(values.PinyinStyle) };
-    else
-        LastRun
-            = RunLanguages { List->Generation(), { languages.From, languages.To, order.Provider } };
+    } else {
+        order.Service = ProviderFromSettings(Store);
+        LastRun = RunLanguages { List->Generation(),
+            { languages.From, languages.To, order.Service->Keyword() } };
+    }
     if (!local && values.UseMemory != 0)
         order.Memory = MemoryInUse;
     // The run takes its own copy of the settings; a second press while it works starts no
@@ -173,7 +177,8 @@ void TranslationController::OnTranslationEdited(std::size_t row, const LanguageC
     if (LastRun && LastRun->Generation == List->Generation())
         scope = LastRun->Scope;
     else
-        scope = { shown.From, shown.To, talvik::RunProvider };
+        scope = { shown.From, shown.To,
+            talvik::ProviderKeyword(talvik::ChosenProvider(Store.Values().Provider)) };
     if (talvik::QueueCorrection(*MemoryInUse, std::move(scope), row, *entry))
         StoreCorrections();
 }

@@ -19,11 +19,6 @@
 #include <string>
 #include <vector>
 
-// What a translation run needs of the settings as they are now, with its languages: its own copy,
-// so settings saved while it runs never change under it.
-talvik::ServiceAccess ServiceAccessOf(
-    const talvik::SettingsStore& settings, const LanguageCodes& languages);
-
 // Runs translations of the file list: "翻译" and "停止", and the box at the end of a run. The run
 // works on the job's own worker thread; its progress and its end come back as posted calls, and
 // the window stays fully usable meanwhile. A second "翻译" during a run starts no second one, and
