@@ -100,13 +100,48 @@ private slots:
         QTest::newRow("key only") << "[API]\r\nKEY=some-key\r\n" << true;
         QTest::newRow("empty values") << "[API]\r\nID=\r\nKEY=\r\n" << true;
         QTest::newRow("both") << "[API]\r\nID=some-id\r\nKEY=some-key\r\n" << false;
+        // The chosen service decides what is needed; the default service's credentials are not
+        // enough for another.
+        const std::string baidu = "[API]\r\nID=some-id\r\nKEY=some-key\r\n";
+        const auto chosen = [&baidu](const char* name, const char* provider, const char* more,
+                                bool opens) {
+            QTest::newRow(name) << QString::fromStdString(baidu + "[CONFIG]\r\nPROVIDER=" + provider
+                + "\r\n" + more) << opens;
+        };
+        chosen("baidu chosen", "baidu", "", false);
+        chosen("openai, nothing set", "openai", "", true);
+        chosen("openai without a model", "openai", "[OPENAI]\r\nURL=http://127.0.0.1:8080/v1\r\n",
+            true);
+        chosen("openai with an ftp address", "openai",
+            "[OPENAI]\r\nURL=ftp://127.0.0.1/v1\r\nMODEL=m\r\n", true);
+        chosen("openai without a key", "openai",
+            "[OPENAI]\r\nURL=http://127.0.0.1:8080/v1\r\nMODEL=m\r\n", false);
+        chosen("tencent without SecretKey", "tencent", "[TENCENT]\r\nID=t-id\r\n", true);
+        chosen("tencent with a wrong address", "tencent",
+            "[TENCENT]\r\nID=t-id\r\nKEY=t-key\r\nURL=tmt.example.com\r\n", true);
+        chosen("tencent", "tencent", "[TENCENT]\r\nID=t-id\r\nKEY=t-key\r\n", false);
+        chosen("deepl without a key", "deepl", "[DEEPL]\r\nKEY=\r\n", true);
+        chosen("deepl", "deepl", "[DEEPL]\r\nKEY=d-key\r\n", false);
+        QTest::newRow("deepl without the default's credentials")
+            << "[CONFIG]\r\nPROVIDER=deepl\r\n[DEEPL]\r\nKEY=d-key\r\n"
+            << false;
+    }
+
+    void StartWithALocalTargetNeedsNoCredentials_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("default service") << "[CONFIG]\r\nTO=30\r\n";
+        QTest::newRow("openai without its settings") << "[CONFIG]\r\nTO=30\r\nPROVIDER=openai\r\n";
+        QTest::newRow("tencent without its settings")
+            << "[CONFIG]\r\nTO=30\r\nPROVIDER=tencent\r\n";
     }
 
     // Someone who converts names on this machine alone is not asked for a service's credentials
     // at every start.
     void StartWithALocalTargetNeedsNoCredentials()
     {
-        Config->Write("[CONFIG]\r\nTO=30\r\n");
+        QFETCH(QString, file);
+        Config->Write(file.toStdString());
         Window = std::make_unique<rg_wdzhchk>(Config->Settings());
         bool looked = false;
         QWidget* modal = nullptr;

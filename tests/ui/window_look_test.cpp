@@ -23,9 +23,11 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using talvik::test::AnsweredPrompts;
 using talvik::test::RunDone;
@@ -112,13 +114,40 @@ private slots:
         CheckCaptionsFit(window);
     }
 
+    // A picture of the window for each service, and on each every caption whole and no control
+    // over another.
+    void SettingsWindow_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("百度翻译") << ""
+                                  << "settings_window";
+        QTest::newRow("OpenAI 兼容服务") << "openai"
+                                         << "settings_window_openai";
+        QTest::newRow("腾讯翻译") << "tencent"
+                                  << "settings_window_tencent";
+        QTest::newRow("DeepL") << "deepl"
+                               << "settings_window_deepl";
+    }
+
     void SettingsWindow()
     {
+        QFETCH(QString, provider);
+        QFETCH(QString, picture);
+        talvik::ConfigValues values;
+        values.Provider = provider.toStdString();
+        values.OpenAiUrl = "http://127.0.0.1:8080/v1";
+        values.OpenAiModel = "qwen2.5-7b-instruct";
+        values.TencentId = "AKIDz8krbsJ5yKBZQpn74WFkmLPx3example";
+        values.TencentKey = "Gu5t9xGARNpq86cd98joQYCN3example";
+        values.DeepLKey = "279a2e9d-83b3-c416-7e2d-f721593e42a0:fx";
+        QVERIFY_RESULT(Config->Settings().Save(values));
         rg_shzhchk settings(Config->Settings());
         settings.OnSettingsCreated();
         settings.show();
-        QVERIFY(SaveScreenshot(settings, "settings_window"));
+        QVERIFY(SaveScreenshot(settings, picture));
         CheckCaptionsFit(settings);
+        CheckNothingOverlaps(settings);
     }
 
     void TheStatusColumnShowsItsLongestTextsWhole()
@@ -387,6 +416,86 @@ private:
             }
         }
         QVERIFY(checked > 0);
+    }
+
+    // Every control shown lies whole inside the window and away from the others; a group's
+    // controls lie inside the room within its frame, and nothing else touches its title or the
+    // area its frame encloses (the look draws the frame under the title).
+    static void CheckNothingOverlaps(QWidget& window)
+    {
+        struct Part {
+            QString Name;
+            QRect Place;
+            const QGroupBox* Group;
+        };
+        std::vector<Part> controls;
+        // Per group shown: its title, the area under it, the room for its controls.
+        std::vector<std::array<Part, 3>> groups;
+        const auto inWindow = [&window](const QWidget* widget, const QRect& rect) {
+            return QRect(widget->mapTo(&window, rect.topLeft()), rect.size());
+        };
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->isWindow())
+                continue;
+            if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                QStyleOptionGroupBox option;
+                option.initFrom(group);
+                option.text = group->title();
+                option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+                const QRect title = group->style()->subControlRect(
+                    QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+                QRect framed = group->rect();
+                framed.setTop(title.bottom() + 1);
+                const QString name = group->objectName();
+                groups.push_back({ Part { name + " title", inWindow(group, title), group },
+                    Part { name, inWindow(group, framed), group },
+                    Part { name + " room", inWindow(group, group->contentsRect()), group } });
+                continue;
+            }
+            QWidget* parent = widget->parentWidget();
+            if (parent == &window || qobject_cast<QGroupBox*>(parent))
+                controls.push_back({ widget->objectName(), inWindow(widget, widget->rect()),
+                    qobject_cast<QGroupBox*>(parent) });
+        }
+        const auto text = [](const Part& part) {
+            return QStringLiteral("%1 (%2,%3 %4x%5)")
+                .arg(part.Name)
+                .arg(part.Place.x())
+                .arg(part.Place.y())
+                .arg(part.Place.width())
+                .arg(part.Place.height());
+        };
+        const auto apart = [&text](const Part& one, const Part& other) {
+            QVERIFY2(!one.Place.intersects(other.Place),
+                qPrintable(text(one) + " overlaps " + text(other)));
+        };
+        const auto inside = [&text](const Part& one, const Part& room) {
+            QVERIFY2(room.Place.contains(one.Place),
+                qPrintable(text(one) + " is not inside " + text(room)));
+        };
+        const Part whole { QStringLiteral("the window"), window.rect(), nullptr };
+        for (std::size_t at = 0; at < controls.size(); ++at) {
+            const Part& control = controls[at];
+            inside(control, whole);
+            for (std::size_t next = at + 1; next < controls.size(); ++next)
+                apart(control, controls[next]);
+            for (const auto& [title, framed, room] : groups) {
+                apart(control, title);
+                if (control.Group == room.Group)
+                    inside(control, room);
+                else
+                    apart(control, framed);
+            }
+        }
+        for (std::size_t at = 0; at < groups.size(); ++at) {
+            inside(groups[at][0], whole);
+            inside(groups[at][1], whole);
+            for (std::size_t next = at + 1; next < groups.size(); ++next)
+                for (const Part& part : groups[at])
+                    for (const Part& other : groups[next])
+                        apart(part, other);
+        }
+        QVERIFY(!controls.empty());
     }
 
     StandInService Service;

@@ -8,6 +8,7 @@
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/Notices.h"
 #include "ui/widgets/Prompts.h"
+#include "ui/windows/ProviderGroup.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,18 +20,6 @@
 #include <array>
 
 namespace {
-
-// Blanks and control characters (codes up to 32) go from both ends; inner ones stay.
-QString Trimmed(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text[first].unicode() <= 32)
-        ++first;
-    while (end > first && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(first, end - first);
-}
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int x, int y, int width, int height)
@@ -82,16 +71,11 @@ void rg_shzhchk::CreateControls()
     MemoryButton->setAutoDefault(false);
     connect(MemoryButton, &QPushButton::clicked, this, &rg_shzhchk::MemoryAsked);
 
-    ApiGroup = Place(
-        new QGroupBox(QString::fromUtf8("百度翻译API"), this), "ApiGroup", 22, 22, 376, 128);
-    AppIdLabel = Place(LeftLabel("APP_ID:", ApiGroup), "AppIdLabel", 32, 46, 54, 24);
-    AppIdEdit = Place(CentredEdit(ApiGroup), "AppIdEdit", 96, 46, 247, 24);
-    KeyLabel = Place(LeftLabel("密钥:", ApiGroup), "KeyLabel", 32, 84, 54, 24);
-    KeyEdit = Place(CentredEdit(ApiGroup), "KeyEdit", 96, 84, 247, 24);
-    KeyEdit->setEchoMode(QLineEdit::Password);
+    Groups = MakeProviderGroups(this);
     ApplyLink = Place(new LinkLabel(QString::fromUtf8("点击申请免费API"),
-                          QString::fromUtf8(talvik::ApplyLinkAddress), ApiGroup),
+                          QString::fromUtf8(talvik::ApplyLinkAddress), Groups.front()),
         "ApplyLink", 135, 20, 112, 16);
+    CreateProviderChoice();
 
     TemplateGroup = Place(
         new QGroupBox(QString::fromUtf8("保存文件名"), this), "TemplateGroup", 22, 165, 376, 88);
@@ -117,6 +101,34 @@ void rg_shzhchk::CreateStyleChoice()
     StyleList->setToolTip(QString::fromUtf8("拼音/罗马字(本地)的写法"));
 }
 
+void rg_shzhchk::CreateProviderChoice()
+{
+    // On the groups' title line, right of the title and above their frame; made after the
+    // groups, so it is drawn over them.
+    ProviderLabel = Place(LeftLabel("翻译服务:", this), "ProviderLabel", 206, 17, 60, 20);
+    ProviderList = Place(new QComboBox(this), "ProviderList", 268, 17, 130, 20);
+    for (const ProviderGroup* group : Groups)
+        ProviderList->addItem(
+            group->Caption(), QString::fromLatin1(talvik::ProviderKeyword(group->Provider())));
+    // Tab reaches the choice before the fields it governs.
+    setTabOrder(MemoryButton, ProviderList);
+    connect(ProviderList, &QComboBox::currentIndexChanged, this, &rg_shzhchk::ShowChosenGroup);
+    ShowChosenGroup();
+}
+
+void rg_shzhchk::ShowChosenGroup()
+{
+    const ProviderGroup* chosen = &ChosenGroup();
+    for (ProviderGroup* group : Groups)
+        group->setVisible(group == chosen);
+}
+
+const ProviderGroup& rg_shzhchk::ChosenGroup() const
+{
+    const int at = ProviderList->currentIndex();
+    return *Groups.at(at >= 0 ? static_cast<std::size_t>(at) : 0);
+}
+
 bool rg_shzhchk::LocalTargetSaved() const
 {
     return talvik::LocalTargetOf(
@@ -127,7 +139,7 @@ bool rg_shzhchk::LocalTargetSaved() const
 void rg_shzhchk::Open()
 {
     OnSettingsCreated();
-    AppIdEdit->setFocus(Qt::OtherFocusReason);
+    ChosenGroup().FirstEdit()->setFocus(Qt::OtherFocusReason);
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - frameGeometry().center() + pos());
     exec();
@@ -136,8 +148,11 @@ void rg_shzhchk::Open()
 void rg_shzhchk::OnSettingsCreated()
 {
     Settings.Load();
-    AppIdEdit->setText(DisplayText(Settings.Values().AppId));
-    KeyEdit->setText(DisplayText(Settings.Values().AppKey));
+    for (ProviderGroup* group : Groups)
+        group->Fill(Settings.Values());
+    const talvik::ProviderChoice provider = talvik::ChosenProvider(Settings.Values().Provider);
+    ProviderList->setCurrentIndex(
+        ProviderList->findData(QString::fromLatin1(talvik::ProviderKeyword(provider))));
     TemplateEdit->setText(DisplayText(Settings.Values().NameTemplate));
     const int style = StyleList->findData(QString::fromStdString(Settings.Values().PinyinStyle));
     StyleList->setCurrentIndex(style >= 0 ? style : 0);
@@ -148,23 +163,27 @@ void rg_shzhchk::OnSettingsCreated()
 
 void rg_shzhchk::OnConfirm()
 {
-    const QString appId = Trimmed(AppIdEdit->text());
-    const QString appKey = Trimmed(KeyEdit->text());
+    const ProviderGroup& group = ChosenGroup();
     const QString nameTemplate = Trimmed(TemplateEdit->text());
-    // Someone whose target is converted on this machine needs no service's credentials: the
-    // template is saved without them, and the question still offers the service's page.
-    const bool credentials = !appId.isEmpty() && !appKey.isEmpty();
+    // What the service would run with after the save: the file's settings with the typed ones.
+    talvik::ConfigValues typed = Settings.Values();
+    typed.Provider = talvik::ProviderKeyword(group.Provider());
+    group.Collect(typed);
+    const std::optional<talvik::MissingSetting> missing = talvik::MissingProviderSetting(typed);
+    // Someone whose target is converted on this machine needs no service's settings: the
+    // template is saved without them, and the window still says what the service lacks. An
+    // address given wrong is refused all the same.
+    const bool wrongValue = missing && !group.LeftEmpty(*missing);
     const bool localTarget = LocalTargetSaved();
-    if (nameTemplate.isEmpty() || (!credentials && !localTarget)) {
-        AskToApply();
+    if (nameTemplate.isEmpty() || (missing && (!localTarget || wrongValue))) {
+        TellWhatIsMissing(missing);
         return;
     }
 
     talvik::ConfigValues values;
-    if (credentials) {
-        values.AppId = TextBytes(appId);
-        values.AppKey = TextBytes(appKey);
-    }
+    values.Provider = typed.Provider;
+    if (!missing)
+        group.Collect(values);
     values.NameTemplate = TextBytes(nameTemplate);
     if (localTarget)
         values.PinyinStyle = StyleList->currentData().toString().toStdString();
@@ -172,10 +191,38 @@ void rg_shzhchk::OnConfirm()
         ShowSaveFailure(this, saved.Error());
         return;
     }
-    if (!credentials)
-        AskToApply();
+    if (missing)
+        TellWhatIsMissing(missing);
     emit Saved();
     accept();
+}
+
+void rg_shzhchk::TellWhatIsMissing(const std::optional<talvik::MissingSetting>& missing)
+{
+    // The default service keeps its question, which offers its page for applying.
+    if (ChosenGroup().Provider() == talvik::ProviderChoice::Baidu)
+        AskToApply();
+    else if (missing)
+        ShowMissing(*missing);
+    else
+        ShowNotice(this, QString::fromUtf8("请填写保存文件名"), true);
+}
+
+void rg_shzhchk::ShowMissing(const talvik::MissingSetting& missing)
+{
+    const ProviderGroup& group = ChosenGroup();
+    QLineEdit* edit = group.EditOf(missing);
+    // A setting the window does not show is named by its place in cfg.ini.
+    QString name = QString::fromUtf8(missing.Caption);
+    if (edit == nullptr)
+        name += QString::fromUtf8("(cfg.ini 的 [%1] %2)")
+                    .arg(QString::fromLatin1(missing.Section), QString::fromLatin1(missing.Key));
+    const QString problem = group.LeftEmpty(missing)
+        ? QString::fromUtf8("请填写%1").arg(name)
+        : QString::fromUtf8("%1须以 http:// 或 https:// 开头").arg(name);
+    ShowNotice(this, QString::fromUtf8("%1设置错误\n%2").arg(group.Caption(), problem), true);
+    if (edit != nullptr && isVisible())
+        edit->setFocus(Qt::OtherFocusReason);
 }
 
 void rg_shzhchk::AskToApply()

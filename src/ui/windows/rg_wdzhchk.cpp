@@ -4,6 +4,7 @@
 #include "ui/windows/rg_wdzhchk.h"
 
 #include "app/DecimalText.h"
+#include "app/ProviderSetup.h"
 #include "engine/conversion/LocalConversion.h"
 #include "engine/journal/JournalFolder.h"
 #include "service/ServiceVocabularies.h"
@@ -261,12 +262,13 @@ void rg_wdzhchk::OnMainWindowCreated()
     SelectStoredLanguage(TargetLanguageBox, Settings.Values().ToText);
     ShowNameTemplate();
 
-    // Someone who converts names on this machine alone needs no service's credentials.
+    // The settings window opens while the chosen service lacks a setting it cannot run without;
+    // someone who converts names on this machine alone needs no service's settings.
     const talvik::ConfigValues& values = Settings.Values();
     const bool localTarget
         = talvik::LocalTargetOf(talvik::TargetCodeAt(talvik::ReadDecimal(values.ToText)))
               .has_value();
-    if (!localTarget && (values.AppId.empty() || values.AppKey.empty()))
+    if (!localTarget && talvik::MissingProviderSetting(values))
         OpenSettings();
     Renaming->OfferInterruptedUndos();
 }
