@@ -54,11 +54,18 @@ std::string ChosenWord(const ChoiceField& choice, std::string_view value)
     return found != choice.Choices.end() ? *found : choice.Choices.front();
 }
 
+bool ClearedOnPurpose(const ConfigEntry& entry, const ConfigValues& values)
+{
+    const auto* text = std::get_if<TextField>(&entry.Field);
+    return text != nullptr
+        && std::ranges::find(values.Cleared, text->Member) != values.Cleared.end();
+}
+
 bool SavesAnything(const ConfigValues& values)
 {
     return std::ranges::any_of(ConfigEntries, [&values](const ConfigEntry& entry) {
         const std::string* value = SavedValue(entry, values);
-        return value != nullptr && !value->empty();
+        return value != nullptr && (!value->empty() || ClearedOnPurpose(entry, values));
     });
 }
 
@@ -144,6 +151,11 @@ Result<void> UpdateFile(
         const std::string* value = SavedValue(entry, values);
         if (value == nullptr)
             continue;
+        if (value->empty() && ClearedOnPurpose(entry, values)) {
+            if (Result<void> written = profile.Write(entry.Section, entry.Key, ""); !written)
+                return written;
+            continue;
+        }
         if (Result<void> saved = SaveEntry(entry, *value, profile, location); !saved)
             return saved;
     }

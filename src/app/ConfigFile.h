@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace talvik {
 
@@ -51,6 +52,10 @@ struct ConfigValues {
     // DeepL: another address to reach it by, and the key.
     std::string DeepLUrl {};
     std::string DeepLKey {};
+    // Text fields a save writes empty, where an empty value would leave the entry as it is: a
+    // setting the user cleared on purpose (an OpenAI-compatible server's key, say). Never
+    // filled by a load.
+    std::vector<std::string ConfigValues::*> Cleared {};
 
     bool operator==(const ConfigValues&) const = default;
 };
@@ -143,10 +148,10 @@ inline constexpr const char* ConfigLockSuffix = ".lock";
 ConfigValues LoadConfig(const ConfigLocation& location);
 
 // Writes every text value that is not empty, the key enciphered, in one atomic replacement of
-// the file; empty values leave their entries as they are, except that a key found in the clear
-// is stored enciphered. Programs saving at the same time take turns through a lock file beside
-// cfg.ini, so each reads what the one before it wrote and no value is lost. On failure the file
-// is untouched.
+// the file; empty values leave their entries as they are (except those named in Cleared, which
+// are written empty), and a key found in the clear is stored enciphered. Programs saving at the
+// same time take turns through a lock file beside cfg.ini, so each reads what the one before it
+// wrote and no value is lost. On failure the file is untouched.
 [[nodiscard]] Result<void> SaveConfig(const ConfigLocation& location, const ConfigValues& values);
 
 } // namespace talvik

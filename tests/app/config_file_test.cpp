@@ -128,6 +128,32 @@ TEST_F(ConfigFileTest, EmptyValuesLeaveTheirEntriesAlone)
     EXPECT_EQ(loaded.NameTemplate, "{原}");
 }
 
+// A setting cleared on purpose is emptied in the file; the others that are empty stay as they were.
+TEST_F(ConfigFileTest, ClearedValuesAreWrittenEmpty)
+{
+    ConfigValues values;
+    values.OpenAiUrl = "http://127.0.0.1:8080/v1";
+    values.OpenAiKey = "sk-cloud-key-0001";
+    values.OpenAiModel = "qwen";
+    Save(values);
+
+    ConfigValues cleared;
+    cleared.OpenAiUrl = "http://127.0.0.1:11434/v1";
+    cleared.Cleared = { &ConfigValues::OpenAiKey };
+    Save(cleared);
+    const ConfigValues loaded = Load();
+    EXPECT_EQ(loaded.OpenAiUrl, "http://127.0.0.1:11434/v1");
+    EXPECT_EQ(loaded.OpenAiKey, "");
+    EXPECT_EQ(loaded.OpenAiModel, "qwen");
+
+    // Clearing alone is something to save.
+    ConfigValues onlyCleared;
+    onlyCleared.Cleared = { &ConfigValues::OpenAiModel };
+    Save(onlyCleared);
+    EXPECT_EQ(Load().OpenAiModel, "");
+    EXPECT_EQ(Load().OpenAiUrl, "http://127.0.0.1:11434/v1");
+}
+
 TEST_F(ConfigFileTest, NothingToSaveTouchesNothing)
 {
     Save({ "", "", "", "", "" });

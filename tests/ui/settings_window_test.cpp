@@ -505,6 +505,26 @@ private slots:
         }
     }
 
+    // A key emptied in the window is emptied in the file: a local server takes none.
+    void AKeyClearedInTheWindowIsClearedInTheFile()
+    {
+        Config->Write("[CONFIG]\r\nPROVIDER=openai\r\n[OPENAI]\r\nURL=https://cloud.example/v1\r\n"
+                      "MODEL=qwen\r\nKEY=sk-cloud-key-0001\r\n");
+        Window->OnSettingsCreated();
+        Window->show();
+        QCOMPARE(
+            Window->findChild<QLineEdit*>("OpenAiKeyEdit")->text(), QString("sk-cloud-key-0001"));
+        Type({ "OpenAiUrlEdit=http://127.0.0.1:8080/v1", "OpenAiKeyEdit=" });
+        Click("ConfirmButton");
+
+        QVERIFY2(Answers->Shown.isEmpty(), qPrintable(Answers->Texts().join('|')));
+        QCOMPARE(Config->Settings().Values().OpenAiKey, std::string());
+        QCOMPARE(Config->Settings().Values().OpenAiModel, std::string("qwen"));
+        const std::string text = Config->Text();
+        QVERIFY2(text.find("sk-cloud-key-0001") == std::string::npos, text.c_str());
+        QVERIFY(Section(text, "OPENAI").contains("KEY=\r\n"));
+    }
+
     // Saving one service leaves what the file holds for the others, even when their fields were
     // typed over before the choice changed.
     void TheOtherServicesSettingsAreKeptAsTheFileHoldsThem()

@@ -96,8 +96,12 @@ void ProviderGroup::Fill(const talvik::ConfigValues& values)
 
 void ProviderGroup::Collect(talvik::ConfigValues& values) const
 {
-    for (const auto& [field, edit] : Edits)
+    for (const auto& [field, edit] : Edits) {
         values.*field->Member = TextBytes(Trimmed(edit->text()));
+        // A field left empty is cleared in the file, not kept as it was.
+        if ((values.*field->Member).empty())
+            values.Cleared.push_back(field->Member);
+    }
 }
 
 QLineEdit* ProviderGroup::EditOf(const talvik::MissingSetting& setting) const

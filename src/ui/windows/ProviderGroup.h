@@ -50,7 +50,8 @@ public:
 
     // Shows the values the group's fields hold.
     void Fill(const talvik::ConfigValues& values);
-    // Puts what was typed, trimmed, into the values the group's fields hold.
+    // Puts what was typed, trimmed, into the values the group's fields hold; a field left empty
+    // is named in Cleared, so that the save empties it in the file.
     void Collect(talvik::ConfigValues& values) const;
     // The field that holds the setting, or none when the group does not show it.
     QLineEdit* EditOf(const talvik::MissingSetting& setting) const;
