@@ -18,6 +18,7 @@
 // Stop: the time from a stop to the end of the run, with the worker in a request the service
 // holds, in a body that stops half-way, in a pause and in a wait before a retry; stopped by
 // "停止" (StopTranslation) and by destroying the job.
+#include "TranslationBench.h"
 #include "engine/memory/SharedMemory.h"
 #include "engine/memory/TranslationMemory.h"
 #include "engine/store/FileList.h"
@@ -25,7 +26,6 @@
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
 #include "platform/ManualResetEvent.h"
-#include "service/Network.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
 #include "support/BenchClock.h"
@@ -88,31 +88,6 @@ std::vector<std::string> MakeNames(std::size_t count)
     return names;
 }
 
-// Names so short that 100 of them stay within the entry plan's 1,000 characters per request.
-std::vector<std::string> MakeShortNames(std::size_t count)
-{
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%04zu", i % 10000);
-        names.push_back(name);
-    }
-    return names;
-}
-
-std::vector<talvik::FileEntry> MakeEntries(const std::vector<std::string>& names)
-{
-    std::vector<talvik::FileEntry> entries;
-    for (const std::string& name : names) {
-        talvik::FileEntry& entry = entries.emplace_back();
-        entry.Status = talvik::StatusNotTranslated;
-        entry.Directory = "/bench";
-        entry.OldName = name;
-        entry.Extension = "jpg";
-    }
-    return entries;
-}
-
 // The blocks the run sends: 100 names each, every name followed by CR LF.
 std::vector<std::string> MakeBlocks(const std::vector<std::string>& names)
 {
@@ -148,17 +123,6 @@ bool RequestCalls(const talvik::ServiceAccess& access, const std::vector<std::st
             return false;
     }
     return true;
-}
-
-std::size_t TranslatedRows(const talvik::FileList& list)
-{
-    std::size_t translated = 0;
-    for (std::size_t row = 1; row <= list.Count(); ++row) {
-        const auto entry = list.Read(row);
-        if (entry && entry->Status == talvik::StatusTranslated && !entry->TranslatedName.empty())
-            ++translated;
-    }
-    return translated;
 }
 
 bool MeasureThroughput()
@@ -514,11 +478,8 @@ bool MeasureStop()
 
 int main()
 {
-    StandInService::KeepOffProxies();
-    talvik::NetworkScope network;
-    if (!network.Ready()) {
-        std::fprintf(stderr, "the HTTP library could not be set up\n");
+    const BenchNetwork network;
+    if (!network.Ready())
         return 1;
-    }
     return MeasureThroughput() && MeasurePace() && MeasureMemoryRerun() && MeasureStop() ? 0 : 1;
 }

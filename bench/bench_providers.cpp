@@ -6,11 +6,11 @@
 //
 // Stop: the time from "停止" to the end of the run while the stand-in holds the run's request
 // (it would answer after 60 s).
+#include "TranslationBench.h"
 #include "engine/store/FileList.h"
 #include "engine/translation/JobPacing_p.h"
 #include "engine/translation/TranslationBlock.h"
 #include "engine/translation/TranslationJob.h"
-#include "service/Network.h"
 #include "service/baidu/BaiduProvider.h"
 #include "service/deepl/DeepLProvider.h"
 #include "service/openai/OpenAiProvider.h"
@@ -53,29 +53,6 @@ struct ProviderBench {
     std::function<bool(std::size_t)> WaitForHeld;
 };
 
-std::vector<std::string> MakeShortNames(std::size_t count)
-{
-    static const char* const Patterns[] = { "IMG_2023_", "report ", "notes (old) ", "photo_",
-        "plan v", "invoice no.", "scan ", "meeting ", "song - live ", "backup " };
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i)
-        names.push_back(Patterns[i % std::size(Patterns)] + std::to_string(i + 1));
-    return names;
-}
-
-std::vector<talvik::FileEntry> MakeEntries(const std::vector<std::string>& names)
-{
-    std::vector<talvik::FileEntry> entries;
-    for (const std::string& name : names) {
-        talvik::FileEntry& entry = entries.emplace_back();
-        entry.Status = talvik::StatusNotTranslated;
-        entry.Directory = "/bench";
-        entry.OldName = name;
-        entry.Extension = "jpg";
-    }
-    return entries;
-}
-
 // The blocks a run sends, gathered by the run's own block.
 std::vector<std::vector<talvik::ProviderName>> MakeBlocks(
     const talvik::TranslationProvider& provider, const std::vector<talvik::FileEntry>& entries)
@@ -93,17 +70,6 @@ std::vector<std::vector<talvik::ProviderName>> MakeBlocks(
     if (block.Size() != 0)
         blocks.push_back(block.Names());
     return blocks;
-}
-
-std::size_t TranslatedRows(const talvik::FileList& list)
-{
-    std::size_t translated = 0;
-    for (std::size_t row = 1; row <= list.Count(); ++row) {
-        const auto entry = list.Read(row);
-        if (entry && entry->Status == talvik::StatusTranslated && !entry->TranslatedName.empty())
-            ++translated;
-    }
-    return translated;
 }
 
 bool MeasurePace(const char* name, const ProviderBench& bench)
@@ -186,12 +152,9 @@ bool MeasureStop(const char* name, const ProviderBench& bench)
 
 int main()
 {
-    talvik::test::StandInService::KeepOffProxies();
-    talvik::NetworkScope network;
-    if (!network.Ready()) {
-        std::fprintf(stderr, "the HTTP library could not be set up\n");
+    const BenchNetwork network;
+    if (!network.Ready())
         return 1;
-    }
 
     talvik::test::StandInService baidu;
     talvik::test::StandInOpenAi openAi;

@@ -2,8 +2,8 @@
 // plain libcurl GET of the very same address in the same run. Both open a new connection every
 // time, as the program does; the difference is what the program adds: signing, encoding, its
 // transfer settings and reading the reply.
+#include "TranslationBench.h"
 #include "service/HttpGet.h"
-#include "service/Network.h"
 #include "service/ReplyReader.h"
 #include "service/TranslateText.h"
 #include "service/TranslateUrl.h"
@@ -62,12 +62,9 @@ std::string NameBlock()
 
 int main()
 {
-    talvik::test::StandInService::KeepOffProxies();
-    talvik::NetworkScope network;
-    if (!network.Ready()) {
-        std::fprintf(stderr, "the HTTP library could not be set up\n");
+    const BenchNetwork network;
+    if (!network.Ready())
         return 1;
-    }
     talvik::test::StandInService service;
     const talvik::ServiceAccess access = service.Access("auto", "zh");
     const std::string block = NameBlock();

@@ -11,13 +11,15 @@ namespace talvik {
 // are the service's own (ServiceVocabularies.h).
 class BaiduProvider final : public TranslationProvider {
 public:
+    // The service's name as the program shows it.
+    static constexpr const char* Name = "百度翻译";
     static constexpr std::size_t NamesPerRequest = 100;
 
     // FromLang and ToLang of the access are not used: each request names its own pair.
     explicit BaiduProvider(ServiceAccess access);
 
     const char* Keyword() const override { return "baidu"; }
-    const char* Caption() const override { return "百度翻译"; }
+    const char* Caption() const override { return Name; }
     ProviderLimits Limits() const override;
     [[nodiscard]] Result<ProviderLanguages> MapLanguages(
         const LanguagePair& languages) const override;

@@ -23,6 +23,8 @@ struct DeepLSettings {
 // characters are used up.
 class DeepLProvider final : public TranslationProvider {
 public:
+    // The service's name as the program shows it.
+    static constexpr const char* Name = "DeepL";
     static constexpr const char* FreeUrl = "https://api-free.deepl.com/v2/translate";
     static constexpr const char* ProUrl = "https://api.deepl.com/v2/translate";
     static constexpr const char* TranslatePath = "/v2/translate";
@@ -36,7 +38,7 @@ public:
     static std::string EndpointFor(const std::string& key, const std::string& url);
 
     const char* Keyword() const override { return "deepl"; }
-    const char* Caption() const override { return "DeepL"; }
+    const char* Caption() const override { return Name; }
     ProviderLimits Limits() const override;
     [[nodiscard]] Result<ProviderLanguages> MapLanguages(
         const LanguagePair& languages) const override;

@@ -39,6 +39,8 @@ struct OpenAiSettings {
 // works, later requests leave the schema out.
 class OpenAiProvider final : public TranslationProvider {
 public:
+    // The service's name as the program shows it.
+    static constexpr const char* Name = "OpenAI 兼容服务";
     static constexpr std::size_t CharactersPerRequest = 4000;
     static constexpr const char* CompletionsPath = "/chat/completions";
 
@@ -50,7 +52,7 @@ public:
     static std::span<const StatusError> ErrorTable();
 
     const char* Keyword() const override { return "openai"; }
-    const char* Caption() const override { return "OpenAI 兼容服务"; }
+    const char* Caption() const override { return Name; }
     ProviderLimits Limits() const override;
     [[nodiscard]] Result<ProviderLanguages> MapLanguages(
         const LanguagePair& languages) const override;

@@ -30,6 +30,8 @@ struct TencentSettings {
 // characters as two. It answers one text per name, in order.
 class TencentProvider final : public TranslationProvider {
 public:
+    // The service's name as the program shows it.
+    static constexpr const char* Name = "腾讯翻译";
     static constexpr const char* DefaultUrl = "https://tmt.tencentcloudapi.com/";
     static constexpr const char* DefaultRegion = "ap-beijing";
     static constexpr const char* Action = "TextTranslateBatch";
@@ -40,7 +42,7 @@ public:
     explicit TencentProvider(TencentSettings settings);
 
     const char* Keyword() const override { return "tencent"; }
-    const char* Caption() const override { return "腾讯翻译"; }
+    const char* Caption() const override { return Name; }
     ProviderLimits Limits() const override;
     [[nodiscard]] Result<ProviderLanguages> MapLanguages(
         const LanguagePair& languages) const override;

@@ -1,5 +1,9 @@
 #include "ui/windows/ProviderGroup.h"
 
+#include "service/baidu/BaiduProvider.h"
+#include "service/deepl/DeepLProvider.h"
+#include "service/openai/OpenAiProvider.h"
+#include "service/tencent/TencentProvider.h"
 #include "ui/widgets/DisplayText.h"
 
 #include <QLabel>
@@ -36,12 +40,14 @@ constexpr Field DeepLFields[] = {
 
 // The order of the choice. The default provider's group keeps the window's first layout.
 constexpr Page Pages[] = {
-    { ProviderChoice::Baidu, "百度翻译", "百度翻译API", "ApiGroup", 32, 54, 96, 247, BaiduFields },
-    { ProviderChoice::OpenAi, "OpenAI 兼容服务", "OpenAI 兼容服务", "OpenAiGroup", 24, 68, 96, 247,
-        OpenAiFields },
-    { ProviderChoice::Tencent, "腾讯翻译", "腾讯翻译API", "TencentGroup", 24, 68, 96, 247,
-        TencentFields },
-    { ProviderChoice::DeepL, "DeepL", "DeepL API", "DeepLGroup", 24, 68, 96, 247, DeepLFields },
+    { ProviderChoice::Baidu, talvik::BaiduProvider::Name, "百度翻译API", "ApiGroup", 32, 54, 96,
+        247, BaiduFields },
+    { ProviderChoice::OpenAi, talvik::OpenAiProvider::Name, "OpenAI 兼容服务", "OpenAiGroup", 24,
+        68, 96, 247, OpenAiFields },
+    { ProviderChoice::Tencent, talvik::TencentProvider::Name, "腾讯翻译API", "TencentGroup", 24, 68,
+        96, 247, TencentFields },
+    { ProviderChoice::DeepL, talvik::DeepLProvider::Name, "DeepL API", "DeepLGroup", 24, 68, 96,
+        247, DeepLFields },
 };
 
 // The value a cfg.ini entry fills, or none for an entry that is not text.
